@@ -1,0 +1,51 @@
+# One helper per kind of target.
+
+# dat_add_layer(NAME DEPENDS...): a static library from every .cpp in the current folder.
+# Headers are included as "layer/file.h" from the project root.
+function(dat_add_layer name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources} ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARGN})
+endfunction()
+
+# dat_add_tests(PREFIX LIBS...): every *_test.cpp in the current folder becomes one GoogleTest
+# executable PREFIX_<file>, linked with LIBS and the shared test support, and registered with
+# CTest test by test.
+function(dat_add_tests prefix)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  foreach(src ${tests})
+    get_filename_component(stem ${src} NAME_WE)
+    set(target ${prefix}_${stem})
+    add_executable(${target} ${src})
+    target_link_libraries(${target} PRIVATE ${ARGN} dat_test_support GTest::gtest GTest::gmock
+                                            GTest::gtest_main)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endforeach()
+endfunction()
+
+# dat_add_benchmarks(LIBS...): every *_bench.cpp in the current folder becomes one Google
+# Benchmark executable.
+function(dat_add_benchmarks)
+  file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_bench.cpp)
+  foreach(src ${benches})
+    get_filename_component(stem ${src} NAME_WE)
+    add_executable(${stem} ${src})
+    target_link_libraries(${stem} PRIVATE ${ARGN} benchmark::benchmark)
+  endforeach()
+endfunction()
+
+# dat_add_fuzzer(NAME SOURCE LIBS...): with DAT_FUZZ a libFuzzer target NAME_fuzzer; always a
+# plain program NAME_replay that feeds each file named on its command line to the same entry
+# point, so saved inputs can be replayed with any compiler.
+function(dat_add_fuzzer name source)
+  add_executable(${name}_replay ${source} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+  target_link_libraries(${name}_replay PRIVATE ${ARGN})
+  if(DAT_FUZZ)
+    add_executable(${name}_fuzzer ${source})
+    target_link_libraries(${name}_fuzzer PRIVATE ${ARGN})
+    target_compile_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer)
+  endif()
+endfunction()

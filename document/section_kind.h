@@ -1,0 +1,30 @@
+#pragma once
+// Recognising level files among the sections, their titles, and the text of each list row.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "document/dat_section.h"
+
+namespace dat {
+
+enum TSectionKind : int {
+  skUnknown = 1,
+  skFenlowLevel = 2,
+  skTarnwickFixedLevel = 3,
+  skTarnwickFormat4Level = 4,
+};
+
+[[nodiscard]] std::string_view SectionKindLabel(TSectionKind kind);
+[[nodiscard]] bool IsLevel(TSectionKind kind);
+
+// Moves the section's position (left after the last byte read).
+[[nodiscard]] TSectionKind IdentifySection(TDatSection& section);
+// The title bytes of a level section (single-byte text, kept as bytes).
+[[nodiscard]] std::string SectionTitle(TDatSection& section);
+// One row of the list for the section at a 0-based index: "#01: Fenlow Level (My Level)".
+[[nodiscard]] std::string SectionLine(int index, TDatSection& section);
+// Decimal digits padded with zeros to `width`, the sign in front of the zeros: -5, 2 -> "-05".
+[[nodiscard]] std::string ZeroPad(std::int32_t value, int width);
+
+}  // namespace dat

@@ -1,0 +1,18 @@
+#pragma once
+// The file names proposed for extracted sections, shared by the window and the command line.
+#include <string>
+#include <string_view>
+
+#include "document/dat_section.h"
+
+namespace dat {
+
+// The start of every proposed name: the DAT file's path without its extension when there is
+// one, otherwise the program's folder followed by "section_".
+[[nodiscard]] std::string ExtractBaseName(std::string_view dat_file_name,
+                                          std::string_view executable_folder);
+// base + the two-digit 0-based index, + ".lvl" when the section is a level file.
+[[nodiscard]] std::string ProposedSectionName(std::string_view base, int index,
+                                              TDatSection& section);
+
+}  // namespace dat

@@ -1,0 +1,71 @@
+#include "platform/memory_stream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+#include "platform/errors.h"
+#include "platform/file_stream.h"
+
+namespace dat {
+
+std::int64_t TMemoryStream::Size() const { return static_cast<std::int64_t>(bytes_.size()); }
+
+std::int64_t TMemoryStream::Position() const { return static_cast<std::int64_t>(position_); }
+
+void TMemoryStream::Seek(std::int64_t offset) {
+  if (offset < 0) throw std::invalid_argument("negative stream position");
+  position_ = static_cast<std::size_t>(offset);
+}
+
+std::size_t TMemoryStream::Read(std::span<std::uint8_t> buffer) {
+  if (position_ >= bytes_.size()) return 0;
+  const std::size_t count = std::min(buffer.size(), bytes_.size() - position_);
+  std::memcpy(buffer.data(), bytes_.data() + position_, count);
+  position_ += count;
+  return count;
+}
+
+void TMemoryStream::Write(std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return;
+  const std::size_t end = position_ + bytes.size();
+  try {
+    if (end > bytes_.size()) bytes_.resize(end);
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory();
+  } catch (const std::length_error&) {
+    throw EOutOfMemory();
+  }
+  std::memcpy(bytes_.data() + position_, bytes.data(), bytes.size());
+  position_ = end;
+}
+
+void TMemoryStream::Clear() {
+  bytes_.clear();
+  bytes_.shrink_to_fit();
+  position_ = 0;
+}
+
+void TMemoryStream::LoadFromFile(const std::string& path) {
+  TFileStream file(path, TFileStream::TMode::OpenRead);
+  std::vector<std::uint8_t> content;
+  try {
+    content.resize(static_cast<std::size_t>(file.Size()));
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory();
+  } catch (const std::length_error&) {
+    throw EOutOfMemory();
+  }
+  file.ReadBuffer(content);
+  bytes_ = std::move(content);
+  position_ = 0;
+}
+
+void TMemoryStream::SaveToFile(const std::string& path) const {
+  TFileStream file(path, TFileStream::TMode::Create);
+  file.Write(bytes_);
+  file.Close();
+}
+
+}  // namespace dat

@@ -1,0 +1,37 @@
+#pragma once
+// A growable byte buffer with a current position.
+#include <string>
+#include <vector>
+
+#include "platform/stream.h"
+
+namespace dat {
+
+class TMemoryStream : public TStream {
+ public:
+  TMemoryStream() = default;
+  TMemoryStream(const TMemoryStream&) = delete;
+  TMemoryStream& operator=(const TMemoryStream&) = delete;
+
+  [[nodiscard]] std::int64_t Size() const override;
+  [[nodiscard]] std::int64_t Position() const override;
+  void Seek(std::int64_t offset) override;
+  [[nodiscard]] std::size_t Read(std::span<std::uint8_t> buffer) override;
+  void Write(std::span<const std::uint8_t> bytes) override;
+
+  // The whole content, whatever the position.
+  [[nodiscard]] std::span<const std::uint8_t> Bytes() const { return bytes_; }
+  // Empties the stream and moves the position to 0.
+  void Clear();
+  // Replaces the content with the whole of a file; position 0. EFOpenError or EReadError when
+  // the file cannot be read, EOutOfMemory when it does not fit; the content is then unchanged.
+  void LoadFromFile(const std::string& path);
+  // Creates or truncates a file and writes the whole content into it, whatever the position.
+  void SaveToFile(const std::string& path) const;
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+  std::size_t position_ = 0;
+};
+
+}  // namespace dat

@@ -1,0 +1,15 @@
+#pragma once
+// Every text that the platform layer shows to the user, in one table so a translation can
+// replace it. "%s" and "%d" are filled in order by Format (format.h).
+#include <string_view>
+
+namespace dat::texts {
+
+inline constexpr std::string_view kStreamReadError = "Stream read error";
+inline constexpr std::string_view kStreamWriteError = "Stream write error";
+inline constexpr std::string_view kCannotOpenFile = "Cannot open file \"%s\". %s";
+inline constexpr std::string_view kCannotCreateFile = "Cannot create file \"%s\". %s";
+inline constexpr std::string_view kCannotReplaceFile = "Cannot replace file \"%s\". %s";
+inline constexpr std::string_view kOutOfMemory = "Out of memory";
+
+}  // namespace dat::texts

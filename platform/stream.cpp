@@ -1,0 +1,16 @@
+#include "platform/stream.h"
+
+#include "platform/errors.h"
+
+namespace dat {
+
+void TStream::ReadBuffer(std::span<std::uint8_t> buffer) {
+  if (Read(buffer) != buffer.size()) throw EReadError();
+}
+
+std::int64_t TStream::Remaining() const {
+  const std::int64_t left = Size() - Position();
+  return left > 0 ? left : 0;
+}
+
+}  // namespace dat

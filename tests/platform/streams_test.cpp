@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "platform/errors.h"
+#include "platform/file_stream.h"
+#include "platform/memory_stream.h"
+#include "tests/support/temp_dir.h"
+
+namespace dat {
+namespace {
+
+using testing::BytesOf;
+using testing::TBytes;
+
+TEST(MemoryStream, ReadsWritesAndSeeksLikeAFile) {
+  TMemoryStream stream;
+  stream.Write(BytesOf("hello"));
+  EXPECT_EQ(stream.Size(), 5);
+  EXPECT_EQ(stream.Position(), 5);
+  stream.Seek(1);
+  TBytes two(2);
+  EXPECT_EQ(stream.Read(two), 2u);
+  EXPECT_EQ(two, BytesOf("el"));
+  stream.Seek(7);  // past the end: the write fills the gap with zeros
+  stream.Write(BytesOf("!"));
+  EXPECT_EQ(TBytes(stream.Bytes().begin(), stream.Bytes().end()),
+            (TBytes{'h', 'e', 'l', 'l', 'o', 0, 0, '!'}));
+  TBytes rest(10);
+  EXPECT_EQ(stream.Read(rest), 0u);
+}
+
+TEST(MemoryStream, CompleteReadThatFallsShortRaisesTheReadErrorAfterConsuming) {
+  TMemoryStream stream;
+  stream.Write(BytesOf("abc"));
+  stream.Seek(1);
+  TBytes four(4);
+  try {
+    stream.ReadBuffer(four);
+    FAIL() << "no error";
+  } catch (const EReadError& error) {
+    EXPECT_EQ(error.Message(), "Stream read error");
+  }
+  EXPECT_EQ(stream.Position(), 3);
+}
+
+TEST(MemoryStream, SavesWholeContentWhateverThePositionAndLoadsItBack) {
+  testing::TTempDir dir;
+  TMemoryStream stream;
+  stream.Write(BytesOf("content"));
+  stream.Seek(3);
+  stream.SaveToFile(dir.File("a.bin"));
+  EXPECT_EQ(testing::ReadFileBytes(dir.File("a.bin")), BytesOf("content"));
+
+  TMemoryStream loaded;
+  loaded.Write(BytesOf("old old old"));
+  loaded.LoadFromFile(dir.File("a.bin"));
+  EXPECT_EQ(loaded.Position(), 0);
+  EXPECT_EQ(TBytes(loaded.Bytes().begin(), loaded.Bytes().end()), BytesOf("content"));
+}
+
+TEST(MemoryStream, FailedLoadKeepsTheContent) {
+  testing::TTempDir dir;
+  TMemoryStream stream;
+  stream.Write(BytesOf("kept"));
+  EXPECT_THROW(stream.LoadFromFile(dir.File("missing")), EFOpenError);
+  EXPECT_EQ(TBytes(stream.Bytes().begin(), stream.Bytes().end()), BytesOf("kept"));
+}
+
+TEST(FileStream, OpenAndCreateFailuresNameThePathAndTheReason) {
+  testing::TTempDir dir;
+  const std::string missing = dir.File("missing.dat");
+  try {
+    TFileStream file(missing, TFileStream::TMode::OpenRead);
+    FAIL() << "opened";
+  } catch (const EFOpenError& error) {
+    EXPECT_EQ(error.Message(),
+              "Cannot open file \"" + missing + "\". No such file or directory");
+  }
+  const std::string nowhere = dir.File("no/such/folder.dat");
+  try {
+    TFileStream file(nowhere, TFileStream::TMode::Create);
+    FAIL() << "created";
+  } catch (const EFCreateError& error) {
+    EXPECT_EQ(error.Message(),
+              "Cannot create file \"" + nowhere + "\". No such file or directory");
+  }
+  EXPECT_THROW(TFileStream(dir.Path(), TFileStream::TMode::OpenRead), EFOpenError);
+}
+
+TEST(FileStream, ReadsWhatWasWrittenWithSizeAndPosition) {
+  testing::TTempDir dir;
+  {
+    TFileStream out(dir.File("f"), TFileStream::TMode::Create);
+    out.Write(BytesOf("0123456789"));
+    EXPECT_EQ(out.Size(), 10);
+    out.Close();
+  }
+  TFileStream in(dir.File("f"), TFileStream::TMode::OpenRead);
+  EXPECT_EQ(in.Size(), 10);
+  in.Seek(4);
+  TBytes three(3);
+  in.ReadBuffer(three);
+  EXPECT_EQ(three, BytesOf("456"));
+  EXPECT_EQ(in.Position(), 7);
+  EXPECT_EQ(in.Remaining(), 3);
+}
+
+}  // namespace
+}  // namespace dat

@@ -1,0 +1,31 @@
+#include "tests/support/file_size_limit.h"
+
+#include <stdexcept>
+
+#ifdef _WIN32
+#error "TFileSizeLimit needs a POSIX system"
+#else
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+namespace dat::testing {
+
+TFileSizeLimit::TFileSizeLimit(std::uint64_t max_bytes) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_FSIZE, &limit) != 0) throw std::runtime_error("getrlimit");
+  saved_soft_ = limit.rlim_cur;
+  saved_handler_ = reinterpret_cast<void*>(std::signal(SIGXFSZ, SIG_IGN));
+  limit.rlim_cur = max_bytes;
+  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) throw std::runtime_error("setrlimit");
+}
+
+TFileSizeLimit::~TFileSizeLimit() {
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = saved_soft_;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  std::signal(SIGXFSZ, reinterpret_cast<void (*)(int)>(saved_handler_));
+}
+
+}  // namespace dat::testing

@@ -1,0 +1,34 @@
+#pragma once
+// A fresh folder for one test, removed with everything in it when the test ends.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dat::testing {
+
+class TTempDir {
+ public:
+  TTempDir();
+  ~TTempDir();
+  TTempDir(const TTempDir&) = delete;
+  TTempDir& operator=(const TTempDir&) = delete;
+
+  // The folder, with a trailing separator.
+  [[nodiscard]] const std::string& Path() const { return path_; }
+  // The full path of a file inside the folder.
+  [[nodiscard]] std::string File(std::string_view name) const;
+  // The names of the entries in the folder, sorted.
+  [[nodiscard]] std::vector<std::string> Entries() const;
+
+ private:
+  std::string path_;
+};
+
+using TBytes = std::vector<std::uint8_t>;
+
+void WriteFileBytes(const std::string& path, const TBytes& bytes);
+[[nodiscard]] TBytes ReadFileBytes(const std::string& path);
+[[nodiscard]] TBytes BytesOf(std::string_view text);
+
+}  // namespace dat::testing
