@@ -1,0 +1,32 @@
+#pragma once
+// Every text that the codec shows to the user, in one table so a translation can replace it.
+// "%d" and "%s" are filled in order by Format (platform/format.h).
+#include <string_view>
+
+namespace dat::texts {
+
+// Filled with the index, then BitCnt, CurBits, Cptr, Dptr, CSize, DSize at that moment.
+inline constexpr std::string_view kDecompressSourceError =
+    "Decompress error. Attempt to read or write source data at index %d. BitCnt=%d, "
+    "CurBits=%d, Cptr=%d, Dptr=%d, CSize=%d, DSize=%d";
+inline constexpr std::string_view kDecompressDestinationError =
+    "Decompress error. Attempt to read or write destination data at index %d. BitCnt=%d, "
+    "CurBits=%d, Cptr=%d, Dptr=%d, CSize=%d, DSize=%d";
+inline constexpr std::string_view kChecksumError = "Checksum error occurred during decompression";
+
+// Headers that cannot describe a section; filled with the field's value as stored.
+inline constexpr std::string_view kCompressedSizeTooSmall =
+    "Decompress error. The section header gives a compressed size of %d bytes, below the "
+    "smallest section of 11 bytes";
+inline constexpr std::string_view kCompressedSizeTooLarge =
+    "Decompress error. The section header gives a compressed size of %d bytes, more than a "
+    "section can hold";
+inline constexpr std::string_view kDecompressedSizeTooLarge =
+    "Decompress error. The section header gives a decompressed size of %d bytes, more than a "
+    "section can hold";
+
+// A file too large for the header's sizes; filled with its size and the largest allowed.
+inline constexpr std::string_view kSectionTooLarge =
+    "Cannot compress %d bytes into one section: a section holds at most %d bytes";
+
+}  // namespace dat::texts
