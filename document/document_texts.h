@@ -1,0 +1,26 @@
+#pragma once
+// Every text that the document layer shows to the user, in one table so a translation can
+// replace it.
+#include <string_view>
+
+namespace dat::texts {
+
+// The labels of the section kinds in the list rows.
+inline constexpr std::string_view kUnknownFileType = "Unknown File Type";
+inline constexpr std::string_view kFenlowLevel = "Fenlow Level";
+inline constexpr std::string_view kTarnwickLevel = "Tarnwick Level";
+
+// The parts of a list row around the label: "#01: Fenlow Level (My Level)",
+// "#12: Unknown File Type (Size: 1536)".
+inline constexpr std::string_view kLinePrefix = "#";
+inline constexpr std::string_view kLineAfterNumber = ": ";
+inline constexpr std::string_view kLineTitleOpen = " (";
+inline constexpr std::string_view kLineSizeOpen = " (Size: ";
+inline constexpr std::string_view kLineClose = ")";
+
+// Proposed names of extracted sections: the start when no DAT file is named, and the
+// extension given to level files.
+inline constexpr std::string_view kUnnamedSectionBase = "section_";
+inline constexpr std::string_view kLevelExtension = ".lvl";
+
+}  // namespace dat::texts
