@@ -1,0 +1,18 @@
+// The fixtures that need the compressor, apart from the others so that a test which only
+// builds levels links without it.
+#include "codec/compressor.h"
+#include "platform/memory_stream.h"
+#include "tests/support/level_fixtures.h"
+
+namespace dat::testing {
+
+TBytes DatFileOf(const std::vector<TBytes>& contents) {
+  TMemoryStream file;
+  for (const TBytes& content : contents) {
+    const auto section = SectionOf(content);
+    PackSectionTo(*section, file);
+  }
+  return TBytes(file.Bytes().begin(), file.Bytes().end());
+}
+
+}  // namespace dat::testing
