@@ -1,0 +1,72 @@
+#pragma once
+// Every text that datpack shows of its own, in one table so a translation can replace it.
+// Messages of the codec and the platform are passed on as they are. "%s" and "%d" are filled
+// in order by Format (platform/format.h).
+#include <string_view>
+
+namespace dat::texts::cli {
+
+inline constexpr std::string_view kProgramName = "datpack";
+// Every error line: "datpack: PATH: MESSAGE", or "datpack: MESSAGE" when no file is involved.
+inline constexpr std::string_view kErrorWithPath = "%s: %s: %s";
+inline constexpr std::string_view kErrorWithoutPath = "%s: %s";
+inline constexpr std::string_view kUsageHint =
+    "Run \"datpack --help\" or \"datpack COMMAND --help\" for usage.";
+
+// Help.
+inline constexpr std::string_view kDescription =
+    "datpack lists, checks, builds and edits DAT files from the command line. Rows are "
+    "numbered as the DAT Manager's list numbers them: row 1 is the row shown as #01.";
+inline constexpr std::string_view kFooter =
+    "Exit codes: 0 success, 1 damaged data or a file error, 2 wrong usage.";
+inline constexpr std::string_view kVersionHelp = "Print the version and exit";
+inline constexpr std::string_view kVersion = "datpack %s";
+
+inline constexpr std::string_view kListHelp =
+    "Print one line per section, as the window's list shows it";
+inline constexpr std::string_view kTestHelp =
+    "Decode every section and report the first damaged one";
+inline constexpr std::string_view kExtractHelp =
+    "Write sections (all when no row is given) to files under their proposed names";
+inline constexpr std::string_view kCreateHelp = "Make a new DAT file with one section per FILE";
+inline constexpr std::string_view kAddHelp = "Append each FILE as a new section";
+inline constexpr std::string_view kDeleteHelp = "Remove the given rows";
+inline constexpr std::string_view kMoveHelp =
+    "Move one row to another row number; the rows between shift by one";
+inline constexpr std::string_view kReplaceHelp =
+    "Replace one section's bytes with a file's, keeping its place";
+
+inline constexpr std::string_view kDatFileHelp = "The DAT file";
+inline constexpr std::string_view kNewDatFileHelp = "The DAT file to make";
+inline constexpr std::string_view kInputFilesHelp = "Files to store as sections, in order";
+inline constexpr std::string_view kInputFileHelp = "The file whose bytes become the section";
+inline constexpr std::string_view kRowsHelp = "Row numbers, from 1";
+inline constexpr std::string_view kRowHelp = "Row number, from 1";
+inline constexpr std::string_view kToHelp = "The row number it gets";
+inline constexpr std::string_view kOutputFolderHelp =
+    "Write the files into this folder instead of beside the DAT file";
+inline constexpr std::string_view kForceHelp = "Replace an existing DAT file";
+
+// Results.
+inline constexpr std::string_view kAllIntact = "%s: %s, all intact";
+inline constexpr std::string_view kOneSection = "1 section";
+inline constexpr std::string_view kSections = "%d sections";
+
+// Progress, on a terminal only.
+inline constexpr std::string_view kProgressReading = "Reading %s: %d sections, %d kB of %d kB";
+inline constexpr std::string_view kProgressWriting = "Writing %s: %d of %d sections";
+inline constexpr std::string_view kProgressExtracting = "Extracting: %d of %d sections";
+
+// Errors of datpack's own.
+// The window's row text ("#02") and the codec's or platform's message.
+inline constexpr std::string_view kDamagedSection = "section #%s: %s";
+inline constexpr std::string_view kTruncatedTail =
+    "the file ends with %d bytes, too few for a section header";
+inline constexpr std::string_view kNotARowNumber = "\"%s\" is not a row number (rows count from 1)";
+inline constexpr std::string_view kNoSuchRow = "there is no row %s: the file has %s";
+inline constexpr std::string_view kNoRows = "no sections";
+inline constexpr std::string_view kOutputExists = "the file exists; give -f to replace it";
+inline constexpr std::string_view kNoSuchFolder = "the folder does not exist";
+inline constexpr std::string_view kNotAFolder = "not a folder";
+
+}  // namespace dat::texts::cli
