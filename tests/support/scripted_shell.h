@@ -1,0 +1,67 @@
+#pragma once
+// A Shell for tests: every dialog and question is answered from a script queued beforehand,
+// and every request is recorded with its settings, so a test can check both what the window
+// asked and what it did with the answer. An unexpected request fails the test and is
+// answered with Cancel.
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/shell.h"
+
+namespace dat::testing {
+
+enum class TDialogKind { Open, Save };
+
+struct TDialogRequest {
+  TDialogKind kind;
+  // Which dialog object served the request: each CreateSaveDialog hands out a new number,
+  // open dialogs get 0.
+  int dialogId;
+  TDialogSettings settings;
+};
+
+struct TQuestionRequest {
+  std::string text;
+  TQuestionButtons buttons;
+};
+
+class TScriptedShell : public TShell {
+ public:
+  // The next dialog is accepted with these files and this file-type entry.
+  void ChooseFiles(std::vector<std::string> files, int filter_index = 1);
+  // The next dialog is cancelled.
+  void CancelDialog();
+  // The next question gets this answer.
+  void Answer(TAnswer answer);
+  void SetExecutableFolder(std::string folder) { executable_folder_ = std::move(folder); }
+
+  // Script entries not used yet.
+  [[nodiscard]] std::size_t UnusedAnswers() const {
+    return dialog_answers_.size() + question_answers_.size();
+  }
+
+  std::vector<TDialogRequest> dialogs;
+  std::vector<TQuestionRequest> questions;
+  std::vector<std::string> messages;  // plain boxes
+  std::vector<std::string> errors;    // the default error display
+
+  [[nodiscard]] TDialogResult ExecuteOpenDialog(const TDialogSettings& settings) override;
+  [[nodiscard]] std::unique_ptr<TSaveDialog> CreateSaveDialog() override;
+  void ShowMessage(std::string_view text) override;
+  [[nodiscard]] TAnswer Ask(std::string_view text, TQuestionButtons buttons) override;
+  void ShowError(std::string_view text) override;
+  [[nodiscard]] std::string ExecutableFolder() override { return executable_folder_; }
+
+ private:
+  friend class TScriptedSaveDialog;
+  TDialogResult Serve(TDialogKind kind, int dialog_id, const TDialogSettings& settings);
+
+  std::deque<TDialogResult> dialog_answers_;
+  std::deque<TAnswer> question_answers_;
+  std::string executable_folder_ = "/opt/datmanager/";
+  int save_dialogs_created_ = 0;
+};
+
+}  // namespace dat::testing

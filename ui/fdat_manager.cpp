@@ -1,0 +1,475 @@
+#include "ui/fdat_manager.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <array>
+#include <new>
+#include <optional>
+
+#include "document/dat_file.h"
+#include "document/section_kind.h"
+#include "document/section_names.h"
+#include "platform/atomic_file.h"
+#include "platform/errors.h"
+#include "platform/file_stream.h"
+#include "platform/file_system.h"
+#include "platform/format.h"
+#include "platform/platform_texts.h"
+#include "ui/busy_cursor.h"
+#include "ui/message_text.h"
+#include "ui/qt_shell.h"
+#include "ui/section_list_box.h"
+#include "ui/ui_texts.h"
+
+#ifndef DAT_VERSION
+#define DAT_VERSION "unknown"
+#endif
+
+namespace dat {
+
+namespace {
+
+// The window's layout, in pixels of the client area below the menu bar.
+constexpr int kClientWidth = 345;
+constexpr int kClientHeight = 329;
+constexpr int kWindowLeft = 228;
+constexpr int kWindowTop = 206;
+constexpr int kFontPixels = 11;
+constexpr int kItemHeight = 13;
+
+struct TControlPlace {
+  std::string_view name;
+  int left, top, width, height;
+  std::string_view text;
+  int tabOrder;  // -1: not reached with Tab
+};
+
+constexpr std::array<TControlPlace, 7> kLayout = {{
+    {"Label1", 16, 8, 89, 13, texts::kContentsLabel, -1},
+    {"lbContents", 8, 24, 329, 265, {}, 0},
+    {"btnAdd", 8, 296, 57, 25, texts::kAddButton, 1},
+    {"btnDel", 72, 296, 57, 25, texts::kDeleteButton, 2},
+    {"btnMoveUp", 136, 296, 65, 25, texts::kMoveUpButton, 3},
+    {"btnMoveDown", 208, 296, 65, 25, texts::kMoveDownButton, 4},
+    {"btnExtract", 280, 296, 57, 25, texts::kExtractButton, 5},
+}};
+
+QString Name(std::string_view name) {
+  return QString::fromLatin1(name.data(), qsizetype(name.size()));
+}
+
+// "MS Sans Serif" where it exists; elsewhere the desktop's sans-serif at the same pixel size,
+// which keeps every text inside the control the layout gives it.
+QFont WindowFont() {
+  QFont wanted(QStringLiteral("MS Sans Serif"));
+  wanted.setPixelSize(kFontPixels);
+  if (QFontInfo(wanted).family() == wanted.family()) return wanted;
+  QFont fallback = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  fallback.setStyleHint(QFont::SansSerif);
+  fallback.setPixelSize(kFontPixels);
+  return fallback;
+}
+
+}  // namespace
+
+TFDatManager::TFDatManager(TShell& shell, QWidget* parent) : QMainWindow(parent), shell_(shell) {
+  CreateControls();
+  CreateMenus();
+  ConnectHandlers();
+}
+
+TFDatManager::~TFDatManager() = default;
+
+void TFDatManager::CreateControls() {
+  setObjectName(QStringLiteral("FDatManager"));
+  setWindowTitle(FromText(texts::kWindowCaption));
+  // A close box and nothing else, yet an ordinary top-level window (on the task bar, not a
+  // tool palette).
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
+  setFont(WindowFont());
+
+  auto* client = new QWidget(this);
+  client->setFixedSize(kClientWidth, kClientHeight);
+  setCentralWidget(client);
+
+  Label1 = new QLabel(client);
+  lbContents = new TSectionListBox(kItemHeight, client);
+  lbContents->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  btnAdd = new QPushButton(client);
+  btnDel = new QPushButton(client);
+  btnMoveUp = new QPushButton(client);
+  btnMoveDown = new QPushButton(client);
+  btnExtract = new QPushButton(client);
+
+  const std::array<QWidget*, kLayout.size()> controls = {Label1,    lbContents,  btnAdd,    btnDel,
+                                                         btnMoveUp, btnMoveDown, btnExtract};
+  std::array<QWidget*, kLayout.size()> tab_chain{};
+  for (std::size_t i = 0; i < kLayout.size(); ++i) {
+    const TControlPlace& place = kLayout[i];
+    QWidget* control = controls[i];
+    control->setObjectName(Name(place.name));
+    control->setGeometry(place.left, place.top, place.width, place.height);
+    if (auto* label = qobject_cast<QLabel*>(control)) label->setText(FromText(place.text));
+    if (auto* button = qobject_cast<QPushButton*>(control)) {
+      button->setText(FromText(place.text));
+      button->setAutoDefault(false);
+    }
+    if (place.tabOrder >= 0) tab_chain[std::size_t(place.tabOrder)] = control;
+  }
+  for (std::size_t i = 0; i + 1 < tab_chain.size() && tab_chain[i + 1] != nullptr; ++i) {
+    setTabOrder(tab_chain[i], tab_chain[i + 1]);
+  }
+  lbContents->setFocus();
+
+  // The window keeps the size of its client area plus the menu bar: no resizing.
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  move(kWindowLeft, kWindowTop);
+}
+
+void TFDatManager::CreateMenus() {
+  MainMenu1 = new QMenuBar(this);
+  MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+  setMenuBar(MainMenu1);
+
+  const auto menu = [this](const char* name, std::string_view title) {
+    QMenu* result = MainMenu1->addMenu(FromText(title));
+    result->setObjectName(QString::fromLatin1(name));
+    result->menuAction()->setObjectName(QString::fromLatin1(name));
+    return result;
+  };
+  const auto item = [](QMenu* owner, const char* name, std::string_view text) {
+    QAction* action = owner->addAction(FromText(text));
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+  };
+
+  File1 = menu("File1", texts::kFileMenu);
+  New1 = item(File1, "New1", texts::kNewItem);
+  Open1 = item(File1, "Open1", texts::kOpenItem);
+  Save1 = item(File1, "Save1", texts::kSaveItem);
+  SaveAs1 = item(File1, "SaveAs1", texts::kSaveAsItem);
+  N1 = File1->addSeparator();
+  N1->setObjectName(QStringLiteral("N1"));
+  Exit1 = item(File1, "Exit1", texts::kExitItem);
+  Help1 = menu("Help1", texts::kHelpMenu);
+  About1 = item(Help1, "About1", texts::kAboutItem);
+}
+
+void TFDatManager::ConnectHandlers() {
+  const auto on_trigger = [this](QAction* action, void (TFDatManager::*handler)()) {
+    connect(action, &QAction::triggered, this,
+            [this, handler] { Guarded([&] { (this->*handler)(); }); });
+  };
+  const auto on_click = [this](QPushButton* button, void (TFDatManager::*handler)()) {
+    connect(button, &QPushButton::clicked, this,
+            [this, handler] { Guarded([&] { (this->*handler)(); }); });
+  };
+  on_trigger(New1, &TFDatManager::New1Click);
+  on_trigger(Open1, &TFDatManager::Open1Click);
+  on_trigger(Save1, &TFDatManager::Save1Click);
+  on_trigger(SaveAs1, &TFDatManager::SaveAs1Click);
+  on_trigger(Exit1, &TFDatManager::Exit1Click);
+  on_trigger(About1, &TFDatManager::About1Click);
+  on_click(btnAdd, &TFDatManager::btnAddClick);
+  on_click(btnDel, &TFDatManager::btnDelClick);
+  on_click(btnMoveUp, &TFDatManager::btnMoveUpClick);
+  on_click(btnMoveDown, &TFDatManager::btnMoveDownClick);
+  on_click(btnExtract, &TFDatManager::btnExtractClick);
+  lbContents->OnFilesDropped(
+      [this](const std::vector<std::string>& paths) { Guarded([&] { AddFiles(paths); }); });
+}
+
+template <typename Handler>
+void TFDatManager::Guarded(Handler&& handler) noexcept {
+  try {
+    handler();
+  } catch (const Exception& error) {
+    ShowDefaultError(error.Message());
+  } catch (const std::bad_alloc&) {
+    ShowDefaultError(texts::kOutOfMemory);
+  } catch (const std::exception& error) {
+    ShowDefaultError(error.what());
+  } catch (...) {
+    ShowDefaultError(texts::kUnknownError);
+  }
+}
+
+void TFDatManager::ShowDefaultError(std::string_view message) noexcept {
+  try {
+    shell_.ShowError(ErrorDisplayText(message));
+  } catch (...) {
+    // Nothing is left to tell the user with; the command has ended either way.
+  }
+}
+
+void TFDatManager::RefreshList() {
+  lbContents->clear();
+  for (int i = 0; i < fSections.Count(); ++i) {
+    // Rows hold single-byte text: level titles are shown as Latin-1.
+    const std::string line = SectionLine(i, fSections.Items(i));
+    lbContents->addItem(QString::fromLatin1(line.data(), qsizetype(line.size())));
+  }
+  lbContents->scrollToTop();
+}
+
+template <typename Change>
+void TFDatManager::ChangeSections(Change&& change) {
+  try {
+    change();
+  } catch (...) {
+    RefreshList();
+    throw;
+  }
+  RefreshList();
+}
+
+std::string TFDatManager::StartFolder() {
+  return fFileName.empty() ? shell_.ExecutableFolder() : ExtractFilePath(fFileName);
+}
+
+int TFDatManager::SelectedCount() const {
+  return int(lbContents->selectedItems().size());
+}
+
+std::vector<bool> TFDatManager::Selection() const {
+  std::vector<bool> selection;
+  for (int i = 0; i < lbContents->count(); ++i)
+    selection.push_back(lbContents->item(i)->isSelected());
+  return selection;
+}
+
+void TFDatManager::Select(const std::vector<bool>& selection) {
+  for (int i = 0; i < lbContents->count() && std::size_t(i) < selection.size(); ++i) {
+    lbContents->item(i)->setSelected(selection[std::size_t(i)]);
+  }
+}
+
+void TFDatManager::New1Click() {
+  fSections.Clear();
+  fSaved = true;
+  fFileName.clear();
+  RefreshList();
+}
+
+void TFDatManager::Open1Click() {
+  TDialogSettings settings;
+  settings.title = texts::kDatDialogTitle;
+  settings.filter = texts::kDatFileTypes;
+  settings.defaultExt = texts::kDatDefaultExt;
+  settings.initialDir = StartFolder();
+  settings.hideReadOnly = true;
+  settings.fileMustExist = true;
+  const TDialogResult chosen = shell_.ExecuteOpenDialog(settings);
+  if (!chosen.accepted || chosen.files.empty()) return;
+
+  if (!fSaved) {
+    switch (shell_.Ask(texts::kSaveFirst, TQuestionButtons::YesNoCancel)) {
+      case TAnswer::Yes:
+        if (!SaveDat(false)) return;
+        break;
+      case TAnswer::No:
+        break;
+      case TAnswer::Cancel:
+      case TAnswer::Closed:
+        return;
+    }
+  }
+
+  // The document takes the new name before the file is opened, so a file that cannot be
+  // read leaves an empty document under that name.
+  fFileName = chosen.files.front();
+  fSaved = true;
+  ChangeSections([this] {
+    fSections.Clear();
+    TBusyCursor busy;
+    TFileStream file(fFileName, TFileStream::TMode::OpenRead);
+    ReadDatFile(file, fSections);
+  });
+}
+
+bool TFDatManager::SaveDat(bool askName) {
+  if (askName || fFileName.empty()) {
+    TDialogSettings settings;
+    settings.title = texts::kDatDialogTitle;
+    settings.filter = texts::kDatFileTypes;
+    settings.defaultExt = texts::kDatDefaultExt;
+    settings.fileName = fFileName;
+    settings.confirmOverwrite = true;
+    const TDialogResult chosen = shell_.CreateSaveDialog()->Execute(settings);
+    if (!chosen.accepted || chosen.files.empty()) return false;
+    fFileName = chosen.files.front();
+  }
+
+  // The sections go to a temporary file beside the target, which takes the target's place
+  // only once all of them are on the disk: a save that fails part-way leaves the old file as
+  // it was instead of a truncated one.
+  std::optional<TAtomicFile> file;
+  try {
+    file.emplace(fFileName);
+  } catch (const EFCreateError&) {
+    shell_.ShowMessage(Format(texts::kCouldNotSaveDat, {fFileName}));
+    return false;
+  }
+  {
+    TBusyCursor busy;
+    WriteDatFile(fSections, file->Stream());
+    file->Commit();
+  }
+  fSaved = true;
+  return true;
+}
+
+void TFDatManager::Save1Click() {
+  static_cast<void>(SaveDat(false));
+}
+
+void TFDatManager::SaveAs1Click() {
+  static_cast<void>(SaveDat(true));
+}
+
+void TFDatManager::Exit1Click() {
+  QCoreApplication::exit(0);
+}
+
+void TFDatManager::About1Click() {
+  shell_.ShowMessage(Format(texts::kAbout, {DAT_VERSION}));
+}
+
+void TFDatManager::btnAddClick() {
+  TDialogSettings settings;
+  settings.title = texts::kAddDialogTitle;
+  settings.filter = texts::kAddFileTypes;
+  settings.filterIndex = fAddFilterIndex;
+  settings.initialDir = StartFolder();
+  settings.multiSelect = true;
+  settings.hideReadOnly = true;
+  settings.fileMustExist = true;
+  const TDialogResult chosen = shell_.ExecuteOpenDialog(settings);
+  if (!chosen.accepted) return;
+  fAddFilterIndex = chosen.filterIndex;
+  AddFiles(chosen.files);
+}
+
+void TFDatManager::AddFiles(const std::vector<std::string>& paths) {
+  // A file that cannot be read ends the command there; the ones before it stay added.
+  bool added = false;
+  try {
+    ChangeSections([&] {
+      TBusyCursor busy;
+      for (const std::string& path : paths) {
+        auto section = std::make_unique<TDatSection>();
+        section->LoadFromFile(path);
+        static_cast<void>(fSections.Add(std::move(section)));
+        added = true;
+      }
+    });
+  } catch (...) {
+    if (added) fSaved = false;
+    throw;
+  }
+  if (added) fSaved = false;
+}
+
+void TFDatManager::btnDelClick() {
+  bool deleted = false;
+  for (int i = lbContents->count() - 1; i >= 0; --i) {
+    if (lbContents->item(i)->isSelected()) {
+      fSections.Delete(i);
+      deleted = true;
+    }
+  }
+  if (deleted) fSaved = false;
+  RefreshList();
+}
+
+void TFDatManager::btnMoveUpClick() {
+  const int count = lbContents->count();
+  std::vector<bool> sel = Selection();
+  // Each selected row moves on its own, top to bottom: a block at the top edge trades places
+  // within itself instead of staying put.
+  bool moved = false;
+  for (int i = 1; i < count; ++i) {
+    if (sel[std::size_t(i)]) {
+      fSections.Move(i, i - 1);
+      sel[std::size_t(i)] = false;
+      sel[std::size_t(i - 1)] = true;
+      moved = true;
+    }
+  }
+  if (moved) fSaved = false;
+  RefreshList();
+  Select(sel);
+}
+
+void TFDatManager::btnMoveDownClick() {
+  const int count = lbContents->count();
+  std::vector<bool> sel = Selection();
+  bool moved = false;
+  for (int i = count - 2; i >= 0; --i) {
+    if (sel[std::size_t(i)]) {
+      fSections.Move(i, i + 1);
+      sel[std::size_t(i)] = false;
+      sel[std::size_t(i + 1)] = true;
+      moved = true;
+    }
+  }
+  if (moved) fSaved = false;
+  RefreshList();
+  Select(sel);
+}
+
+void TFDatManager::btnExtractClick() {
+  const int selected = SelectedCount();
+  if (selected == 0) return;
+
+  // Only a plain No writes every section under its proposed name; Yes and the close box both
+  // leave the choice with the user, section by section.
+  bool ask_each = true;
+  if (!fFileName.empty() && selected >= 2) {
+    ask_each = shell_.Ask(texts::kManualNames, TQuestionButtons::YesNo) != TAnswer::No;
+  }
+  const std::string base = ExtractBaseName(fFileName, shell_.ExecutableFolder());
+
+  // One dialog for the whole command, as the user sees it: what they do in it carries over
+  // from one section to the next.
+  const std::unique_ptr<TSaveDialog> dialog = shell_.CreateSaveDialog();
+  TDialogSettings settings;
+  settings.filter = texts::kExtractFileTypes;
+  settings.confirmOverwrite = true;
+
+  for (int i = 0; i < lbContents->count(); ++i) {
+    if (!lbContents->item(i)->isSelected()) continue;
+    TDatSection& section = fSections.Items(i);
+    settings.title = std::string(texts::kExtractDialogTitle) +
+                     lbContents->item(i)->text().toLatin1().toStdString();
+    settings.filterIndex = IsLevel(IdentifySection(section)) ? 1 : 2;
+    settings.fileName = ProposedSectionName(base, i, section);
+
+    std::string name = settings.fileName;
+    if (ask_each) {
+      const TDialogResult chosen = dialog->Execute(settings);
+      if (!chosen.accepted || chosen.files.empty()) continue;
+      name = chosen.files.front();
+    }
+    // An existing file of that name is replaced only by a complete copy of the section.
+    try {
+      TBusyCursor busy;
+      TAtomicFile file(name);
+      file.Stream().Write(section.Bytes());
+      file.Commit();
+    } catch (const std::exception&) {
+      shell_.ShowMessage(Format(texts::kCouldNotSaveSection, {ZeroPad(i, 2), name}));
+    }
+  }
+}
+
+}  // namespace dat

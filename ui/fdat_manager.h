@@ -1,0 +1,98 @@
+#pragma once
+// The program's one window: the sections of the open DAT file as a list, five buttons under
+// it and the File and Help menus. The window owns the document (the sections, the current
+// file name, whether there are unsaved changes) and runs every command on the one UI thread.
+#include <QMainWindow>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/sections.h"
+#include "ui/shell.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+
+namespace dat {
+
+class TSectionListBox;
+
+class TFDatManager : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // The shell must outlive the window.
+  explicit TFDatManager(TShell& shell, QWidget* parent = nullptr);
+  ~TFDatManager() override;
+
+  // The document, for whoever needs to look at it (the tests do).
+  [[nodiscard]] std::int32_t AddFilterIndex() const { return fAddFilterIndex; }
+  [[nodiscard]] const std::string& FileName() const { return fFileName; }
+  [[nodiscard]] bool Saved() const { return fSaved; }
+  [[nodiscard]] const TSections& Sections() const { return fSections; }
+
+ private:
+  void CreateControls();
+  void CreateMenus();
+  void ConnectHandlers();
+
+  // Every handler runs through here: whatever it lets pass goes to the default error display,
+  // so no exception ever reaches Qt's event loop.
+  template <typename Handler>
+  void Guarded(Handler&& handler) noexcept;
+  void ShowDefaultError(std::string_view message) noexcept;
+
+  void RefreshList();
+  // Runs a change of fSections and then RefreshList, also when the change fails part-way.
+  template <typename Change>
+  void ChangeSections(Change&& change);
+  [[nodiscard]] std::string StartFolder();
+  [[nodiscard]] int SelectedCount() const;
+  [[nodiscard]] std::vector<bool> Selection() const;
+  void Select(const std::vector<bool>& selection);
+  void AddFiles(const std::vector<std::string>& paths);
+
+  void New1Click();
+  void Open1Click();
+  [[nodiscard]] bool SaveDat(bool askName);
+  void Save1Click();
+  void SaveAs1Click();
+  void Exit1Click();
+  void About1Click();
+  void btnAddClick();
+  void btnDelClick();
+  void btnMoveUpClick();
+  void btnMoveDownClick();
+  void btnExtractClick();
+
+  TShell& shell_;
+
+  std::int32_t fAddFilterIndex = 1;
+  std::string fFileName;
+  bool fSaved = true;
+  TSections fSections;
+
+  // Owned by their Qt parents.
+  QLabel* Label1 = nullptr;
+  TSectionListBox* lbContents = nullptr;
+  QPushButton* btnAdd = nullptr;
+  QPushButton* btnDel = nullptr;
+  QPushButton* btnMoveUp = nullptr;
+  QPushButton* btnMoveDown = nullptr;
+  QPushButton* btnExtract = nullptr;
+  QMenuBar* MainMenu1 = nullptr;
+  QMenu* File1 = nullptr;
+  QAction* New1 = nullptr;
+  QAction* Open1 = nullptr;
+  QAction* Save1 = nullptr;
+  QAction* SaveAs1 = nullptr;
+  QAction* N1 = nullptr;
+  QAction* Exit1 = nullptr;
+  QMenu* Help1 = nullptr;
+  QAction* About1 = nullptr;
+};
+
+}  // namespace dat

@@ -1,0 +1,28 @@
+#include "ui/message_text.h"
+
+#include <cctype>
+
+namespace dat {
+
+std::string ErrorDisplayText(std::string_view message) {
+  std::string text(message);
+  // Compared as unsigned bytes: Latin-1 letters above 127 end a sentence like any letter.
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
+  return text;
+}
+
+std::string ApplicationTitle(std::string_view executable_path) {
+  const std::size_t folder_end = executable_path.find_last_of("/\\:");
+  std::string_view name = folder_end == std::string_view::npos
+                              ? executable_path
+                              : executable_path.substr(folder_end + 1);
+  name = name.substr(0, name.find('.'));
+  std::string title;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    title += static_cast<char>(title.empty() ? std::toupper(byte) : std::tolower(byte));
+  }
+  return title;
+}
+
+}  // namespace dat

@@ -1,0 +1,18 @@
+#pragma once
+// The rules that turn an error or a program name into what a message box shows.
+#include <string>
+#include <string_view>
+
+namespace dat {
+
+// The default error display's text: the message with a full stop added, unless it is empty or
+// its last character is a full stop or a character below it (such as ")" or a blank), which
+// already reads as an ending.
+[[nodiscard]] std::string ErrorDisplayText(std::string_view message);
+
+// The caption of every box: the executable's file name without its folder and without
+// everything from its first full stop on, capitalised and in lower case after the first
+// character ("/usr/bin/datmanager" -> "Datmanager").
+[[nodiscard]] std::string ApplicationTitle(std::string_view executable_path);
+
+}  // namespace dat

@@ -1,0 +1,66 @@
+#pragma once
+// Everything the window asks of the desktop: file dialogs, message boxes, the default error
+// display and where the program lives. The window talks only to this interface, so tests can
+// answer its dialogs from a script and the Qt side stays a thin translation. Plain C++: no Qt
+// here, so the scripted shell of the tests builds without it.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dat {
+
+// The settings a command gives a file dialog before showing it.
+struct TDialogSettings {
+  std::string title;
+  // Label and pattern pairs, all separated by "|": "LVL Files|*.lvl|All files|*".
+  std::string filter;
+  int filterIndex = 1;     // the selected file-type entry, 1-based
+  std::string defaultExt;  // ".dat"; added to a typed name that has none; empty for none
+  std::string initialDir;  // empty: the dialog's own choice
+  std::string fileName;    // the proposed file name; empty for none
+  bool multiSelect = false;
+  bool fileMustExist = false;
+  bool hideReadOnly = false;
+  bool confirmOverwrite = false;
+};
+
+// What a file dialog hands back. `files` holds one name, or several with multiSelect, in the
+// order the dialog lists them; `filterIndex` is the file-type entry chosen last (1-based).
+struct TDialogResult {
+  bool accepted = false;
+  std::vector<std::string> files;
+  int filterIndex = 1;
+};
+
+enum class TQuestionButtons { YesNoCancel, YesNo };
+// Closed: the box was shut with its close box, which counts as neither Yes nor No.
+enum class TAnswer { Yes, No, Cancel, Closed };
+
+// A save-file dialog that lives as long as its owner keeps it, so one dialog can serve a
+// series of requests (every section of one Extract) and keep what the user did in it.
+class TSaveDialog {
+ public:
+  virtual ~TSaveDialog() = default;
+  [[nodiscard]] virtual TDialogResult Execute(const TDialogSettings& settings) = 0;
+};
+
+class TShell {
+ public:
+  virtual ~TShell() = default;
+
+  [[nodiscard]] virtual TDialogResult ExecuteOpenDialog(const TDialogSettings& settings) = 0;
+  [[nodiscard]] virtual std::unique_ptr<TSaveDialog> CreateSaveDialog() = 0;
+  // A plain box: no icon, OK. A "\r" in the text is a line break.
+  virtual void ShowMessage(std::string_view text) = 0;
+  // A question box without icon; Enter answers Yes, Escape Cancel where there is one and No
+  // otherwise.
+  [[nodiscard]] virtual TAnswer Ask(std::string_view text, TQuestionButtons buttons) = 0;
+  // The default error display: error icon, OK. Gets the text exactly as it is to be shown
+  // (the full stop already added), "\r" being a line break.
+  virtual void ShowError(std::string_view text) = 0;
+  // The folder of the program's executable, with its trailing separator.
+  [[nodiscard]] virtual std::string ExecutableFolder() = 0;
+};
+
+}  // namespace dat

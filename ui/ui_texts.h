@@ -1,0 +1,49 @@
+#pragma once
+// Every text that the window shows to the user, in one table so a translation can replace it.
+// "%s" is filled in order by Format (platform/format.h); "\r" is a line break in a box.
+#include <string_view>
+
+namespace dat::texts {
+
+inline constexpr std::string_view kWindowCaption = "Tarnwick DAT Manager";
+inline constexpr std::string_view kContentsLabel = "DAT File Contents:";
+inline constexpr std::string_view kAddButton = "Add";
+inline constexpr std::string_view kDeleteButton = "Delete";
+inline constexpr std::string_view kMoveUpButton = "Move Up";
+inline constexpr std::string_view kMoveDownButton = "Move Down";
+inline constexpr std::string_view kExtractButton = "Extract";
+
+inline constexpr std::string_view kFileMenu = "File";
+inline constexpr std::string_view kNewItem = "New";
+inline constexpr std::string_view kOpenItem = "Open...";
+inline constexpr std::string_view kSaveItem = "Save";
+inline constexpr std::string_view kSaveAsItem = "Save As...";
+inline constexpr std::string_view kExitItem = "Exit";
+inline constexpr std::string_view kHelpMenu = "Help";
+inline constexpr std::string_view kAboutItem = "About...";
+
+// Filled with the version of the build.
+inline constexpr std::string_view kAbout =
+    "Tarnwick DAT Manager\rVersion %s\r\rLists the sections of a DAT file and lets you add, "
+    "delete, reorder and extract them, then saves the file with every section recompressed.";
+
+inline constexpr std::string_view kDatDialogTitle = "Select DAT File";
+inline constexpr std::string_view kDatFileTypes = "DAT File|*.dat";
+inline constexpr std::string_view kDatDefaultExt = ".dat";
+inline constexpr std::string_view kSaveFirst = "Do you want to save this file first?";
+// Filled with the DAT file's name.
+inline constexpr std::string_view kCouldNotSaveDat = "Error: Could not save to\r%s";
+
+inline constexpr std::string_view kAddDialogTitle = "Select file(s) to add...";
+inline constexpr std::string_view kAddFileTypes = "LVL Files|*.lvl|All files|*";
+inline constexpr std::string_view kExtractFileTypes = "LVL File|*.lvl|Any file|*";
+inline constexpr std::string_view kManualNames = "Do you want to manually choose filenames?";
+// Followed by the section's row as the list shows it.
+inline constexpr std::string_view kExtractDialogTitle = "Section ";
+// Filled with the two-digit 0-based section number and the file name.
+inline constexpr std::string_view kCouldNotSaveSection = "Could not save Section %s to\r%s";
+
+// For a failure that carries no message of its own.
+inline constexpr std::string_view kUnknownError = "An unexpected error occurred";
+
+}  // namespace dat::texts
