@@ -25,8 +25,10 @@ inline constexpr std::string_view kDecompressedSizeTooLarge =
     "Decompress error. The section header gives a decompressed size of %d bytes, more than a "
     "section can hold";
 
-// A file too large for the header's sizes; filled with its size and the largest allowed.
+// Bytes whose size, or whose section's size, the header cannot store; filled with the size of
+// the bytes and the largest size the header holds.
 inline constexpr std::string_view kSectionTooLarge =
-    "Cannot compress %d bytes into one section: a section holds at most %d bytes";
+    "Cannot compress %d bytes into one section: neither the bytes nor the section may exceed "
+    "%d bytes";
 
 }  // namespace dat::texts

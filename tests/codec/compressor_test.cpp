@@ -1,0 +1,295 @@
+// The compressor's output bytes: the documented examples, the literal-run boundary, growth
+// past the input's size, the failures, and the fast search against the exhaustive one.
+#include "codec/compressor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "codec/chain_match_finder.h"
+#include "platform/errors.h"
+#include "platform/memory_stream.h"
+#include "tests/support/corpus.h"
+#include "tests/support/literal_match_finder.h"
+
+namespace dat {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Hex(std::string_view hex) {
+  Bytes bytes;
+  for (std::size_t k = 0; k < hex.size(); ++k) {
+    if (hex[k] == ' ') continue;
+    bytes.push_back(
+        static_cast<std::uint8_t>(std::stoi(std::string(hex.substr(k, 2)), nullptr, 16)));
+    ++k;
+  }
+  return bytes;
+}
+
+Bytes Text(std::string_view text) {
+  return Bytes(text.begin(), text.end());
+}
+
+// One field of the payload in writing order: `width` bits of `value`, bit 0 first.
+struct TField {
+  int width;
+  std::uint32_t value;
+};
+
+// The section that the format makes of these fields, packed one bit at a time: each bit
+// enters its byte at the bottom, the last byte keeps its bits low.
+Bytes SectionOf(std::uint32_t decompressed_size, const std::vector<TField>& fields) {
+  Bytes payload(1, 0);
+  int used = 0;
+  for (const TField& field : fields) {
+    for (int k = 0; k < field.width; ++k) {
+      if (used == 8) {
+        payload.push_back(0);
+        used = 0;
+      }
+      payload.back() = static_cast<std::uint8_t>((payload.back() << 1) | ((field.value >> k) & 1));
+      ++used;
+    }
+  }
+  std::uint8_t checksum = 0;
+  for (const std::uint8_t b : payload) checksum ^= b;
+  const auto total = static_cast<std::uint32_t>(payload.size() + 10);
+  Bytes section = {static_cast<std::uint8_t>(used), checksum};
+  for (const std::uint32_t v : {decompressed_size, total}) {
+    for (const int shift : {24, 16, 8, 0}) section.push_back(static_cast<std::uint8_t>(v >> shift));
+  }
+  section.insert(section.end(), payload.begin(), payload.end());
+  return section;
+}
+
+std::vector<TField> Literals(std::span<const std::uint8_t> bytes) {
+  std::vector<TField> fields;
+  for (const std::uint8_t b : bytes) fields.push_back({8, b});
+  return fields;
+}
+
+std::vector<TField> operator+(std::vector<TField> a, const std::vector<TField>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// Bytes in which no two adjacent bytes occur twice as a pair, so nothing can be copied.
+Bytes WithoutRepeats(std::size_t size) {
+  std::vector<bool> used(65536, false);
+  Bytes bytes = {0};
+  while (bytes.size() < size) {
+    int next = 0;
+    while (used[bytes.back() * 256 + next]) ++next;
+    used[bytes.back() * 256 + next] = true;
+    bytes.push_back(static_cast<std::uint8_t>(next));
+  }
+  return bytes;
+}
+
+Bytes Pack(TDosDatCompressor& compressor, const Bytes& input, std::int32_t* returned = nullptr) {
+  TMemoryStream source;
+  source.Write(input);
+  source.Seek(0);
+  TMemoryStream target;
+  const std::int32_t size = compressor.PackSection(source, target);
+  if (returned != nullptr) *returned = size;
+  const auto bytes = target.Bytes();
+  return Bytes(bytes.begin(), bytes.end());
+}
+
+Bytes Pack(const Bytes& input) {
+  TDosDatCompressor compressor;
+  return Pack(compressor, input);
+}
+
+Bytes PackLiterally(const Bytes& input) {
+  TDosDatCompressor compressor(std::make_unique<testing::TLiteralMatchFinder>());
+  return Pack(compressor, input);
+}
+
+struct TExample {
+  std::string name;
+  Bytes input;
+  Bytes section;
+};
+
+TEST(CompressorTest, DocumentedSectionsComeOutByteForByte) {
+  const Bytes no_repeats_264 = WithoutRepeats(264);
+  const Bytes no_repeats_265 = WithoutRepeats(265);
+  const std::vector<TExample> examples = {
+      {"abc", Text("abc"), Hex("05 0E 00 00 00 03 00 00 00 0E 86 46 C6 08")},
+      {"abc four times", Text("abcabcabcabc"),
+       Hex("04 43 00 00 00 0C 00 00 00 11 40 01 07 0C 8D 8C 08")},
+      {"a", Text("a"), Hex("05 86 00 00 00 01 00 00 00 0C 86 00")},
+      {"ten letters", Text("abcdefghij"),
+       Hex("03 57 00 00 00 0A 00 00 00 16 86 46 C6 26 A6 66 E6 16 96 56 80 07")},
+      // An empty input has no byte to encode: one payload byte 0, bit count 8.
+      {"empty", {}, Hex("08 00 00 00 00 00 00 00 00 0B 00")},
+      // The shortest long copy (6 at distance 6), then the last 8 bytes as one short run.
+      {"abcdefabcdef!!", Text("abcdefabcdef!!"),
+       SectionOf(14, std::vector<TField>{{12, 5}, {8, 5}, {3, 6}} + Literals(Text("abcdef!!")) +
+                         std::vector<TField>{{3, 7}, {2, 0}})},
+      // No long match under 6 bytes, and every short candidate touches the last two bytes.
+      {"aaaa", Text("aaaa"),
+       SectionOf(4, Literals(Text("aaaa")) + std::vector<TField>{{3, 3}, {2, 0}})},
+      // 264 literals fill one long run (count field 255); the 265th starts a new run.
+      {"264 literals", no_repeats_264,
+       SectionOf(264, Literals(no_repeats_264) + std::vector<TField>{{8, 255}, {3, 7}})},
+      {"265 literals", no_repeats_265,
+       SectionOf(265, Literals(std::span(no_repeats_265).first(264)) +
+                          std::vector<TField>{
+                              {8, 255}, {3, 7}, {8, no_repeats_265[264]}, {3, 0}, {2, 0}})},
+  };
+  for (const TExample& example : examples) {
+    SCOPED_TRACE(example.name);
+    std::int32_t returned = 0;
+    TDosDatCompressor compressor;
+    EXPECT_EQ(Pack(compressor, example.input, &returned), example.section);
+    EXPECT_EQ(returned, static_cast<std::int32_t>(example.section.size()));
+    EXPECT_EQ(PackLiterally(example.input), example.section);
+  }
+}
+
+TEST(CompressorTest, IncompressibleInputGrowsThePayloadPastTheInputSize) {
+  const Bytes input = testing::RandomBytes(5000, 1);
+  const Bytes section = Pack(input);
+  const std::size_t payload = section.size() - 10;
+  EXPECT_GT(payload, input.size());
+  EXPECT_LE(payload, input.size() + input.size() / 192 + 2);
+  const int bit_count = section[0];
+  ASSERT_GE(bit_count, 1);
+  ASSERT_LE(bit_count, 8);
+  EXPECT_EQ(section.back() >> bit_count, 0) << "bits without data in the last byte must be 0";
+  EXPECT_EQ(section, PackLiterally(input));
+}
+
+TEST(CompressorTest, OneCompressorGivesTheSameSectionEveryTime) {
+  const Bytes text = testing::TextLike(3000, 2);
+  const Bytes level = testing::Level2048(4);
+  TDosDatCompressor compressor;
+  const Bytes first = Pack(compressor, text);
+  EXPECT_EQ(Pack(compressor, level), Pack(level));
+  EXPECT_EQ(Pack(compressor, text), first);
+  EXPECT_EQ(Pack(text), first);
+}
+
+TEST(CompressorTest, PacksFromTheSourcePositionAndAppendsAtTheTargetPosition) {
+  TMemoryStream source;
+  source.Write(Text("xxabc"));
+  source.Seek(2);
+  TMemoryStream target;
+  target.Write(Text("head"));
+  TDosDatCompressor compressor;
+  EXPECT_EQ(compressor.PackSection(source, target), 14);
+  Bytes expected = Text("head");
+  const Bytes abc = Hex("05 0E 00 00 00 03 00 00 00 0E 86 46 C6 08");
+  expected.insert(expected.end(), abc.begin(), abc.end());
+  EXPECT_EQ(Bytes(target.Bytes().begin(), target.Bytes().end()), expected);
+  EXPECT_EQ(source.Position(), 5);
+
+  TMemoryStream at_end;
+  at_end.Write(Text("abc"));
+  TMemoryStream empty_target;
+  PackSectionTo(at_end, empty_target);
+  EXPECT_EQ(Bytes(empty_target.Bytes().begin(), empty_target.Bytes().end()),
+            Hex("08 00 00 00 00 00 00 00 00 0B 00"));
+}
+
+// A stream that claims `size` bytes but delivers only `delivered` of them, and writes
+// nowhere.
+class TClaimingStream final : public TStream {
+ public:
+  TClaimingStream(std::int64_t size, std::int64_t delivered) : size_(size), delivered_(delivered) {}
+  [[nodiscard]] std::int64_t Size() const override { return size_; }
+  [[nodiscard]] std::int64_t Position() const override { return position_; }
+  void Seek(std::int64_t offset) override { position_ = offset; }
+  [[nodiscard]] std::size_t Read(std::span<std::uint8_t> buffer) override {
+    const auto n = static_cast<std::size_t>(
+        std::max<std::int64_t>(0, std::min<std::int64_t>(buffer.size(), delivered_ - position_)));
+    std::fill_n(buffer.begin(), n, std::uint8_t{'z'});
+    position_ += static_cast<std::int64_t>(n);
+    reads_ += 1;
+    return n;
+  }
+  void Write(std::span<const std::uint8_t>) override { throw EWriteError(); }
+  [[nodiscard]] int Reads() const { return reads_; }
+
+ private:
+  std::int64_t size_;
+  std::int64_t delivered_;
+  std::int64_t position_ = 0;
+  int reads_ = 0;
+};
+
+TEST(CompressorTest, FailuresWriteNothingAndSayWhy) {
+  TDosDatCompressor compressor;
+  {
+    SCOPED_TRACE("source shorter than its size");
+    TClaimingStream source(100, 60);
+    TMemoryStream target;
+    EXPECT_THROW(
+        try {
+          static_cast<void>(compressor.PackSection(source, target));
+        } catch (const EReadError& e) {
+          EXPECT_EQ(e.Message(), "Stream read error");
+          throw;
+        },
+        EReadError);
+    EXPECT_EQ(target.Size(), 0);
+  }
+  {
+    SCOPED_TRACE("more bytes than the header can count");
+    const std::int64_t too_many = std::int64_t{1} << 31;
+    TClaimingStream source(too_many, 0);
+    TMemoryStream target;
+    try {
+      static_cast<void>(compressor.PackSection(source, target));
+      ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(),
+                "Cannot compress 2147483648 bytes into one section: neither the bytes nor the "
+                "section may exceed 2147483647 bytes");
+    }
+    EXPECT_EQ(source.Reads(), 0);
+    EXPECT_EQ(target.Size(), 0);
+  }
+  {
+    SCOPED_TRACE("the target's write error passes through");
+    TMemoryStream source;
+    source.Write(Text("abcabc"));
+    source.Seek(0);
+    TClaimingStream target(0, 0);
+    try {
+      static_cast<void>(compressor.PackSection(source, target));
+      ADD_FAILURE() << "no error";
+    } catch (const EWriteError& e) {
+      EXPECT_EQ(e.Message(), "Stream write error");
+    }
+  }
+  SCOPED_TRACE("the compressor still works after each failure");
+  EXPECT_EQ(Pack(compressor, Text("abc")), Hex("05 0E 00 00 00 03 00 00 00 0E 86 46 C6 08"));
+}
+
+// The production search against the exhaustive one, through the whole compressor: equal
+// sections mean equal answers at every position the greedy walk visits.
+TEST(CompressorTest, FastSearchGivesTheExhaustiveSearchsBytesOnEveryShape) {
+  for (const auto& [name, input] : testing::ShapeCorpus()) {
+    ASSERT_EQ(Pack(input), PackLiterally(input)) << name;
+  }
+}
+
+TEST(CompressorTest, FastSearchGivesTheExhaustiveSearchsBytesOnTwoThousandInputs) {
+  for (const auto& [name, input] : testing::SizedCorpus(2000, 2026)) {
+    ASSERT_EQ(Pack(input), PackLiterally(input)) << name;
+  }
+}
+
+}  // namespace
+}  // namespace dat
