@@ -1,0 +1,286 @@
+// Each command's success path, run on the real binary: what it prints and what it leaves on
+// the disk.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "document/dat_file.h"
+#include "document/section_kind.h"
+#include "platform/file_stream.h"
+#include "tests/cli/datpack_run.h"
+#include "tests/support/level_fixtures.h"
+#include "tests/support/temp_dir.h"
+
+namespace dat {
+namespace {
+
+using testing::BytesOf;
+using testing::DatFileOf;
+using testing::FenlowLevel;
+using testing::Format4Level;
+using testing::ReadFileBytes;
+using testing::RunDatPack;
+using testing::SectionsInFile;
+using testing::TarnwickLevel;
+using testing::TBytes;
+using testing::TTempDir;
+using testing::WriteFileBytes;
+
+// Three sections of three kinds: a level of each fixed size around an unknown file.
+class DatPackCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    contents_ = {FenlowLevel("My Level"), TBytes(1536, 7), TarnwickLevel("Deep Mine")};
+    WriteFileBytes(dat_, DatFileOf(contents_));
+  }
+
+  // Writes `bytes` as a file in the folder and returns its path.
+  std::string Input(std::string_view name, const TBytes& bytes) {
+    const std::string path = dir_.File(name);
+    WriteFileBytes(path, bytes);
+    return path;
+  }
+
+  TTempDir dir_;
+  std::string dat_ = dir_.File("pack.dat");
+  std::vector<TBytes> contents_;
+};
+
+TEST_F(DatPackCommands, ListPrintsTheWindowRows) {
+  const auto run = RunDatPack({"list", dat_});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out,
+            "#01: Fenlow Level (My Level)\n"
+            "#02: Unknown File Type (Size: 1536)\n"
+            "#03: Tarnwick Level (Deep Mine)\n");
+  EXPECT_EQ(run.err, "");
+}
+
+// The rows the window builds for its list, from the same file, through the same reader.
+TEST_F(DatPackCommands, ListEqualsTheRowsOfTheReadSections) {
+  TBytes spaced = Format4Level("  Padded  ", 300);
+  WriteFileBytes(dat_, DatFileOf({FenlowLevel("Level one"),
+                                  TarnwickLevel("X", 255),
+                                  spaced,
+                                  {},
+                                  TarnwickLevel("Rejected", 254),
+                                  BytesOf("abc")}));
+  std::string rows;
+  {
+    TFileStream file(dat_, TFileStream::TMode::OpenRead);
+    TSections sections;
+    ReadDatFile(file, sections);
+    ASSERT_EQ(sections.Count(), 6);
+    for (int i = 0; i < sections.Count(); ++i) rows += SectionLine(i, sections.Items(i)) + "\n";
+  }
+  const auto run = RunDatPack({"list", dat_});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out, rows);
+}
+
+TEST_F(DatPackCommands, ListAndTestOfAnEmptyFile) {
+  WriteFileBytes(dat_, {});
+  const auto list = RunDatPack({"list", dat_});
+  EXPECT_EQ(list.exit_code, 0);
+  EXPECT_EQ(list.out, "");
+  const auto test = RunDatPack({"test", dat_});
+  EXPECT_EQ(test.exit_code, 0);
+  EXPECT_EQ(test.out, dat_ + ": 0 sections, all intact\n");
+}
+
+TEST_F(DatPackCommands, TestCountsTheSections) {
+  auto run = RunDatPack({"test", dat_});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out, dat_ + ": 3 sections, all intact\n");
+  EXPECT_EQ(run.err, "");
+
+  WriteFileBytes(dat_, DatFileOf({BytesOf("a")}));
+  run = RunDatPack({"test", "pack.dat"}, dir_.Path());
+  EXPECT_EQ(run.out, "pack.dat: 1 section, all intact\n");
+}
+
+TEST_F(DatPackCommands, ExtractWritesEverySectionUnderItsProposedName) {
+  const auto run = RunDatPack({"extract", dat_});
+  EXPECT_EQ(run.exit_code, 0);
+  const std::string base = dir_.File("pack");
+  EXPECT_EQ(run.out, base + "00.lvl\n" + base + "01\n" + base + "02.lvl\n");
+  EXPECT_EQ(ReadFileBytes(base + "00.lvl"), contents_[0]);
+  EXPECT_EQ(ReadFileBytes(base + "01"), contents_[1]);
+  EXPECT_EQ(ReadFileBytes(base + "02.lvl"), contents_[2]);
+  EXPECT_EQ(dir_.Entries(),
+            (std::vector<std::string>{"pack.dat", "pack00.lvl", "pack01", "pack02.lvl"}));
+}
+
+// Rows in the order given, each once, into another folder, replacing what is there.
+TEST_F(DatPackCommands, ExtractChosenRowsIntoAFolder) {
+  TTempDir out;
+  WriteFileBytes(out.File("pack02.lvl"), BytesOf("old content"));
+  const auto run = RunDatPack({"extract", "-o", out.Path(), dat_, "3", "1", "3"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out, out.File("pack02.lvl") + "\n" + out.File("pack00.lvl") + "\n");
+  EXPECT_EQ(ReadFileBytes(out.File("pack02.lvl")), contents_[2]);
+  EXPECT_EQ(ReadFileBytes(out.File("pack00.lvl")), contents_[0]);
+  EXPECT_EQ(out.Entries(), (std::vector<std::string>{"pack00.lvl", "pack02.lvl"}));
+}
+
+TEST_F(DatPackCommands, ExtractWithRelativePaths) {
+  std::filesystem::create_directory(dir_.File("out"));
+  const auto run = RunDatPack({"extract", "pack.dat", "2", "--output", "out"}, dir_.Path());
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out, "out/pack01\n");
+  EXPECT_EQ(ReadFileBytes(dir_.File("out/pack01")), contents_[1]);
+}
+
+TEST_F(DatPackCommands, CreateStoresOneSectionPerFileInOrder) {
+  const std::string a = Input("a.lvl", FenlowLevel("A"));
+  const std::string b = Input("b.bin", BytesOf("plain bytes"));
+  const std::string out = dir_.File("new.dat");
+  const auto run = RunDatPack({"create", out, a, b, a});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ReadFileBytes(out),
+            DatFileOf({FenlowLevel("A"), BytesOf("plain bytes"), FenlowLevel("A")}));
+}
+
+TEST_F(DatPackCommands, CreateWithoutFilesMakesAnEmptyDatFile) {
+  const std::string out = dir_.File("empty.dat");
+  EXPECT_EQ(RunDatPack({"create", out}).exit_code, 0);
+  EXPECT_EQ(ReadFileBytes(out), TBytes{});
+}
+
+// -f may stand before, between or after the other arguments.
+TEST_F(DatPackCommands, CreateReplacesAnExistingFileOnlyWithForce) {
+  const std::string a = Input("a.bin", BytesOf("first"));
+  const TBytes before = ReadFileBytes(dat_);
+  const auto refused = RunDatPack({"create", dat_, a});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(refused.err, "datpack: " + dat_ + ": the file exists; give -f to replace it\n");
+  EXPECT_EQ(ReadFileBytes(dat_), before);
+
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"create", "-f", dat_, a}, {"create", dat_, "-f", a}, {"create", dat_, a, "--force"}}) {
+    WriteFileBytes(dat_, before);
+    const auto run = RunDatPack(args);
+    EXPECT_EQ(run.exit_code, 0) << args[1] << " " << args[2] << " " << args[3];
+    EXPECT_EQ(SectionsInFile(dat_), std::vector<TBytes>{BytesOf("first")});
+  }
+}
+
+TEST_F(DatPackCommands, AddAppendsSectionsInOrder) {
+  const std::string a = Input("a.bin", BytesOf("alpha"));
+  const std::string b = Input("b.lvl", Format4Level("Bee"));
+  const auto run = RunDatPack({"add", dat_, a, b});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out, "");
+  auto expected = contents_;
+  expected.push_back(BytesOf("alpha"));
+  expected.push_back(Format4Level("Bee"));
+  EXPECT_EQ(SectionsInFile(dat_), expected);
+  EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"a.bin", "b.lvl", "pack.dat"}));
+}
+
+struct TEditCase {
+  const char* name;
+  std::vector<std::string> args;  // after the DAT file's path
+  std::vector<int> order;         // the sections A..E left, by their old index
+};
+
+class DatPackEdits : public DatPackCommands, public ::testing::WithParamInterface<TEditCase> {};
+
+// Five distinct sections; each case says which of them remain, in which order.
+TEST_P(DatPackEdits, RewriteTheFile) {
+  const std::vector<TBytes> five{BytesOf("A"), BytesOf("BB"), BytesOf("CCC"), BytesOf("DDDD"),
+                                 BytesOf("EEEEE")};
+  WriteFileBytes(dat_, DatFileOf(five));
+  std::vector<std::string> args = GetParam().args;
+  args.insert(args.begin() + 1, dat_);
+  const auto run = RunDatPack(args);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  std::vector<TBytes> expected;
+  for (const int index : GetParam().order) expected.push_back(five[std::size_t(index)]);
+  EXPECT_EQ(SectionsInFile(dat_), expected);
+  EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"pack.dat"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DatPackEdits,
+    ::testing::Values(TEditCase{"DeleteOne", {"delete", "3"}, {0, 1, 3, 4}},
+                      TEditCase{"DeleteFirstAndLast", {"delete", "1", "5"}, {1, 2, 3}},
+                      // Numbers name the rows before the deletion, and repeats count once.
+                      TEditCase{"DeleteRepeated", {"delete", "4", "2", "4"}, {0, 2, 4}},
+                      TEditCase{"DeleteAll", {"delete", "1", "2", "3", "4", "5"}, {}},
+                      TEditCase{"DeleteLeadingZero", {"delete", "002"}, {0, 2, 3, 4}},
+                      TEditCase{"MoveDown", {"move", "1", "3"}, {1, 2, 0, 3, 4}},
+                      TEditCase{"MoveUp", {"move", "5", "2"}, {0, 4, 1, 2, 3}},
+                      TEditCase{"MoveToNeighbour", {"move", "2", "3"}, {0, 2, 1, 3, 4}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DatPackCommands, ReplaceKeepsTheRowsPlace) {
+  const std::string file = dir_.File("new.lvl");
+  WriteFileBytes(file, FenlowLevel("Replacement"));
+  const auto run = RunDatPack({"replace", dat_, "2", file});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(SectionsInFile(dat_),
+            (std::vector<TBytes>{contents_[0], FenlowLevel("Replacement"), contents_[2]}));
+}
+
+// Moving a row onto itself changes nothing, so the file is not rewritten at all.
+TEST_F(DatPackCommands, MoveToTheSameRowLeavesTheFileAlone) {
+  const auto inode = testing::InodeOf(dat_);
+  const TBytes before = ReadFileBytes(dat_);
+  const auto run = RunDatPack({"move", dat_, "2", "2"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(testing::InodeOf(dat_), inode);
+  EXPECT_EQ(ReadFileBytes(dat_), before);
+}
+
+TEST_F(DatPackCommands, CreateListExtractGivesTheInputsBack) {
+  const std::vector<TBytes> inputs{FenlowLevel("One"), TBytes{}, TarnwickLevel("Two", 255),
+                                   BytesOf("abcabcabcabc")};
+  std::vector<std::string> args{"create", "round.dat"};
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    args.push_back("in" + std::to_string(i));
+    WriteFileBytes(dir_.File(args.back()), inputs[i]);
+  }
+  ASSERT_EQ(RunDatPack(args, dir_.Path()).exit_code, 0);
+
+  const auto list = RunDatPack({"list", "round.dat"}, dir_.Path());
+  EXPECT_EQ(list.out,
+            "#01: Fenlow Level (One)\n"
+            "#02: Unknown File Type (Size: 0)\n"
+            "#03: Tarnwick Level (Two)\n"
+            "#04: Unknown File Type (Size: 12)\n");
+
+  const auto extract = RunDatPack({"extract", "round.dat"}, dir_.Path());
+  EXPECT_EQ(extract.exit_code, 0);
+  EXPECT_EQ(extract.out, "round00.lvl\nround01\nround02.lvl\nround03\n");
+  EXPECT_EQ(ReadFileBytes(dir_.File("round00.lvl")), inputs[0]);
+  EXPECT_EQ(ReadFileBytes(dir_.File("round01")), inputs[1]);
+  EXPECT_EQ(ReadFileBytes(dir_.File("round02.lvl")), inputs[2]);
+  EXPECT_EQ(ReadFileBytes(dir_.File("round03")), inputs[3]);
+}
+
+TEST(DatPackHelp, HelpAndVersionGoToStandardOutput) {
+  const auto version = RunDatPack({"--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out, std::string("datpack ") + DATPACK_VERSION + "\n");
+
+  const auto help = RunDatPack({"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.err, "");
+  for (const char* command :
+       {"list", "test", "extract", "create", "add", "delete", "move", "replace"}) {
+    EXPECT_NE(help.out.find(command), std::string::npos) << command;
+  }
+
+  const auto move_help = RunDatPack({"move", "--help"});
+  EXPECT_EQ(move_help.exit_code, 0);
+  EXPECT_NE(move_help.out.find("FILE.dat ROW TO"), std::string::npos) << move_help.out;
+}
+
+}  // namespace
+}  // namespace dat

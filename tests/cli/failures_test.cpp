@@ -1,0 +1,211 @@
+// Damaged data and file errors end with exit code 1 and leave every file as it was: a command
+// that rewrites a DAT file refuses as soon as any of its sections is damaged.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/cli/datpack_run.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/level_fixtures.h"
+#include "tests/support/temp_dir.h"
+
+namespace dat {
+namespace {
+
+using testing::AbcSection;
+using testing::BytesOf;
+using testing::DatFileOf;
+using testing::ReadFileBytes;
+using testing::RunDatPack;
+using testing::TBytes;
+using testing::TTempDir;
+using testing::WriteFileBytes;
+
+TBytes Concat(std::initializer_list<TBytes> parts) {
+  TBytes all;
+  for (const TBytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// An intact "abc" section, then one that is damaged in its own way.
+struct TDamage {
+  const char* name;
+  TBytes file;
+  const char* message;  // after "datpack: bad.dat: "
+};
+
+TBytes BadChecksum() {
+  TBytes section = AbcSection();
+  section[1] ^= 0x01;  // header checksum no longer the XOR of the payload
+  return Concat({AbcSection(), section});
+}
+
+TBytes ShortPayload() {
+  TBytes section = AbcSection();
+  section.resize(12);  // the header promises four payload bytes; two follow
+  return Concat({AbcSection(), section});
+}
+
+TBytes CopyOutsideTheOutput() {
+  return Concat({AbcSection(),
+                 {
+                     0x02,                    // two valid bits in the last payload byte
+                     0x02,                    // checksum 00 ^ 02
+                     0x00, 0x00, 0x00, 0x01,  // one byte out
+                     0x00, 0x00, 0x00, 0x0C,  // 12 bytes in all
+                     0x00,                    // distance field 0: distance 1
+                     0x02,                    // code 1: copy of 2, past the one-byte output
+                 }});
+}
+
+TBytes ShortTail() {
+  return Concat({AbcSection(), AbcSection(), {0x05, 0x0E, 0x00, 0x00, 0x00}});
+}
+
+const std::vector<TDamage>& Damages() {
+  static const std::vector<TDamage> damages{
+      {"BadChecksum", BadChecksum(), "section #02: Checksum error occurred during decompression"},
+      {"ShortPayload", ShortPayload(), "section #02: Stream read error"},
+      {"CopyOutsideTheOutput", CopyOutsideTheOutput(),
+       "section #02: Decompress error. Attempt to read or write destination data at index 1. "
+       "BitCnt=1, CurBits=0, Cptr=0, Dptr=0, CSize=2, DSize=1"},
+      // The window would show it as an empty third section; a script must hear of it.
+      {"ShortTail", ShortTail(),
+       "section #03: the file ends with 5 bytes, too few for a section header"},
+  };
+  return damages;
+}
+
+using TDamageCase = std::tuple<std::size_t, std::vector<std::string>>;
+
+class DatPackDamage : public ::testing::TestWithParam<TDamageCase> {};
+
+TEST_P(DatPackDamage, RefusesAndChangesNothing) {
+  const TDamage& damage = Damages()[std::get<0>(GetParam())];
+  TTempDir dir;
+  WriteFileBytes(dir.File("bad.dat"), damage.file);
+  WriteFileBytes(dir.File("FILE"), BytesOf("new section"));
+  const auto entries = dir.Entries();
+
+  const auto run = RunDatPack(std::get<1>(GetParam()), dir.Path());
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, std::string("datpack: bad.dat: ") + damage.message + "\n");
+  EXPECT_EQ(ReadFileBytes(dir.File("bad.dat")), damage.file);
+  EXPECT_EQ(dir.Entries(), entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, DatPackDamage,
+    ::testing::Combine(::testing::Range<std::size_t>(0, 4),
+                       ::testing::Values(std::vector<std::string>{"add", "bad.dat", "FILE"},
+                                         std::vector<std::string>{"delete", "bad.dat", "1"},
+                                         std::vector<std::string>{"move", "bad.dat", "1", "2"},
+                                         std::vector<std::string>{"replace", "bad.dat", "1",
+                                                                  "FILE"},
+                                         std::vector<std::string>{"extract", "bad.dat"},
+                                         std::vector<std::string>{"test", "bad.dat"})),
+    [](const auto& info) {
+      return std::string(Damages()[std::get<0>(info.param)].name) + "_" +
+             std::get<1>(info.param)[0];
+    });
+
+// list shows what the window would: the rows up to the damage, then the error.
+TEST(DatPackDamageList, PrintsTheReadableRowsThenTheError) {
+  TTempDir dir;
+  WriteFileBytes(dir.File("bad.dat"), BadChecksum());
+  auto run = RunDatPack({"list", "bad.dat"}, dir.Path());
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.out, "#01: Unknown File Type (Size: 3)\n");
+  EXPECT_EQ(run.err,
+            "datpack: bad.dat: section #02: Checksum error occurred during decompression\n");
+
+  WriteFileBytes(dir.File("bad.dat"), ShortTail());
+  run = RunDatPack({"list", "bad.dat"}, dir.Path());
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.out,
+            "#01: Unknown File Type (Size: 3)\n"
+            "#02: Unknown File Type (Size: 3)\n"
+            "#03: Unknown File Type (Size: 0)\n");
+  EXPECT_EQ(run.err,
+            "datpack: bad.dat: section #03: the file ends with 5 bytes, too few for a section "
+            "header\n");
+}
+
+class DatPackFileErrors : public ::testing::Test {
+ protected:
+  void SetUp() override { WriteFileBytes(dir_.File("pack.dat"), dat_); }
+
+  TTempDir dir_;
+  TBytes dat_ = DatFileOf({BytesOf("first"), testing::FenlowLevel("Second")});
+};
+
+TEST_F(DatPackFileErrors, MissingDatFile) {
+  const auto run = RunDatPack({"list", "missing.dat"}, dir_.Path());
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err,
+            "datpack: missing.dat: Cannot open file \"missing.dat\". No such file or directory\n");
+}
+
+TEST_F(DatPackFileErrors, MissingInputLeavesTheDatFileAlone) {
+  const auto run = RunDatPack({"add", "pack.dat", "pack.dat", "nope.bin"}, dir_.Path());
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err,
+            "datpack: nope.bin: Cannot open file \"nope.bin\". No such file or directory\n");
+  EXPECT_EQ(ReadFileBytes(dir_.File("pack.dat")), dat_);
+  EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"pack.dat"});
+}
+
+TEST_F(DatPackFileErrors, MissingInputCreatesNothing) {
+  const auto run = RunDatPack({"create", "new.dat", "pack.dat", "nope.bin"}, dir_.Path());
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err,
+            "datpack: nope.bin: Cannot open file \"nope.bin\". No such file or directory\n");
+  EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"pack.dat"});
+}
+
+TEST_F(DatPackFileErrors, ExtractNeedsAnExistingFolder) {
+  auto run = RunDatPack({"extract", "pack.dat", "-o", "nowhere"}, dir_.Path());
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, "datpack: nowhere: the folder does not exist\n");
+
+  run = RunDatPack({"extract", "pack.dat", "-o", "pack.dat"}, dir_.Path());
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, "datpack: pack.dat: not a folder\n");
+  EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"pack.dat"});
+}
+
+// Like the window, a section that cannot be written does not stop the others.
+TEST_F(DatPackFileErrors, ExtractGoesOnAfterAFailedSection) {
+  std::filesystem::create_directory(dir_.File("pack00"));
+  const auto run = RunDatPack({"extract", "pack.dat"}, dir_.Path());
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.out, "pack01.lvl\n");
+  EXPECT_EQ(run.err, "datpack: pack00: Cannot replace file \"pack00\". Is a directory\n");
+  EXPECT_EQ(ReadFileBytes(dir_.File("pack01.lvl")), testing::FenlowLevel("Second"));
+  EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"pack.dat", "pack00", "pack01.lvl"}));
+}
+
+// The disk fills up while the new file is written: the old one stays, and no temporary file.
+TEST_F(DatPackFileErrors, FailedRewriteKeepsTheOldFile) {
+  TBytes noise(20000);
+  std::uint32_t state = 12345;
+  for (auto& byte : noise)
+    byte = static_cast<std::uint8_t>((state = state * 1103515245 + 12345) >> 24);
+  WriteFileBytes(dir_.File("noise.bin"), noise);
+  testing::TRunResult run;
+  {
+    // The child inherits the limit: its writes past 4096 bytes fail as on a full disk.
+    testing::TFileSizeLimit limit(4096);
+    run = RunDatPack({"add", "pack.dat", "noise.bin"}, dir_.Path());
+  }
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, "datpack: pack.dat: Stream write error\n");
+  EXPECT_EQ(ReadFileBytes(dir_.File("pack.dat")), dat_);
+  EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"noise.bin", "pack.dat"}));
+}
+
+}  // namespace
+}  // namespace dat
