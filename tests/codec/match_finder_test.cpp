@@ -1,0 +1,91 @@
+// The fast match finder against the exhaustive search, position by position. Tiny windows
+// and a short length cap on strings over 1 to 3 letters put every boundary (window edges,
+// the length cap, the minimum length, the last two bytes, ties between equal lengths) within
+// a few bytes of each other, so short inputs meet all of them many times.
+#include "codec/chain_match_finder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/corpus.h"
+#include "tests/support/literal_match_finder.h"
+
+namespace dat {
+namespace {
+
+struct TLimitsCase {
+  std::string name;
+  TMatchLimits limits;
+};
+
+// Every position of `input`: the long match and the three short matches agree.
+void ExpectSameAnswers(const TMatchLimits& limits, std::span<const std::uint8_t> input,
+                       const std::string& name) {
+  TChainMatchFinder fast(limits);
+  testing::TLiteralMatchFinder literal(limits);
+  fast.Reset(input);
+  literal.Reset(input);
+  for (std::int32_t p = 0; p < static_cast<std::int32_t>(input.size()); ++p) {
+    const TLongMatch want = literal.FindLongMatch(p);
+    const TLongMatch got = fast.FindLongMatch(p);
+    ASSERT_TRUE(got == want) << name << " long match at " << p << ": got (" << got.Distance << ", "
+                             << got.Length << "), want (" << want.Distance << ", " << want.Length
+                             << ")";
+    for (const std::int32_t length : {4, 3, 2}) {
+      ASSERT_EQ(fast.FindShortMatch(p, length), literal.FindShortMatch(p, length))
+          << name << " short match of " << length << " at " << p;
+    }
+  }
+}
+
+TEST(MatchFinderTest, AgreesWithTheExhaustiveSearchUnderTinyLimits) {
+  const std::vector<TLimitsCase> cases = {
+      {"windows 5/9/13/25, cap 10, min 6", {5, 9, 13, 25, 10, 6}},
+      {"equal windows, cap 6, min 6", {7, 7, 7, 7, 6, 6}},
+      {"short windows past the long one, cap 9, min 3", {11, 17, 30, 12, 9, 3}},
+      {"min 2, cap 40, window 64", {3, 4, 5, 64, 40, 2}},
+      {"cap below the minimum", {5, 9, 13, 25, 5, 6}},
+  };
+  for (const TLimitsCase& c : cases) {
+    for (std::uint64_t seed = 1; seed <= 300; ++seed) {
+      const int letters = 1 + static_cast<int>(seed % 3);
+      const std::size_t size = 1 + (seed * 7) % 160;
+      ExpectSameAnswers(c.limits, testing::RandomBytes(size, seed, letters),
+                        c.name + ", seed " + std::to_string(seed));
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+TEST(MatchFinderTest, AgreesWithTheExhaustiveSearchUnderTheFormatsLimits) {
+  // Every position, not just those the greedy walk visits; kept to inputs where the
+  // exhaustive search is quick.
+  const std::vector<testing::TCorpusCase> inputs = {
+      {"text", testing::TextLike(6000, 8)},
+      {"level", testing::Level2048(3)},
+      {"four letters", testing::RandomBytes(5000, 4, 4)},
+      {"periodic 300", testing::Periodic(5000, 300, 1)},
+      {"random", testing::RandomBytes(5000, 5)},
+  };
+  for (const auto& [name, bytes] : inputs) {
+    ExpectSameAnswers(TMatchLimits{}, bytes, name);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST(MatchFinderTest, AReusedFinderForgetsThePreviousInput) {
+  TChainMatchFinder finder;
+  const testing::TCorpusBytes zeros = testing::Run(600, 0);
+  finder.Reset(zeros);
+  EXPECT_TRUE((finder.FindLongMatch(0) == TLongMatch{1, 256}));
+  const testing::TCorpusBytes short_input = {1, 2, 3, 1, 2, 3, 1, 2};
+  finder.Reset(short_input);
+  EXPECT_TRUE((finder.FindLongMatch(0) == TLongMatch{}));
+  EXPECT_EQ(finder.FindShortMatch(0, 3), 3);
+  EXPECT_EQ(finder.FindShortMatch(1, 3), 0) << "the repeat would reach the last two bytes";
+}
+
+}  // namespace
+}  // namespace dat
