@@ -51,7 +51,7 @@ TSections SectionsOf(const std::vector<TBytes>& contents) {
   return sections;
 }
 
-TBytes BytesOfSection(const TDatSection& section) {
+TBytes BytesOfSection(const TMemoryStream& section) {
   return TBytes(section.Bytes().begin(), section.Bytes().end());
 }
 

@@ -38,8 +38,8 @@ void PutBytes(TBytes& target, std::size_t offset, std::string_view bytes);
 [[nodiscard]] std::unique_ptr<TDatSection> SectionOf(std::span<const std::uint8_t> bytes);
 // A list of sections holding the byte strings, in order.
 [[nodiscard]] TSections SectionsOf(const std::vector<TBytes>& contents);
-// The whole content of a section, whatever its position.
-[[nodiscard]] TBytes BytesOfSection(const TDatSection& section);
+// The whole content of a section (or any memory stream), whatever its position.
+[[nodiscard]] TBytes BytesOfSection(const TMemoryStream& section);
 
 // A DAT file holding each byte string as one section, compressed on its own, back to back.
 [[nodiscard]] TBytes DatFileOf(const std::vector<TBytes>& contents);
