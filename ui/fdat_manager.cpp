@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -65,8 +66,25 @@ QString Name(std::string_view name) {
   return QString::fromLatin1(name.data(), qsizetype(name.size()));
 }
 
-// "MS Sans Serif" where it exists; elsewhere the desktop's sans-serif at the same pixel size,
-// which keeps every text inside the control the layout gives it.
+// Room a button leaves its text: its frame and a little air on each side.
+constexpr int kButtonTextMargin = 4;
+
+bool TextsFit(const QFont& font) {
+  const QFontMetrics metrics(font);
+  for (const TControlPlace& place : kLayout) {
+    if (place.text.empty()) continue;
+    const bool button = place.name.starts_with("btn");
+    const int room = place.width - (button ? 2 * kButtonTextMargin : 0);
+    if (metrics.horizontalAdvance(FromText(place.text)) > room || metrics.height() > place.height) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// "MS Sans Serif" where it exists. Elsewhere the desktop's sans-serif at the same pixel size;
+// the common ones are wider, so it is narrowed (a condensed face where there is one, scaled
+// otherwise) until every text fits the control the layout gives it.
 QFont WindowFont() {
   QFont wanted(QStringLiteral("MS Sans Serif"));
   wanted.setPixelSize(kFontPixels);
@@ -74,6 +92,11 @@ QFont WindowFont() {
   QFont fallback = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
   fallback.setStyleHint(QFont::SansSerif);
   fallback.setPixelSize(kFontPixels);
+  constexpr int kNarrowest = 70;
+  for (int stretch = 100; stretch >= kNarrowest; stretch -= 2) {
+    fallback.setStretch(stretch);
+    if (TextsFit(fallback)) break;
+  }
   return fallback;
 }
 

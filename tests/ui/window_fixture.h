@@ -1,0 +1,89 @@
+#pragma once
+// A fresh window on a scripted shell for each test, with helpers that work the window as a
+// user does: through its buttons, its menu entries and the rows of its list.
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/level_fixtures.h"
+#include "tests/support/scripted_shell.h"
+#include "tests/support/temp_dir.h"
+#include "ui/fdat_manager.h"
+
+namespace dat::testing {
+
+inline QApplication& Application() {
+  static int argc = 1;
+  static char name[] = "ui_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication application(argc, argv);
+  return application;
+}
+
+class TWindowTest : public ::testing::Test {
+ protected:
+  TWindowTest() {
+    Application();
+    shell.SetExecutableFolder(dir.Path());
+    window = std::make_unique<TFDatManager>(shell);
+  }
+  // Every answer scripted for a dialog or question must have been asked for.
+  void TearDown() override {
+    EXPECT_EQ(shell.UnusedAnswers(), 0u) << "a scripted answer was not used";
+  }
+
+  QListWidget& List() const { return *window->findChild<QListWidget*>("lbContents"); }
+  void Click(const char* button) const { window->findChild<QPushButton*>(button)->click(); }
+  void Trigger(const char* action) const { window->findChild<QAction*>(action)->trigger(); }
+
+  [[nodiscard]] std::vector<std::string> Rows() const {
+    std::vector<std::string> rows;
+    for (int i = 0; i < List().count(); ++i)
+      rows.push_back(List().item(i)->text().toLatin1().toStdString());
+    return rows;
+  }
+  void Select(const std::vector<int>& rows) const {
+    List().clearSelection();
+    for (const int row : rows) List().item(row)->setSelected(true);
+  }
+  [[nodiscard]] std::vector<int> SelectedRows() const {
+    std::vector<int> rows;
+    for (int i = 0; i < List().count(); ++i) {
+      if (List().item(i)->isSelected()) rows.push_back(i);
+    }
+    return rows;
+  }
+
+  // A file in the test's folder holding the bytes; its full path.
+  std::string WriteFile(std::string_view name, const TBytes& bytes) const {
+    const std::string path = dir.File(name);
+    WriteFileBytes(path, bytes);
+    return path;
+  }
+  // A DAT file with one section per byte string.
+  std::string WriteDat(std::string_view name, const std::vector<TBytes>& sections) const {
+    return WriteFile(name, DatFileOf(sections));
+  }
+  // Opens a DAT file through File > Open..., as the user would on a document without edits.
+  void OpenDat(const std::string& path) {
+    shell.ChooseFiles({path});
+    Trigger("Open1");
+  }
+  // Adds files through the Add button.
+  void AddFiles(const std::vector<std::string>& paths, int filter_index = 1) {
+    shell.ChooseFiles(paths, filter_index);
+    Click("btnAdd");
+  }
+
+  TTempDir dir;
+  TScriptedShell shell;
+  std::unique_ptr<TFDatManager> window;
+};
+
+}  // namespace dat::testing

@@ -1,0 +1,216 @@
+// The window as it starts: its layout, menus and font, and New, Exit and About; the rules
+// for the texts of the error display and the caption of every box.
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+#include "tests/ui/window_fixture.h"
+#include "ui/message_text.h"
+
+namespace dat {
+namespace {
+
+using testing::TWindowTest;
+
+struct TExpectedControl {
+  const char* name;
+  int left, top, width, height;
+  const char* text;
+};
+
+// The layout of the client area, below the menu bar, in tab order after the label.
+constexpr TExpectedControl kControls[] = {
+    {"Label1", 16, 8, 89, 13, "DAT File Contents:"},
+    {"lbContents", 8, 24, 329, 265, ""},
+    {"btnAdd", 8, 296, 57, 25, "Add"},
+    {"btnDel", 72, 296, 57, 25, "Delete"},
+    {"btnMoveUp", 136, 296, 65, 25, "Move Up"},
+    {"btnMoveDown", 208, 296, 65, 25, "Move Down"},
+    {"btnExtract", 280, 296, 57, 25, "Extract"},
+};
+
+TEST_F(TWindowTest, ControlsSitWhereTheLayoutPutsThemWithTheirTexts) {
+  for (const TExpectedControl& expected : kControls) {
+    SCOPED_TRACE(expected.name);
+    auto* control = window->findChild<QWidget*>(expected.name);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->parentWidget(), window->centralWidget());
+    EXPECT_EQ(control->geometry(),
+              QRect(expected.left, expected.top, expected.width, expected.height));
+    QString text;
+    if (auto* label = qobject_cast<QLabel*>(control)) text = label->text();
+    if (auto* button = qobject_cast<QPushButton*>(control)) text = button->text();
+    EXPECT_EQ(text.toStdString(), expected.text);
+  }
+}
+
+TEST_F(TWindowTest, EveryTextFitsItsControlInTheWindowFont) {
+  EXPECT_EQ(QFontInfo(window->font()).pixelSize(), 11);
+  for (const TExpectedControl& expected : kControls) {
+    SCOPED_TRACE(expected.name);
+    auto* control = window->findChild<QWidget*>(expected.name);
+    const int text_width = control->fontMetrics().horizontalAdvance(QString(expected.text));
+    // A button needs its frame and a little air on each side.
+    const int room = qobject_cast<QPushButton*>(control) ? expected.width - 8 : expected.width;
+    EXPECT_LE(text_width, room);
+    EXPECT_LE(control->fontMetrics().height(), expected.height);
+  }
+}
+
+TEST_F(TWindowTest, TabGoesFromTheListThroughTheButtonsInOrder) {
+  std::vector<std::string> order;
+  QWidget* widget = window->findChild<QWidget*>("lbContents");
+  for (int step = 0; step < 50 && order.size() < 6; ++step) {
+    if ((widget->focusPolicy() & Qt::TabFocus) && !widget->objectName().isEmpty()) {
+      order.push_back(widget->objectName().toStdString());
+    }
+    widget = widget->nextInFocusChain();
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"lbContents", "btnAdd", "btnDel", "btnMoveUp",
+                                             "btnMoveDown", "btnExtract"}));
+}
+
+TEST_F(TWindowTest, WindowIsFixedSizeWithCloseBoxOnlyAndTheCaption) {
+  window->show();
+  EXPECT_EQ(window->windowTitle().toStdString(), "Tarnwick DAT Manager");
+  EXPECT_EQ(window->centralWidget()->size(), QSize(345, 329));
+  EXPECT_EQ(window->centralWidget()->y(), window->menuBar()->height());
+  EXPECT_EQ(window->minimumSize(), window->maximumSize());
+  EXPECT_EQ(window->size(), QSize(345, 329 + window->menuBar()->height()));
+  EXPECT_EQ(window->pos(), QPoint(228, 206));
+  const Qt::WindowFlags flags = window->windowFlags();
+  EXPECT_TRUE(window->isWindow());
+  EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Window);
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+  EXPECT_EQ(List().selectionMode(), QAbstractItemView::ExtendedSelection);
+  EXPECT_FALSE(List().isSortingEnabled());
+}
+
+TEST_F(TWindowTest, MenuBarHoldsFileAndHelpWithTheirEntriesInOrder) {
+  auto* bar = window->findChild<QMenuBar*>("MainMenu1");
+  ASSERT_NE(bar, nullptr);
+  std::vector<std::string> entries;
+  for (QAction* top : bar->actions()) {
+    entries.push_back(top->objectName().toStdString() + " " + top->text().toStdString());
+    for (QAction* item : top->menu()->actions()) {
+      EXPECT_TRUE(item->shortcut().isEmpty());
+      EXPECT_TRUE(item->isEnabled());
+      entries.push_back("  " + item->objectName().toStdString() +
+                        (item->isSeparator() ? " -" : " " + item->text().toStdString()));
+    }
+  }
+  EXPECT_EQ(entries, (std::vector<std::string>{"File1 File", "  New1 New", "  Open1 Open...",
+                                               "  Save1 Save", "  SaveAs1 Save As...", "  N1 -",
+                                               "  Exit1 Exit", "Help1 Help", "  About1 About..."}));
+}
+
+TEST_F(TWindowTest, StartsWithAnEmptyUnnamedSavedDocument) {
+  EXPECT_TRUE(Rows().empty());
+  EXPECT_EQ(window->FileName(), "");
+  EXPECT_TRUE(window->Saved());
+  EXPECT_EQ(window->AddFilterIndex(), 1);
+  // Save asks for a name at once.
+  shell.CancelDialog();
+  Trigger("Save1");
+  ASSERT_EQ(shell.dialogs.size(), 1u);
+  EXPECT_EQ(shell.dialogs[0].kind, testing::TDialogKind::Save);
+}
+
+TEST_F(TWindowTest, NewForgetsTheDocumentAndItsEditsWithoutAsking) {
+  OpenDat(WriteDat("pack.dat", {testing::FenlowLevel("One")}));
+  AddFiles({WriteFile("extra.bin", testing::BytesOf("xyz"))});
+  ASSERT_EQ(Rows().size(), 2u);
+  ASSERT_FALSE(window->Saved());
+
+  Trigger("New1");
+  EXPECT_TRUE(Rows().empty());
+  EXPECT_EQ(window->Sections().Count(), 0);
+  EXPECT_EQ(window->FileName(), "");
+  EXPECT_TRUE(window->Saved());
+  EXPECT_TRUE(shell.questions.empty());
+}
+
+TEST_F(TWindowTest, AboutNamesTheProgramItsVersionAndWhatItDoes) {
+  Trigger("About1");
+  ASSERT_EQ(shell.messages.size(), 1u);
+  const std::string& text = shell.messages[0];
+  EXPECT_EQ(text.rfind("Tarnwick DAT Manager\rVersion " DAT_TEST_VERSION "\r\r", 0), 0u) << text;
+  EXPECT_NE(text.find("DAT file"), std::string::npos);
+  EXPECT_TRUE(shell.errors.empty());
+}
+
+TEST_F(TWindowTest, ExitEndsTheProgramWithCodeZeroAskingNothing) {
+  AddFiles({WriteFile("extra.bin", testing::BytesOf("xyz"))});
+  QTimer::singleShot(0, [this] { Trigger("Exit1"); });
+  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_TRUE(shell.questions.empty());
+}
+
+TEST_F(TWindowTest, RefreshListNumbersAHundredRowsUpToHash100) {
+  std::vector<testing::TBytes> sections;
+  for (int i = 0; i < 100; ++i) sections.push_back(testing::TBytes(std::size_t(i + 1), 'x'));
+  OpenDat(WriteDat("hundred.dat", sections));
+  const std::vector<std::string> rows = Rows();
+  ASSERT_EQ(rows.size(), 100u);
+  EXPECT_EQ(rows[0], "#01: Unknown File Type (Size: 1)");
+  EXPECT_EQ(rows[98], "#99: Unknown File Type (Size: 99)");
+  EXPECT_EQ(rows[99], "#100: Unknown File Type (Size: 100)");
+  EXPECT_EQ(List().visualItemRect(List().item(0)).height(), 13);
+}
+
+TEST_F(TWindowTest, LevelTitlesAreShownAsLatin1) {
+  OpenDat(WriteDat("pack.dat", {testing::FenlowLevel("Caf\xe9 Stra\xdf"
+                                                     "e")}));
+  ASSERT_EQ(List().count(), 1);
+  EXPECT_EQ(List().item(0)->text(), QString::fromUtf8("#01: Fenlow Level (Café Straße)"));
+}
+
+TEST_F(TWindowTest, BusyCursorIsGoneAfterACommandThatFailed) {
+  shell.ChooseFiles({dir.File("missing.dat")});
+  Trigger("Open1");
+  ASSERT_EQ(shell.errors.size(), 1u);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(ErrorDisplayText, AddsAFullStopOnlyWhereTheMessageDoesNotEndAlready) {
+  struct {
+    const char* message;
+    const char* shown;
+  } const cases[] = {
+      {"Checksum error occurred during decompression",
+       "Checksum error occurred during decompression."},
+      {"Stream read error.", "Stream read error."},
+      {"Cannot open file \"a.dat\". No such file (2)",
+       "Cannot open file \"a.dat\". No such file (2)"},
+      {"ends in a blank ", "ends in a blank "},
+      {"", ""},
+      {"Size 10", "Size 10."},
+      {"line one\rline two", "line one\rline two."},
+      {"ends in Latin-1 \xe9", "ends in Latin-1 \xe9."},
+      {"ends in a comma,", "ends in a comma,"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ErrorDisplayText(c.message), c.shown) << c.message;
+}
+
+TEST(ApplicationTitle, IsTheExecutableNameCapitalisedUpToItsFirstFullStop) {
+  struct {
+    const char* path;
+    const char* title;
+  } const cases[] = {
+      {"/usr/bin/datmanager", "Datmanager"},
+      {"datmanager", "Datmanager"},
+      {"C:\\Program Files\\Tarnwick\\DatManager.exe", "Datmanager"},
+      {"/opt/tools/dat.manager.bin", "Dat"},
+      {"/home/me/.hidden", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ApplicationTitle(c.path), c.title) << c.path;
+}
+
+}  // namespace
+}  // namespace dat
