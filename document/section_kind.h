@@ -20,7 +20,7 @@ enum TSectionKind : int {
 
 // Moves the section's position (left after the last byte read).
 [[nodiscard]] TSectionKind IdentifySection(TDatSection& section);
-// The title bytes of a level section (single-byte text, kept as bytes).
+// The title bytes of a level section (single-byte text, kept as bytes); empty for any other.
 [[nodiscard]] std::string SectionTitle(TDatSection& section);
 // One row of the list for the section at a 0-based index: "#01: Fenlow Level (My Level)".
 [[nodiscard]] std::string SectionLine(int index, TDatSection& section);

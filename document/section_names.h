@@ -9,6 +9,7 @@ namespace dat {
 
 // The start of every proposed name: the DAT file's path without its extension when there is
 // one, otherwise the program's folder followed by "section_".
+// A folder given without its trailing separator gets one.
 [[nodiscard]] std::string ExtractBaseName(std::string_view dat_file_name,
                                           std::string_view executable_folder);
 // base + the two-digit 0-based index, + ".lvl" when the section is a level file.
