@@ -1,7 +1,9 @@
 #pragma once
 // Reading one compressed section back into its bytes.
 #include <cstdint>
+#include <span>
 
+#include "codec/format.h"
 #include "platform/errors.h"
 #include "platform/stream.h"
 
@@ -14,13 +16,35 @@ class EDecompressError : public Exception {
   using Exception::Exception;
 };
 
+// A section header as the reader uses it.
+struct TSectionHeader {
+  std::uint8_t BitCount = 0;
+  std::uint8_t Checksum = 0;
+  std::int32_t CSize = 0;  // payload bytes: the stored compressed size - 10, at least 1
+  std::int32_t DSize = 0;
+};
+
+// Decodes the 10 header bytes. EDecompressError when the compressed size leaves no payload
+// byte or either size has its top bit set (negative as the reader's signed sizes).
+[[nodiscard]] TSectionHeader DecodeSectionHeader(
+    std::span<const std::uint8_t, format::kHeaderSize> bytes);
+
+// Which reader decodes the payload. Both give the same bytes and the same errors; the literal
+// one is kept to check the fast one against.
+enum class TDecodePath { Fast, Literal };
+
 class TDosDatDecompressor {
  public:
+  explicit TDosDatDecompressor(TDecodePath path = TDecodePath::Fast) : path_(path) {}
+
   // Reads exactly one section at the source's position and writes its bytes into the target
   // at the target's position. Returns the number of bytes written, or 0 when fewer than 10
   // bytes (a header) were left; those are consumed. Writes nothing to the target unless the
   // whole section decoded and its checksum matched.
   std::int32_t UnpackSection(TStream& source, TStream& target);
+
+ private:
+  TDecodePath path_;
 };
 
 // One section through a decompressor made for it alone; the byte count is not needed.

@@ -1,0 +1,252 @@
+// The fast section reader.
+//
+// Bits come from a 64-bit reservoir whose most significant bit is the next bit of the stream,
+// so a field of n bits is simply the reservoir's top n bits: the stream takes each payload
+// byte from its least significant end, so every byte enters the reservoir bit-reversed.
+// While eight payload bytes lie below the reading point, a refill loads them with one read
+// and keeps only the whole bytes that fit; the partly fitting byte's leading bits sit below
+// the valid ones and are ORed in again, unchanged, by the next refill.
+//
+// Each token is read whole (at most 23 bits of code and fields) and checked once: a copy
+// must stay within the bytes produced so far and the output's bottom, a literal run must fit
+// below the bytes produced so far. Every such check is exactly the union of the literal
+// reader's per-byte checks for that token. When one fails, or the bits run out, or the header
+// bit count is one the writer never produces (0, or above 8), the fast reader gives up and the
+// section is decoded again by the literal reader, which then raises exactly what it meets with
+// the state it meets it in. On success the fast reader has taken the same bits and written the
+// same bytes, so its checksum, the XOR of the payload bytes from the last one loaded up to the
+// end, is the literal reader's.
+//
+// Copies and literal runs may write a few bytes below the ones they produce, into output not
+// yet produced; a later token overwrites them, and such writes are made only where those
+// bytes exist (at least eight bytes remain below).
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <optional>
+
+#include "codec/decode_state.h"
+#include "codec/format.h"
+
+namespace dat {
+
+namespace {
+
+using format::kLongCopyTokenBits;
+
+constexpr std::uint8_t ReverseByte(std::uint8_t byte) {
+  std::uint8_t reversed = 0;
+  for (int i = 0; i < 8; ++i) reversed = static_cast<std::uint8_t>(reversed << 1 | (byte >> i & 1));
+  return reversed;
+}
+
+constexpr std::array<std::uint8_t, 256> kReversedBytes = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (int i = 0; i < 256; ++i) table[i] = ReverseByte(static_cast<std::uint8_t>(i));
+  return table;
+}();
+
+constexpr std::uint64_t ReverseBitsOfEachByte(std::uint64_t x) {
+  x = (x >> 1 & 0x5555555555555555u) | (x & 0x5555555555555555u) << 1;
+  x = (x >> 2 & 0x3333333333333333u) | (x & 0x3333333333333333u) << 2;
+  x = (x >> 4 & 0x0F0F0F0F0F0F0F0Fu) | (x & 0x0F0F0F0F0F0F0F0Fu) << 4;
+  return x;
+}
+static_assert(ReverseBitsOfEachByte(0x0102'0304'0506'0780u) == 0x8040'C020'A060'E001u);
+
+constexpr std::uint64_t SwapBytes(std::uint64_t x) {
+  std::uint64_t swapped = 0;
+  for (int i = 0; i < 8; ++i) swapped = swapped << 8 | (x >> (8 * i) & 0xFF);
+  return swapped;
+}
+
+// Byte k of the value is memory byte k: the highest lane lands at the highest address.
+std::uint64_t LoadLittleEndian(const std::uint8_t* bytes) {
+  std::uint64_t value;
+  std::memcpy(&value, bytes, sizeof value);
+  if constexpr (std::endian::native == std::endian::big) value = SwapBytes(value);
+  return value;
+}
+
+void StoreLittleEndian(std::uint8_t* bytes, std::uint64_t value) {
+  if constexpr (std::endian::native == std::endian::big) value = SwapBytes(value);
+  std::memcpy(bytes, &value, sizeof value);
+}
+
+std::uint32_t XorOf(const std::uint8_t* begin, const std::uint8_t* end) {
+  std::uint64_t wide = 0;
+  for (; end - begin >= 8; begin += 8) wide ^= LoadLittleEndian(begin);
+  std::uint32_t folded = 0;
+  for (; begin < end; ++begin) folded ^= *begin;
+  for (int i = 0; i < 8; ++i) folded ^= static_cast<std::uint32_t>(wide >> (8 * i) & 0xFF);
+  return folded;
+}
+
+class TFastReader {
+ public:
+  TFastReader(std::span<const std::uint8_t> source, std::span<std::uint8_t> destination,
+              std::uint8_t bitCount)
+      : source_(source.data()),
+        sourceSize_(static_cast<std::int64_t>(source.size())),
+        next_(sourceSize_ - 2),
+        bitCount_(bitCount),
+        available_(bitCount),
+        output_(destination.data()),
+        outputSize_(static_cast<std::int64_t>(destination.size())),
+        remaining_(outputSize_) {
+    // Only the last byte's bitCount low bits are stream bits; the rest are masked away.
+    reservoir_ = std::uint64_t{kReversedBytes[source_[sourceSize_ - 1]]} << 56 &
+                 ~std::uint64_t{0} << (64 - bitCount);
+  }
+
+  // The checksum when the section decoded; nothing when the literal reader must decide.
+  std::optional<std::uint32_t> Run() {
+    while (remaining_ > 0) {
+      if (available_ < kLongCopyTokenBits) Refill();
+      const std::uint64_t top = reservoir_;
+      int tokenBits;
+      std::int64_t count;
+      std::int64_t offset = -1;  // stays -1 for a literal run
+      if (top >> 63) {
+        switch (top >> 61 & 3) {
+          case 0:
+            tokenBits = 3 + format::kCopy3DistanceBits;
+            count = 3;
+            offset = static_cast<std::int64_t>(top >> (64 - tokenBits) & 0x1FF);
+            break;
+          case 1:
+            tokenBits = 3 + format::kCopy4DistanceBits;
+            count = 4;
+            offset = static_cast<std::int64_t>(top >> (64 - tokenBits) & 0x3FF);
+            break;
+          case 2:
+            tokenBits = kLongCopyTokenBits;
+            count = static_cast<std::int64_t>(top >> (64 - 3 - 8) & 0xFF) + 1;
+            offset = static_cast<std::int64_t>(top >> (64 - tokenBits) & 0xFFF);
+            break;
+          default:
+            tokenBits = 3 + format::kLongRunCountBits;
+            count = static_cast<std::int64_t>(top >> (64 - tokenBits) & 0xFF) +
+                    format::kMaxShortRun + 1;
+            break;
+        }
+      } else if ((top >> 62 & 1) == 0) {
+        tokenBits = 2 + format::kShortRunCountBits;
+        count = static_cast<std::int64_t>(top >> (64 - tokenBits) & 7) + 1;
+      } else {
+        tokenBits = 2 + format::kCopy2DistanceBits;
+        count = 2;
+        offset = static_cast<std::int64_t>(top >> (64 - tokenBits) & 0xFF);
+      }
+      if (available_ < tokenBits || count > remaining_) return std::nullopt;
+      Skip(tokenBits);
+      if (offset >= 0) {
+        // The first byte copied, the highest, comes from remaining_ + offset.
+        if (remaining_ + offset >= outputSize_) return std::nullopt;
+        Copy(count, offset + 1);
+      } else if (!Literals(count)) {
+        return std::nullopt;
+      }
+    }
+    return Checksum();
+  }
+
+ private:
+  void Refill() {
+    if (next_ >= 7) {
+      reservoir_ |= ReverseBitsOfEachByte(LoadLittleEndian(source_ + next_ - 7)) >> available_;
+      const int bytes = (63 - available_) >> 3;
+      next_ -= bytes;
+      available_ += bytes << 3;
+    } else {
+      for (; available_ <= 55 && next_ >= 0; --next_, available_ += 8) {
+        reservoir_ |= std::uint64_t{kReversedBytes[source_[next_]]} << (56 - available_);
+      }
+    }
+  }
+
+  void Skip(int bits) {
+    reservoir_ <<= bits;
+    available_ -= bits;
+  }
+
+  // Output bytes [remaining_ - count, remaining_) from distance bytes above, highest first.
+  void Copy(std::int64_t count, std::int64_t distance) {
+    std::uint8_t* const end = output_ + remaining_;
+    remaining_ -= count;
+    if (distance >= 8 && remaining_ >= 8) {
+      // Chunks of eight, highest first; with a distance of eight or more no chunk overlaps
+      // its own source, which lies wholly in bytes already final.
+      std::uint8_t* chunk = end;
+      do {
+        chunk -= 8;
+        std::memcpy(chunk, chunk + distance, 8);
+      } while (chunk > end - count);
+    } else if (distance == 1) {
+      std::memset(end - count, *end, static_cast<std::size_t>(count));
+    } else {
+      for (std::uint8_t* byte = end; byte > end - count;) {
+        --byte;
+        *byte = byte[distance];
+      }
+    }
+  }
+
+  // The first 8-bit field is the run's highest byte. Up to seven fields sit in the reservoir's
+  // top bytes in the order they fill the output downwards, which is a little-endian store.
+  bool Literals(std::int64_t count) {
+    while (count > 0) {
+      if (available_ < 56) Refill();
+      const std::int64_t fields = std::min<std::int64_t>(count, available_ >> 3);
+      if (fields == 0) return false;
+      if (remaining_ >= 8) {
+        StoreLittleEndian(output_ + remaining_ - 8, reservoir_);
+      } else {
+        for (std::int64_t i = 0; i < fields; ++i) {
+          output_[remaining_ - 1 - i] = static_cast<std::uint8_t>(reservoir_ >> (56 - 8 * i));
+        }
+      }
+      Skip(static_cast<int>(8 * fields));
+      remaining_ -= fields;
+      count -= fields;
+    }
+    return true;
+  }
+
+  // The literal reader loads a byte only when it needs one of its bits, so the bytes loaded
+  // are those from the one holding the last bit taken up to the end.
+  std::uint32_t Checksum() const {
+    const std::int64_t loaded = bitCount_ + 8 * (sourceSize_ - 2 - next_);
+    const std::int64_t taken = loaded - available_;
+    std::int64_t first = sourceSize_ - 1;
+    if (taken > bitCount_) first -= (taken - bitCount_ + 7) / 8;
+    return XorOf(source_ + first, source_ + sourceSize_);
+  }
+
+  const std::uint8_t* source_;
+  std::int64_t sourceSize_;
+  std::int64_t next_;  // the next payload byte to enter the reservoir; counts down
+  int bitCount_;
+  std::uint64_t reservoir_ = 0;
+  int available_;  // valid bits at the reservoir's top
+  std::uint8_t* output_;
+  std::int64_t outputSize_;
+  std::int64_t remaining_;  // output bytes not yet produced
+};
+
+}  // namespace
+
+std::uint32_t DecodePayloadFast(std::span<const std::uint8_t> source,
+                                std::span<std::uint8_t> destination, std::uint8_t bitCount,
+                                std::int32_t decompressedSize) {
+  // A buffer smaller than the output means the payload cannot fill it: the section fails,
+  // and only the literal reader knows where. Bit counts the writer never produces go there too.
+  if (static_cast<std::int64_t>(destination.size()) == decompressedSize && bitCount >= 1 &&
+      bitCount <= 8) {
+    if (const auto checksum = TFastReader(source, destination, bitCount).Run()) return *checksum;
+  }
+  return DecodePayload(source, destination, bitCount, decompressedSize);
+}
+
+}  // namespace dat

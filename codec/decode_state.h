@@ -1,0 +1,79 @@
+#pragma once
+// The section reader's working record and its operations.
+//
+// The payload is read backwards: bits come from the last payload byte first, each byte from
+// its least significant end, and every field is assembled most significant bit first. The
+// output is produced backwards too, from its last byte to its first, and a copy takes its
+// bytes from above the one it writes. So at any moment the reader has touched only the top
+// part of the output, from Dptr up. That is what lets a lying header be decoded in a buffer
+// much smaller than the size it claims: the buffer holds the top part of the output, and the
+// reader addresses it through DestinationBase. Indexes, checks and messages stay in terms of
+// the whole output.
+//
+// DecodePayload and its helpers are the literal reader: every bit taken, every index
+// checked, in the order the format's reader takes them, so that an error reports exactly the
+// state it was met in. DecodePayloadFast gives the same result and the same errors faster.
+#include <cstdint>
+#include <span>
+
+namespace dat {
+
+struct TDecodeState {
+  // Bits still available in CurBits, plus one: 1 means the next bit needs a new byte. Kept to
+  // 8 bits, so a header bit count of 255 starts it at 0 and the last byte yields 255 bits.
+  std::uint8_t BitCnt = 0;
+  // The payload byte being consumed, shifted right as its bits are taken.
+  std::uint8_t CurBits = 0;
+  // The payload, CSize bytes.
+  const std::uint8_t* Source = nullptr;
+  // Index into Source of the byte in CurBits; counts down.
+  std::int32_t Cptr = 0;
+  // The top part of the output: Destination[k] is output byte DestinationBase + k.
+  std::uint8_t* Destination = nullptr;
+  // Output bytes not yet produced; the next one goes to output index Dptr - 1.
+  std::int32_t Dptr = 0;
+  // XOR of every payload byte loaded so far.
+  std::uint32_t Checksum = 0;
+  std::int32_t CSize = 0;
+  std::int32_t DSize = 0;
+  // Output index of Destination[0]; 0 when the buffer holds the whole output.
+  std::int32_t DestinationBase = 0;
+};
+
+// The most output bytes that a payload of `payloadSize` bytes with header bit count
+// `bitCount` can produce before its bits run out. The reader can take bitCount bits from the
+// last byte (zeros past its eight real ones) and eight from each earlier byte, and no token
+// yields more bytes per bit than the long copy (256 bytes for 23 bits).
+[[nodiscard]] std::int64_t DecodeOutputBound(std::int32_t payloadSize, std::uint8_t bitCount);
+
+// The size of the output buffer a section needs: its decompressed size, or the bound above
+// when that is smaller. The buffer then holds the top part of the output.
+[[nodiscard]] std::int32_t DecodeWindowSize(std::int32_t payloadSize, std::uint8_t bitCount,
+                                            std::int32_t decompressedSize);
+
+// The literal reader. `source` is the whole payload (at least one byte); `destination` is the
+// top part of an output of `decompressedSize` bytes, at least DecodeWindowSize bytes long.
+// Returns the XOR of the payload bytes it loaded. EDecompressError on an access out of range,
+// with the state at that moment.
+[[nodiscard]] std::uint32_t DecodePayload(std::span<const std::uint8_t> source,
+                                          std::span<std::uint8_t> destination,
+                                          std::uint8_t bitCount, std::int32_t decompressedSize);
+
+// Same arguments, same result, same exception and message as DecodePayload, but fast: a
+// 64-bit bit reservoir and copies checked once per token. Whenever a token is not provably
+// in range, the section is decoded again by the literal reader, which then reports exactly
+// what it meets.
+[[nodiscard]] std::uint32_t DecodePayloadFast(std::span<const std::uint8_t> source,
+                                              std::span<std::uint8_t> destination,
+                                              std::uint8_t bitCount, std::int32_t decompressedSize);
+
+// The literal reader's steps, on a state that DecodePayload has set up.
+[[nodiscard]] std::uint32_t TakeBits(TDecodeState& state, int count);
+void CopyBack(TDecodeState& state, std::int32_t count, int distanceBits);
+void EmitLiterals(TDecodeState& state, std::int32_t count);
+// EDecompressError unless 0 <= index < CSize (payload) or < DSize (output). The index is
+// wide so that an index past the largest output is reported as it is, never wrapped.
+void CheckSource(const TDecodeState& state, std::int64_t index);
+void CheckDestination(const TDecodeState& state, std::int64_t index);
+
+}  // namespace dat

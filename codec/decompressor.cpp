@@ -1,0 +1,92 @@
+#include "codec/decompressor.h"
+
+#include <array>
+#include <memory>
+#include <new>
+#include <stdexcept>
+
+#include "codec/codec_texts.h"
+#include "codec/decode_state.h"
+#include "platform/format.h"
+
+namespace dat {
+
+namespace {
+
+constexpr std::uint32_t kTopBit = 0x8000'0000u;
+
+std::uint32_t ReadBigEndian32(std::span<const std::uint8_t> bytes) {
+  return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
+         std::uint32_t{bytes[2]} << 8 | std::uint32_t{bytes[3]};
+}
+
+// Left uninitialised: the reader reads only output bytes it has written, and the payload is
+// filled by the read.
+std::unique_ptr<std::uint8_t[]> Allocate(std::int64_t size) {
+  try {
+    return std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size));
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory();
+  }
+}
+
+}  // namespace
+
+TSectionHeader DecodeSectionHeader(std::span<const std::uint8_t, format::kHeaderSize> bytes) {
+  const std::uint32_t compressed =
+      ReadBigEndian32(bytes.subspan<format::kCompressedSizeOffset, 4>());
+  const std::uint32_t decompressed =
+      ReadBigEndian32(bytes.subspan<format::kDecompressedSizeOffset, 4>());
+  if (compressed < static_cast<std::uint32_t>(format::kMinSectionSize)) {
+    throw EDecompressError(Format(texts::kCompressedSizeTooSmall, {std::int64_t{compressed}}));
+  }
+  if (compressed & kTopBit) {
+    throw EDecompressError(Format(texts::kCompressedSizeTooLarge, {std::int64_t{compressed}}));
+  }
+  if (decompressed & kTopBit) {
+    throw EDecompressError(Format(texts::kDecompressedSizeTooLarge, {std::int64_t{decompressed}}));
+  }
+  TSectionHeader header;
+  header.BitCount = bytes[format::kBitCountOffset];
+  header.Checksum = bytes[format::kChecksumOffset];
+  header.CSize = static_cast<std::int32_t>(compressed) - format::kHeaderSize;
+  header.DSize = static_cast<std::int32_t>(decompressed);
+  return header;
+}
+
+std::int32_t TDosDatDecompressor::UnpackSection(TStream& source, TStream& target) {
+  std::array<std::uint8_t, format::kHeaderSize> bytes{};
+  if (source.Read(bytes) < bytes.size()) return 0;
+  const TSectionHeader header = DecodeSectionHeader(bytes);
+
+  // A payload cut short fails its read whatever else happens; skip what is there instead of
+  // allocating the size the header claims.
+  if (header.CSize > source.Remaining()) {
+    if (source.Position() < source.Size()) source.Seek(source.Size());
+    throw EReadError();
+  }
+  const auto payload = Allocate(header.CSize);
+  // The output buffer holds only what the payload can produce (decode_state.h).
+  const std::int32_t window = DecodeWindowSize(header.CSize, header.BitCount, header.DSize);
+  const auto output = Allocate(window);
+  const std::span<std::uint8_t> source_bytes(payload.get(), static_cast<std::size_t>(header.CSize));
+  const std::span<std::uint8_t> output_bytes(output.get(), static_cast<std::size_t>(window));
+  source.ReadBuffer(source_bytes);
+
+  const std::uint32_t checksum =
+      path_ == TDecodePath::Literal
+          ? DecodePayload(source_bytes, output_bytes, header.BitCount, header.DSize)
+          : DecodePayloadFast(source_bytes, output_bytes, header.BitCount, header.DSize);
+  if (checksum != header.Checksum) throw Exception(std::string(texts::kChecksumError));
+  // A section that decoded produced every output byte, so its buffer held all of them.
+  if (window != header.DSize) throw std::logic_error("section output outgrew its bound");
+  target.Write(output_bytes);
+  return header.DSize;
+}
+
+void UnpackNextSection(TStream& source, TStream& target) {
+  TDosDatDecompressor decompressor;
+  static_cast<void>(decompressor.UnpackSection(source, target));
+}
+
+}  // namespace dat
