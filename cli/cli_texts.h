@@ -10,6 +10,8 @@ inline constexpr std::string_view kProgramName = "datpack";
 // Every error line: "datpack: PATH: MESSAGE", or "datpack: MESSAGE" when no file is involved.
 inline constexpr std::string_view kErrorWithPath = "%s: %s: %s";
 inline constexpr std::string_view kErrorWithoutPath = "%s: %s";
+// Stands in the place of the path when printing the results fails.
+inline constexpr std::string_view kStandardOutput = "standard output";
 inline constexpr std::string_view kUsageHint =
     "Run \"datpack --help\" or \"datpack COMMAND --help\" for usage.";
 
@@ -23,7 +25,7 @@ inline constexpr std::string_view kVersionHelp = "Print the version and exit";
 inline constexpr std::string_view kVersion = "datpack %s";
 
 inline constexpr std::string_view kListHelp =
-    "Print one line per section, as the window's list shows it";
+    "Print one line per section, as the DAT Manager's list shows it";
 inline constexpr std::string_view kTestHelp =
     "Decode every section and report the first damaged one";
 inline constexpr std::string_view kExtractHelp =
@@ -62,6 +64,7 @@ inline constexpr std::string_view kProgressExtracting = "Extracting: %d of %d se
 inline constexpr std::string_view kDamagedSection = "section #%s: %s";
 inline constexpr std::string_view kTruncatedTail =
     "the file ends with %d bytes, too few for a section header";
+inline constexpr std::string_view kUnknownCommand = "unknown command \"%s\"";
 inline constexpr std::string_view kNotARowNumber = "\"%s\" is not a row number (rows count from 1)";
 inline constexpr std::string_view kNoSuchRow = "there is no row %s: the file has %s";
 inline constexpr std::string_view kNoRows = "no sections";

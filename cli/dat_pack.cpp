@@ -62,6 +62,14 @@ std::string InFolder(const std::string& folder, std::string_view name) {
   return path;
 }
 
+// The first argument that is not an option: the command, when the parser found none.
+std::string FirstWord(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] != '-') return argv[i];
+  }
+  return {};
+}
+
 std::int64_t KiB(std::int64_t bytes) {
   return (bytes + 1023) / 1024;
 }
@@ -76,51 +84,65 @@ int TDatPack::Run(int argc, const char* const* argv) {
   app.require_subcommand(1);
 
   CLI::App* list = app.add_subcommand("list", Text(ct::kListHelp));
-  list->add_option("FILE.dat", dat_path_, Text(ct::kDatFileHelp))->required();
+  list->add_option("FILE.dat", dat_path_, Text(ct::kDatFileHelp))->type_name("")->required();
 
   CLI::App* test = app.add_subcommand("test", Text(ct::kTestHelp));
-  test->add_option("FILE.dat", dat_path_, Text(ct::kDatFileHelp))->required();
+  test->add_option("FILE.dat", dat_path_, Text(ct::kDatFileHelp))->type_name("")->required();
 
   CLI::App* extract = app.add_subcommand("extract", Text(ct::kExtractHelp));
-  extract->add_option("FILE.dat", dat_path_, Text(ct::kDatFileHelp))->required();
-  extract->add_option("ROW", rows_, Text(ct::kRowsHelp));
+  extract->add_option("FILE.dat", dat_path_, Text(ct::kDatFileHelp))->type_name("")->required();
+  extract->add_option("ROW", rows_, Text(ct::kRowsHelp))->type_name("");
   extract->add_option("-o,--output", output_folder_, Text(ct::kOutputFolderHelp))
       ->option_text("DIR");
 
   CLI::App* create = app.add_subcommand("create", Text(ct::kCreateHelp));
-  create->add_option("OUT.dat", dat_path_, Text(ct::kNewDatFileHelp))->required();
-  create->add_option("FILE", files_, Text(ct::kInputFilesHelp));
+  create->add_option("OUT.dat", dat_path_, Text(ct::kNewDatFileHelp))->type_name("")->required();
+  create->add_option("FILE", files_, Text(ct::kInputFilesHelp))->type_name("");
   create->add_flag("-f,--force", force_, Text(ct::kForceHelp));
 
   CLI::App* add = app.add_subcommand("add", Text(ct::kAddHelp));
-  add->add_option("FILE.dat", dat_path_, Text(ct::kDatFileHelp))->required();
-  add->add_option("FILE", files_, Text(ct::kInputFilesHelp))->required();
+  add->add_option("FILE.dat", dat_path_, Text(ct::kDatFileHelp))->type_name("")->required();
+  add->add_option("FILE", files_, Text(ct::kInputFilesHelp))->type_name("")->required();
 
   CLI::App* del = app.add_subcommand("delete", Text(ct::kDeleteHelp));
-  del->add_option("FILE.dat", dat_path_, Text(ct::kDatFileHelp))->required();
-  del->add_option("ROW", rows_, Text(ct::kRowsHelp))->required();
+  del->add_option("FILE.dat", dat_path_, Text(ct::kDatFileHelp))->type_name("")->required();
+  del->add_option("ROW", rows_, Text(ct::kRowsHelp))->type_name("")->required();
 
   CLI::App* move = app.add_subcommand("move", Text(ct::kMoveHelp));
-  move->add_option("FILE.dat", dat_path_, Text(ct::kDatFileHelp))->required();
-  move->add_option("ROW", row_, Text(ct::kRowHelp))->required();
-  move->add_option("TO", to_, Text(ct::kToHelp))->required();
+  move->add_option("FILE.dat", dat_path_, Text(ct::kDatFileHelp))->type_name("")->required();
+  move->add_option("ROW", row_, Text(ct::kRowHelp))->type_name("")->required();
+  move->add_option("TO", to_, Text(ct::kToHelp))->type_name("")->required();
 
   CLI::App* replace = app.add_subcommand("replace", Text(ct::kReplaceHelp));
-  replace->add_option("FILE.dat", dat_path_, Text(ct::kDatFileHelp))->required();
-  replace->add_option("ROW", row_, Text(ct::kRowHelp))->required();
-  replace->add_option("FILE", file_, Text(ct::kInputFileHelp))->required();
+  replace->add_option("FILE.dat", dat_path_, Text(ct::kDatFileHelp))->type_name("")->required();
+  replace->add_option("ROW", row_, Text(ct::kRowHelp))->type_name("")->required();
+  replace->add_option("FILE", file_, Text(ct::kInputFileHelp))->type_name("")->required();
 
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     // Help and version are "errors" with exit code 0 that print to standard output.
-    if (error.get_exit_code() == 0) return app.exit(error);
-    PrintError({}, error.what());
+    if (error.get_exit_code() == 0) {
+      app.exit(error);
+      if (std::cout.flush().fail()) {
+        PrintError(Text(ct::kStandardOutput), EWriteError().Message());
+        return static_cast<int>(TExitCode::Failure);
+      }
+      return static_cast<int>(TExitCode::Success);
+    }
+    const std::string command = FirstWord(argc, argv);
+    const auto named = [&](CLI::App* sub) { return sub->check_name(command); };
+    if (app.get_subcommands().empty() && !command.empty() && app.get_subcommands(named).empty()) {
+      PrintError({}, Format(ct::kUnknownCommand, {command}));
+    } else {
+      PrintError({}, error.what());
+    }
     std::fputs(ct::kUsageHint.data(), stderr);
     std::fputc('\n', stderr);
     return static_cast<int>(TExitCode::Usage);
   }
 
+  TExitCode code = TExitCode::Success;
   try {
     bool complete = true;
     if (list->parsed()) List();
@@ -132,16 +154,23 @@ int TDatPack::Run(int argc, const char* const* argv) {
     if (move->parsed()) Move();
     if (replace->parsed()) Replace();
     progress_.Clear();
-    return static_cast<int>(complete ? TExitCode::Success : TExitCode::Failure);
+    if (!complete) code = TExitCode::Failure;
   } catch (const ECommandError& error) {
     PrintError(error.Path(), error.Message());
-    return static_cast<int>(error.Code());
+    code = error.Code();
   } catch (const std::bad_alloc&) {
     PrintError({}, Text(texts::kOutOfMemory));
+    code = TExitCode::Failure;
   } catch (const std::exception& error) {
     PrintError({}, error.what());
+    code = TExitCode::Failure;
   }
-  return static_cast<int>(TExitCode::Failure);
+  // A full disk or a broken device behind standard output must not pass for success.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    PrintError(Text(ct::kStandardOutput), EWriteError().Message());
+    if (code == TExitCode::Success) code = TExitCode::Failure;
+  }
+  return static_cast<int>(code);
 }
 
 void TDatPack::List() {

@@ -34,10 +34,12 @@ inline std::string TextOf(const TBytes& bytes) {
 }
 
 // Runs datpack with `args` in the folder `cwd`; the captures live in a folder of their own so
-// they never show among the files that a test inspects.
-inline TRunResult RunDatPack(const std::vector<std::string>& args, const std::string& cwd = {}) {
+// they never show among the files that a test inspects. Standard output goes to `out_target`
+// instead when one is given.
+inline TRunResult RunDatPack(const std::vector<std::string>& args, const std::string& cwd = {},
+                             const std::string& out_target = {}) {
   TTempDir captures;
-  const std::string out_path = captures.File("stdout");
+  const std::string out_path = out_target.empty() ? captures.File("stdout") : out_target;
   const std::string err_path = captures.File("stderr");
   std::vector<std::string> words{DATPACK_PATH};
   words.insert(words.end(), args.begin(), args.end());
@@ -68,7 +70,7 @@ inline TRunResult RunDatPack(const std::vector<std::string>& args, const std::st
   } else {
     ADD_FAILURE() << "datpack ended by signal " << WTERMSIG(status);
   }
-  result.out = TextOf(ReadFileBytes(out_path));
+  if (out_target.empty()) result.out = TextOf(ReadFileBytes(out_path));
   result.err = TextOf(ReadFileBytes(err_path));
   return result;
 }

@@ -188,6 +188,16 @@ TEST_F(DatPackFileErrors, ExtractGoesOnAfterAFailedSection) {
   EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"pack.dat", "pack00", "pack01.lvl"}));
 }
 
+// Results that cannot be printed are a failure, not a success with nothing said.
+TEST_F(DatPackFileErrors, FullStandardOutput) {
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"list", "pack.dat"}, {"test", "pack.dat"}, {"--help"}}) {
+    const auto run = RunDatPack(args, dir_.Path(), "/dev/full");
+    EXPECT_EQ(run.exit_code, 1) << args[0];
+    EXPECT_EQ(run.err, "datpack: standard output: Stream write error\n") << args[0];
+  }
+}
+
 // The disk fills up while the new file is written: the old one stays, and no temporary file.
 TEST_F(DatPackFileErrors, FailedRewriteKeepsTheOldFile) {
   TBytes noise(20000);
