@@ -18,6 +18,15 @@
 
 namespace dat::testing {
 
+// Every setting of a dialog on one line, so a mismatch shows which one differs.
+inline std::string Describe(const TDialogSettings& s) {
+  return "title=" + s.title + " filter=" + s.filter + " index=" + std::to_string(s.filterIndex) +
+         " ext=" + s.defaultExt + " dir=" + s.initialDir + " name=" + s.fileName +
+         " multi=" + std::to_string(s.multiSelect) + " exist=" + std::to_string(s.fileMustExist) +
+         " hideReadOnly=" + std::to_string(s.hideReadOnly) +
+         " overwrite=" + std::to_string(s.confirmOverwrite);
+}
+
 inline QApplication& Application() {
   static int argc = 1;
   static char name[] = "ui_test";

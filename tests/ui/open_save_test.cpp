@@ -1,0 +1,348 @@
+// File > Open..., Save and Save As...: the dialogs they show, the save-first question, what
+// each outcome leaves in the document, and a save that fails part-way.
+#include <optional>
+#include <random>
+
+#include "platform/file_system.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/ui/window_fixture.h"
+
+namespace dat {
+namespace {
+
+using testing::TBytes;
+using testing::TDialogKind;
+
+TBytes RandomBytes(std::size_t size) {
+  std::mt19937 random(12345);
+  TBytes bytes(size);
+  for (auto& byte : bytes) byte = static_cast<std::uint8_t>(random());
+  return bytes;
+}
+
+class TOpenSaveTest : public testing::TWindowTest {
+ protected:
+  TOpenSaveTest() {
+    old_dat = WriteDat("old.dat", {testing::FenlowLevel("Old level"), testing::BytesOf("abc")});
+    good_dat = WriteDat("good.dat", {testing::TarnwickLevel("Good one"), testing::BytesOf("zz")});
+    // The second section's checksum byte is wrong.
+    TBytes damaged =
+        testing::DatFileOf({testing::FenlowLevel("First"), testing::FenlowLevel("Second")});
+    const std::size_t second = (std::size_t(damaged[6]) << 24) | (std::size_t(damaged[7]) << 16) |
+                               (std::size_t(damaged[8]) << 8) | damaged[9];
+    damaged[second + 1] ^= 0x01;
+    damaged_dat = WriteFile("damaged.dat", damaged);
+    extra_file = WriteFile("extra.bin", testing::BytesOf("extra bytes"));
+  }
+
+  std::string old_dat, good_dat, damaged_dat, extra_file;
+};
+
+const std::vector<std::string> kOldRows = {"#01: Fenlow Level (Old level)",
+                                           "#02: Unknown File Type (Size: 3)"};
+const std::vector<std::string> kOldEditedRows = {"#01: Fenlow Level (Old level)",
+                                                 "#02: Unknown File Type (Size: 3)",
+                                                 "#03: Unknown File Type (Size: 11)"};
+const std::vector<std::string> kUnnamedEditedRows = {"#01: Unknown File Type (Size: 11)"};
+const std::vector<std::string> kGoodRows = {"#01: Tarnwick Level (Good one)",
+                                            "#02: Unknown File Type (Size: 2)"};
+
+enum class TStart { SavedNamed, UnsavedNamed, UnsavedUnnamed };
+enum class TChoice { Cancel, Good, Missing, Damaged };
+enum class TSaveStep { None, Cancel, Uncreatable };
+enum class TName { Unchanged, Chosen, SaveTarget };
+
+struct TOpenCase {
+  const char* name;
+  TStart start;
+  TChoice choice;
+  std::optional<TAnswer> question;  // the answer, when the question is to come
+  TSaveStep save;
+  TName expected_name;
+  bool saved_changes;  // whether fSaved is expected to differ from the start
+  std::vector<std::string> (*expected_rows)(TStart);
+  const char* expected_message;  // with "%s" for the save target
+  const char* expected_error;    // with "%s" for the chosen file
+};
+
+std::vector<std::string> Unchanged(TStart start) {
+  return start == TStart::SavedNamed     ? kOldRows
+         : start == TStart::UnsavedNamed ? kOldEditedRows
+                                         : kUnnamedEditedRows;
+}
+std::vector<std::string> Empty(TStart) {
+  return {};
+}
+std::vector<std::string> Good(TStart) {
+  return kGoodRows;
+}
+std::vector<std::string> FirstOfDamaged(TStart) {
+  return {"#01: Fenlow Level (First)"};
+}
+
+std::string Fill(const char* pattern, const std::string& value) {
+  std::string text = pattern;
+  if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, value);
+  return text;
+}
+
+TEST_F(TOpenSaveTest, OpenLeavesTheDocumentAsEachOutcomeSays) {
+  const TOpenCase cases[] = {
+      {"dialog cancelled",
+       TStart::UnsavedNamed,
+       TChoice::Cancel,
+       {},
+       TSaveStep::None,
+       TName::Unchanged,
+       false,
+       Unchanged,
+       "",
+       ""},
+      {"question cancelled", TStart::UnsavedNamed, TChoice::Good, TAnswer::Cancel, TSaveStep::None,
+       TName::Unchanged, false, Unchanged, "", ""},
+      {"question closed", TStart::UnsavedNamed, TChoice::Good, TAnswer::Closed, TSaveStep::None,
+       TName::Unchanged, false, Unchanged, "", ""},
+      {"Yes, then the save dialog cancelled", TStart::UnsavedUnnamed, TChoice::Good, TAnswer::Yes,
+       TSaveStep::Cancel, TName::Unchanged, false, Unchanged, "", ""},
+      {"Yes, then the file not creatable", TStart::UnsavedUnnamed, TChoice::Good, TAnswer::Yes,
+       TSaveStep::Uncreatable, TName::SaveTarget, false, Unchanged, "Error: Could not save to\r%s",
+       ""},
+      {"No: opened without saving", TStart::UnsavedNamed, TChoice::Good, TAnswer::No,
+       TSaveStep::None, TName::Chosen, true, Good, "", ""},
+      {"file cannot be opened",
+       TStart::SavedNamed,
+       TChoice::Missing,
+       {},
+       TSaveStep::None,
+       TName::Chosen,
+       false,
+       Empty,
+       "",
+       "Cannot open file \"%s\". No such file or directory."},
+      {"file read completely",
+       TStart::SavedNamed,
+       TChoice::Good,
+       {},
+       TSaveStep::None,
+       TName::Chosen,
+       false,
+       Good,
+       "",
+       ""},
+      {"failure part-way",
+       TStart::SavedNamed,
+       TChoice::Damaged,
+       {},
+       TSaveStep::None,
+       TName::Chosen,
+       false,
+       FirstOfDamaged,
+       "",
+       "Checksum error occurred during decompression."},
+  };
+  const std::string uncreatable = dir.File("no-such-folder/new.dat");
+  for (const TOpenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    shell = {};
+    shell.SetExecutableFolder(dir.Path());
+    window = std::make_unique<TFDatManager>(shell);
+    if (c.start != TStart::UnsavedUnnamed) OpenDat(old_dat);
+    if (c.start != TStart::SavedNamed) AddFiles({extra_file});
+    const std::string start_name = window->FileName();
+    const bool start_saved = window->Saved();
+    shell.messages.clear();
+    shell.errors.clear();
+    shell.dialogs.clear();
+
+    const std::string chosen = c.choice == TChoice::Good      ? good_dat
+                               : c.choice == TChoice::Missing ? dir.File("missing.dat")
+                                                              : damaged_dat;
+    if (c.choice == TChoice::Cancel) {
+      shell.CancelDialog();
+    } else {
+      shell.ChooseFiles({chosen});
+    }
+    if (c.question) shell.Answer(*c.question);
+    if (c.save == TSaveStep::Cancel) shell.CancelDialog();
+    if (c.save == TSaveStep::Uncreatable) shell.ChooseFiles({uncreatable});
+    Trigger("Open1");
+
+    const std::string expected_name = c.expected_name == TName::Unchanged ? start_name
+                                      : c.expected_name == TName::Chosen  ? chosen
+                                                                          : uncreatable;
+    EXPECT_EQ(window->FileName(), expected_name);
+    EXPECT_EQ(window->Saved(), c.saved_changes ? !start_saved : start_saved);
+    if (c.expected_name == TName::Chosen) EXPECT_TRUE(window->Saved());
+    EXPECT_EQ(Rows(), c.expected_rows(c.start));
+    EXPECT_EQ(window->Sections().Count(), int(Rows().size()));
+    EXPECT_EQ(shell.questions.size(), c.question ? 1u : 0u);
+    if (c.question) EXPECT_EQ(shell.questions[0].text, "Do you want to save this file first?");
+    if (c.question) EXPECT_EQ(shell.questions[0].buttons, TQuestionButtons::YesNoCancel);
+    EXPECT_EQ(shell.messages, *c.expected_message
+                                  ? std::vector{Fill(c.expected_message, uncreatable)}
+                                  : std::vector<std::string>{});
+    EXPECT_EQ(shell.errors, *c.expected_error ? std::vector{Fill(c.expected_error, chosen)}
+                                              : std::vector<std::string>{});
+    EXPECT_EQ(shell.UnusedAnswers(), 0u);
+  }
+}
+
+TEST_F(TOpenSaveTest, YesSavesUnderTheCurrentNameBeforeOpening) {
+  OpenDat(old_dat);
+  AddFiles({extra_file});
+  shell.ChooseFiles({good_dat});
+  shell.Answer(TAnswer::Yes);
+  Trigger("Open1");
+  EXPECT_EQ(Rows(), kGoodRows);
+  ASSERT_EQ(shell.dialogs.size(), 3u) << "no save dialog for a named document";
+  OpenDat(old_dat);
+  EXPECT_EQ(Rows(), kOldEditedRows);
+}
+
+TEST_F(TOpenSaveTest, OpeningAZeroByteFileGivesAnEmptyList) {
+  OpenDat(WriteFile("empty.dat", {}));
+  EXPECT_TRUE(Rows().empty());
+  EXPECT_TRUE(shell.errors.empty());
+  EXPECT_EQ(window->FileName(), dir.File("empty.dat"));
+}
+
+TEST_F(TOpenSaveTest, SaveAndSaveAsLeaveTheDocumentAsEachOutcomeSays) {
+  const std::string uncreatable = dir.File("no-such-folder/new.dat");
+  const std::string copy = dir.File("copy.dat");
+
+  // Save of a named document goes straight to writing, under its own name.
+  OpenDat(old_dat);
+  AddFiles({extra_file});
+  Trigger("Save1");
+  EXPECT_EQ(shell.dialogs.size(), 2u);
+  EXPECT_TRUE(window->Saved());
+  EXPECT_EQ(window->FileName(), old_dat);
+
+  // Save As, cancelled: nothing changes.
+  AddFiles({extra_file});
+  shell.CancelDialog();
+  Trigger("SaveAs1");
+  EXPECT_EQ(window->FileName(), old_dat);
+  EXPECT_FALSE(window->Saved());
+
+  // Save As, not creatable: the chosen name stays, the edits stay unsaved.
+  shell.ChooseFiles({uncreatable});
+  Trigger("SaveAs1");
+  EXPECT_EQ(window->FileName(), uncreatable);
+  EXPECT_FALSE(window->Saved());
+  EXPECT_EQ(shell.messages, std::vector<std::string>{"Error: Could not save to\r" + uncreatable});
+  EXPECT_FALSE(FileExists(uncreatable));
+
+  // Save As, written: a file that opens to the same sections with the same bytes.
+  shell.ChooseFiles({copy});
+  Trigger("SaveAs1");
+  EXPECT_EQ(window->FileName(), copy);
+  EXPECT_TRUE(window->Saved());
+  std::vector<TBytes> saved;
+  for (int i = 0; i < window->Sections().Count(); ++i) {
+    saved.push_back(testing::BytesOfSection(window->Sections().Items(i)));
+  }
+  Trigger("New1");
+  OpenDat(copy);
+  ASSERT_EQ(window->Sections().Count(), int(saved.size()));
+  for (int i = 0; i < window->Sections().Count(); ++i) {
+    EXPECT_EQ(testing::BytesOfSection(window->Sections().Items(i)), saved[std::size_t(i)]);
+  }
+  EXPECT_TRUE(shell.errors.empty());
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"copy.dat", "damaged.dat", "extra.bin",
+                                                     "good.dat", "old.dat"}));
+}
+
+TEST_F(TOpenSaveTest, AnEmptyDocumentSavesAsAnEmptyFile) {
+  shell.ChooseFiles({dir.File("nothing.dat")});
+  Trigger("Save1");
+  EXPECT_EQ(testing::ReadFileBytes(dir.File("nothing.dat")), TBytes{});
+  EXPECT_TRUE(window->Saved());
+}
+
+TEST_F(TOpenSaveTest, DialogsCarryTheirSettings) {
+  // Open, no file yet: starts in the program's folder.
+  shell.CancelDialog();
+  Trigger("Open1");
+  // Open with a current file: starts in its folder.
+  OpenDat(old_dat);
+  // Save As proposes the current name; Save As of an unnamed document proposes none.
+  shell.CancelDialog();
+  Trigger("SaveAs1");
+  Trigger("New1");
+  shell.CancelDialog();
+  Trigger("SaveAs1");
+
+  ASSERT_EQ(shell.dialogs.size(), 4u);
+  TDialogSettings open;
+  open.title = "Select DAT File";
+  open.filter = "DAT File|*.dat";
+  open.defaultExt = ".dat";
+  open.hideReadOnly = true;
+  open.fileMustExist = true;
+  TDialogSettings save;
+  save.title = "Select DAT File";
+  save.filter = "DAT File|*.dat";
+  save.defaultExt = ".dat";
+  save.confirmOverwrite = true;
+
+  open.initialDir = dir.Path();  // the executable's folder in these tests
+  EXPECT_EQ(shell.dialogs[0].kind, TDialogKind::Open);
+  EXPECT_EQ(testing::Describe(shell.dialogs[0].settings), testing::Describe(open));
+  EXPECT_EQ(shell.dialogs[1].kind, TDialogKind::Open);
+  EXPECT_EQ(testing::Describe(shell.dialogs[1].settings), testing::Describe(open));
+  save.fileName = old_dat;
+  EXPECT_EQ(shell.dialogs[2].kind, TDialogKind::Save);
+  EXPECT_EQ(testing::Describe(shell.dialogs[2].settings), testing::Describe(save));
+  save.fileName = "";
+  EXPECT_EQ(testing::Describe(shell.dialogs[3].settings), testing::Describe(save));
+}
+
+TEST_F(TOpenSaveTest, OpenStartsInTheFolderOfTheCurrentFile) {
+  shell.SetExecutableFolder("/opt/datmanager/");
+  shell.CancelDialog();
+  Trigger("Open1");
+  OpenDat(old_dat);
+  shell.CancelDialog();
+  Trigger("Open1");
+  ASSERT_EQ(shell.dialogs.size(), 3u);
+  EXPECT_EQ(shell.dialogs[0].settings.initialDir, "/opt/datmanager/");
+  EXPECT_EQ(shell.dialogs[2].settings.initialDir, dir.Path());
+}
+
+// The disk fills up while the new file is written: the file that was there stays as it was,
+// no temporary file is left beside it, and the document still has its unsaved edits.
+TEST_F(TOpenSaveTest, ASaveThatFailsPartWayKeepsTheOldFile) {
+  OpenDat(old_dat);
+  AddFiles({WriteFile("noise.bin", RandomBytes(64 * 1024))});
+  const TBytes old_bytes = testing::ReadFileBytes(old_dat);
+  const std::vector<std::string> entries = dir.Entries();
+  const std::vector<std::string> rows = Rows();
+  {
+    testing::TFileSizeLimit limit(4096);
+    Trigger("Save1");
+  }
+  EXPECT_EQ(shell.errors, std::vector<std::string>{"Stream write error."});
+  EXPECT_TRUE(shell.messages.empty());
+  EXPECT_EQ(testing::ReadFileBytes(old_dat), old_bytes);
+  EXPECT_EQ(dir.Entries(), entries);
+  EXPECT_FALSE(window->Saved());
+  EXPECT_EQ(window->FileName(), old_dat);
+  EXPECT_EQ(Rows(), rows);
+
+  // The same failure in the save that Open asked for ends that Open too.
+  shell.ChooseFiles({good_dat});
+  shell.Answer(TAnswer::Yes);
+  {
+    testing::TFileSizeLimit limit(4096);
+    Trigger("Open1");
+  }
+  EXPECT_EQ(shell.errors.size(), 2u);
+  EXPECT_EQ(testing::ReadFileBytes(old_dat), old_bytes);
+  EXPECT_EQ(dir.Entries(), entries);
+  EXPECT_EQ(window->FileName(), old_dat);
+  EXPECT_EQ(Rows(), rows);
+}
+
+}  // namespace
+}  // namespace dat
