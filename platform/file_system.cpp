@@ -89,9 +89,8 @@ int ReplaceFile(const std::string& from, const std::string& to) {
 #else
   if (std::rename(from.c_str(), to.c_str()) != 0) return errno;
   // Make the new directory entry itself durable, so a crash cannot bring the old file back.
-  std::string folder = ExtractFilePath(to);
-  if (folder.empty()) folder = ".";
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  const std::string folder = ExtractFilePath(to);
+  const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);
