@@ -145,7 +145,9 @@ TGeneratedSection GenerateSection(std::mt19937& random, std::int32_t size, int a
           data[static_cast<std::size_t>(remaining + distance)];
     }
   }
-  const int unread = static_cast<int>(pick(0, 12));
+  // Fewer than eight, so byte 0 still holds a bit of the first token and is loaded, which
+  // keeps the checksum of the whole payload the right one.
+  const int unread = static_cast<int>(pick(0, 7));
   if (unread > 0) fields.emplace_back(unread, static_cast<std::uint32_t>(random()));
   TTestBitWriter writer;
   writer.PutInReadOrder(fields);

@@ -54,7 +54,7 @@ class TTestBitWriter {
 // A valid section made of random tokens, and the bytes it decodes to. Tokens are chosen as the
 // reader meets them, from the data's end, each within the bytes produced so far, so every
 // kind, distance and length the format allows turns up. `alphabet` letters (1 to 256) make the
-// literal bytes; a few unread bits may follow the last token.
+// literal bytes; up to seven unread bits may follow the last token.
 struct TGeneratedSection {
   TBytes Section;
   TBytes Data;

@@ -1,0 +1,144 @@
+// The fast reader against the literal one: the same bytes for valid sections, the same error
+// and state for damaged ones; and the bounded output buffer against a whole one.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "codec/decode_state.h"
+#include "codec/decompressor.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_bit_writer.h"
+
+namespace dat {
+namespace {
+
+using testing::BytesOf;
+using testing::GenerateSection;
+using testing::kTargetBefore;
+using testing::TBytes;
+using testing::TUnpackOutcome;
+using testing::UnpackForTest;
+
+// Mostly small sections, so that both ends of the payload and of the output are met often,
+// and a few long enough for the fast reader's whole-word refills and copies.
+std::int32_t PickSize(std::mt19937& random) {
+  const int shape = static_cast<int>(random() % 10);
+  if (shape < 6) return 1 + static_cast<std::int32_t>(random() % 40);
+  if (shape < 9) return 1 + static_cast<std::int32_t>(random() % 1000);
+  return 1 + static_cast<std::int32_t>(random() % 20000);
+}
+
+int PickAlphabet(std::mt19937& random) {
+  constexpr int kAlphabets[] = {1, 2, 3, 16, 256};
+  return kAlphabets[random() % 5];
+}
+
+TEST(DecodeFast, ValidSectionsGiveTheirBytesOnBothReaders) {
+  std::mt19937 random(7);
+  for (int i = 0; i < 2000; ++i) {
+    const auto generated = GenerateSection(random, PickSize(random), PickAlphabet(random));
+    TBytes expected = BytesOf(kTargetBefore);
+    expected.insert(expected.end(), generated.Data.begin(), generated.Data.end());
+    const TUnpackOutcome literal = UnpackForTest(generated.Section, TDecodePath::Literal);
+    ASSERT_EQ(literal.Error, "") << "section " << i;
+    ASSERT_EQ(literal.Target, expected) << "section " << i;
+    ASSERT_EQ(UnpackForTest(generated.Section, TDecodePath::Fast), literal) << "section " << i;
+  }
+}
+
+// The ways a section gets damaged: a flipped payload bit, another bit count, another size,
+// a payload cut short with the header made to agree, junk appended.
+TBytes Damage(std::mt19937& random, TBytes section) {
+  const std::size_t payload = section.size() - 10;
+  const auto setCompressedSize = [&] {
+    const auto size = static_cast<std::uint32_t>(section.size());
+    for (int k = 0; k < 4; ++k) section[6 + k] = static_cast<std::uint8_t>(size >> (24 - 8 * k));
+  };
+  switch (random() % 6) {
+    case 0:
+    case 1: {
+      const std::size_t flips = 1 + random() % 3;
+      for (std::size_t k = 0; k < flips; ++k) {
+        section[10 + random() % payload] ^= static_cast<std::uint8_t>(1u << (random() % 8));
+      }
+      break;
+    }
+    case 2:
+      section[0] = static_cast<std::uint8_t>(random() % 3 == 0 ? random() % 256 : random() % 10);
+      break;
+    case 3:
+      // Any byte of the decompressed size, so that sizes far beyond the payload turn up.
+      section[2 + random() % 4] = static_cast<std::uint8_t>(random() % (random() % 2 ? 256 : 128));
+      break;
+    case 4:
+      if (payload > 1) {
+        section.resize(section.size() - 1 - random() % (payload - 1));
+        setCompressedSize();
+      }
+      break;
+    default:
+      for (std::size_t k = 1 + random() % 8; k > 0; --k) {
+        section.push_back(static_cast<std::uint8_t>(random()));
+      }
+      setCompressedSize();
+      break;
+  }
+  return section;
+}
+
+TEST(DecodeFast, DamagedSectionsFailTheSameWayOnBothReaders) {
+  std::mt19937 random(11);
+  int failures = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const auto generated = GenerateSection(random, PickSize(random), PickAlphabet(random));
+    const TBytes damaged = Damage(random, generated.Section);
+    const TUnpackOutcome literal = UnpackForTest(damaged, TDecodePath::Literal);
+    ASSERT_EQ(UnpackForTest(damaged, TDecodePath::Fast), literal) << "section " << i;
+    if (!literal.Error.empty()) {
+      ++failures;
+      ASSERT_TRUE(testing::IsDocumentedDecodeError(literal.Error)) << literal.Error;
+    }
+  }
+  // Most damage must be caught, or the comparison above says little about errors.
+  EXPECT_GT(failures, 2000);
+}
+
+// A header claiming more bytes than the payload can produce: decoding in the buffer for the
+// top part of the output gives the message of decoding in a buffer for the whole of it.
+TEST(DecodeFast, BoundedBufferFailsExactlyLikeAWholeOne) {
+  std::mt19937 random(5);
+  for (int i = 0; i < 300; ++i) {
+    const auto generated = GenerateSection(random, 1 + static_cast<std::int32_t>(random() % 300),
+                                           PickAlphabet(random));
+    const std::span<const std::uint8_t> payload =
+        std::span<const std::uint8_t>(generated.Section).subspan(10);
+    const auto bitCount =
+        static_cast<std::uint8_t>(i % 4 == 0 ? random() % 256 : generated.Section[0]);
+    const auto payloadSize = static_cast<std::int32_t>(payload.size());
+    const auto claimed =
+        static_cast<std::int32_t>(DecodeOutputBound(payloadSize, bitCount) + 1 + random() % 50000);
+    const std::int32_t window = DecodeWindowSize(payloadSize, bitCount, claimed);
+    ASSERT_LT(window, claimed) << "section " << i;
+
+    const auto messageOf = [&](std::int32_t bufferSize, bool fast) {
+      std::vector<std::uint8_t> buffer(static_cast<std::size_t>(bufferSize));
+      try {
+        static_cast<void>(fast ? DecodePayloadFast(payload, buffer, bitCount, claimed)
+                               : DecodePayload(payload, buffer, bitCount, claimed));
+      } catch (const EDecompressError& error) {
+        return error.Message();
+      }
+      return std::string("decoded");
+    };
+    const std::string whole = messageOf(claimed, false);
+    ASSERT_TRUE(whole.starts_with("Decompress error. ")) << whole;
+    ASSERT_EQ(messageOf(window, false), whole) << "section " << i;
+    ASSERT_EQ(messageOf(window, true), whole) << "section " << i;
+    ASSERT_EQ(messageOf(claimed, true), whole) << "section " << i;
+  }
+}
+
+}  // namespace
+}  // namespace dat
