@@ -28,7 +28,6 @@ void WhenShown(const std::function<void(Widget*)>& act) {
 
 class TQtShellTest : public ::testing::Test {
  protected:
-  TQtShellTest() { testing::Application(); }
   TQtShell shell;
 };
 

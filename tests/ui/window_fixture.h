@@ -27,18 +27,27 @@ inline std::string Describe(const TDialogSettings& s) {
          " overwrite=" + std::to_string(s.confirmOverwrite);
 }
 
-inline QApplication& Application() {
-  static int argc = 1;
-  static char name[] = "ui_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication application(argc, argv);
-  return application;
-}
+// One application object for the whole test program, made before the first test and gone
+// before the program's static objects are destroyed (Qt's own ones go with it).
+class TQtEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { application_ = std::make_unique<QApplication>(argc_, argv_); }
+  void TearDown() override { application_.reset(); }
+
+ private:
+  int argc_ = 1;
+  char name_[8] = "ui_test";
+  char* argv_[2] = {name_, nullptr};
+  std::unique_ptr<QApplication> application_;
+};
+
+// gtest owns the environments it is given.
+inline ::testing::Environment* const kQtEnvironment =
+    ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
 
 class TWindowTest : public ::testing::Test {
  protected:
   TWindowTest() {
-    Application();
     shell.SetExecutableFolder(dir.Path());
     window = std::make_unique<TFDatManager>(shell);
   }
