@@ -137,7 +137,7 @@ int TDatPack::Run(int argc, const char* const* argv) {
     } else {
       PrintError({}, error.what());
     }
-    std::fputs(ct::kUsageHint.data(), stderr);
+    std::fwrite(ct::kUsageHint.data(), 1, ct::kUsageHint.size(), stderr);
     std::fputc('\n', stderr);
     return static_cast<int>(TExitCode::Usage);
   }

@@ -188,6 +188,10 @@ struct TEditCase {
   std::vector<int> order;         // the sections A..E left, by their old index
 };
 
+void PrintTo(const TEditCase& edit, std::ostream* out) {
+  *out << edit.name;
+}
+
 class DatPackEdits : public DatPackCommands, public ::testing::WithParamInterface<TEditCase> {};
 
 // Five distinct sections; each case says which of them remain, in which order.

@@ -31,6 +31,11 @@ struct TUsageCase {
   std::string message;
 };
 
+// Test names in CTest show the case's name rather than its bytes.
+void PrintTo(const TUsageCase& usage, std::ostream* out) {
+  *out << usage.name;
+}
+
 class DatPackUsage : public ::testing::TestWithParam<TUsageCase> {};
 
 TEST_P(DatPackUsage, ExitsWithTwoAndChangesNothing) {
