@@ -196,6 +196,25 @@ class TFastReader {
   // The first 8-bit field is the run's highest byte. Up to seven fields sit in the reservoir's
   // top bytes in the order they fill the output downwards, which is a little-endian store.
   bool Literals(std::int64_t count) {
+    // Eight fields at a time straight from the payload: the reservoir's valid bits, then the
+    // next eight payload bytes, make the next 64 bits of the stream; what does not fit stays.
+    // Locals, as the stores could otherwise alias the members.
+    const std::int64_t words = std::min({count, remaining_, next_ + 1}) / 8;
+    if (words > 0) {
+      const int shift = available_;
+      std::uint64_t carried = reservoir_;
+      const std::uint8_t* from = source_ + next_ - 7;
+      std::uint8_t* to = output_ + remaining_ - 8;
+      for (std::int64_t k = 0; k < words; ++k, from -= 8, to -= 8) {
+        const std::uint64_t word = ReverseBitsOfEachByte(LoadLittleEndian(from));
+        StoreLittleEndian(to, carried | word >> shift);
+        carried = shift == 0 ? 0 : word << (64 - shift);
+      }
+      reservoir_ = carried;
+      next_ -= 8 * words;
+      remaining_ -= 8 * words;
+      count -= 8 * words;
+    }
     while (count > 0) {
       if (available_ < 56) Refill();
       const std::int64_t fields = std::min<std::int64_t>(count, available_ >> 3);
