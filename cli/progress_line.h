@@ -34,7 +34,4 @@ class TProgressLine {
   std::size_t shown_length_ = 0;
 };
 
-// Whether standard error goes to a terminal (and not to a file or a pipe).
-[[nodiscard]] bool StandardErrorIsTerminal();
-
 }  // namespace dat

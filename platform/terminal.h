@@ -1,0 +1,9 @@
+#pragma once
+// What the program's standard streams are connected to.
+
+namespace dat {
+
+// Whether standard error goes to a terminal (and not to a file or a pipe).
+[[nodiscard]] bool StandardErrorIsTerminal();
+
+}  // namespace dat
