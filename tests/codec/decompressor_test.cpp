@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "codec/decode_state.h"
 #include "platform/memory_stream.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_bit_writer.h"
@@ -241,6 +242,8 @@ TEST(DecompressorErrors, PayloadBeyondTheFileIsAReadError) {
 TEST(DecompressorErrors, LyingHeaderFailsLikeTheLiteralReaderWithinAFewKilobytes) {
   const TBytes file = SectionBytes(TBytes(10, 0x00), 8, 2'000'000'000u);
   ASSERT_EQ(file.size(), 20u);
+  // 80 bits hold three long copies and part of a fourth: a buffer of 4 x 256 bytes.
+  EXPECT_EQ(DecodeWindowSize(10, 8, 2'000'000'000), 1024);
   ExpectBothPaths({"lying header", file,
                    Failed(SourceError("-1. BitCnt=0, CurBits=0, Cptr=-1, Dptr=1999999994, "
                                       "CSize=10, DSize=2000000000"),
