@@ -1,6 +1,7 @@
 #include "codec/chain_match_finder.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cassert>
 #include <cstring>
@@ -12,9 +13,7 @@ namespace {
 constexpr std::int32_t kMaxChainWindow = std::numeric_limits<std::uint16_t>::max() + 1;
 
 [[nodiscard]] std::uint64_t Load64(const std::uint8_t* p) {
-  std::uint64_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
+  return TChainMatchFinder::Load64(p);
 }
 
 // The first `size` bytes at `p` (at most 8) as a little-endian number; only bytes before
@@ -36,42 +35,87 @@ constexpr std::int32_t kMaxChainWindow = std::numeric_limits<std::uint16_t>::max
   return static_cast<std::uint32_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
 }
 
-// Enough buckets that unequal keys rarely share one within a window, few enough that a small
-// input does not pay for a large table.
-[[nodiscard]] int HashBits(std::size_t size) {
-  return std::clamp(static_cast<int>(std::bit_width(size)), 8, 16);
+// Enough buckets that unequal keys rarely share one within the window (a shared bucket costs
+// a wasted step on the walk), few enough that the tables stay in cache and a small input does
+// not pay for a large table.
+[[nodiscard]] int HashBits(std::size_t size, std::int32_t window) {
+  const int for_window = std::bit_width(static_cast<std::uint32_t>(window)) + 3;
+  return std::clamp(static_cast<int>(std::bit_width(size)), 8, std::clamp(for_window, 8, 16));
 }
 
-// Links every position from which `key` bytes remain to the next position with the same key
-// hash, as a distance below `window`, or 0.
-void BuildChain(std::span<const std::uint8_t> input, std::int32_t key, std::int32_t window,
-                std::vector<std::uint16_t>& next) {
+// A chain under construction: the hash buckets' nearest positions so far, and the links.
+struct TChainBuild {
+  std::int32_t key;
+  std::int32_t window;
+  std::int32_t* heads;
+  std::uint64_t mask;
+  int bits;
+
+  [[nodiscard]] std::uint16_t Link(std::int32_t p, std::uint64_t bytes) {
+    std::int32_t& head = heads[HashKey(bytes & mask, bits)];
+    const std::int32_t distance = head - p;
+    head = p;
+    return distance < window ? static_cast<std::uint16_t>(distance) : 0;
+  }
+};
+
+constexpr int kChains = 4;
+
+// Links every position from which a chain's key bytes remain to the next position with the
+// same key hash, as a distance below the chain's window, or 0; all chains in one backward
+// scan.
+template <typename TLinks>
+void BuildChains(std::span<const std::uint8_t> input, std::array<TChainBuild, kChains>& chains,
+                 std::vector<std::int32_t>& heads, TLinks* links) {
   const auto size = static_cast<std::int32_t>(input.size());
-  next.assign(input.size(), 0);
-  if (size < key) return;
-  const int bits = HashBits(input.size());
-  std::vector<std::int32_t> heads(std::size_t{1} << bits, -1);
+  std::size_t buckets = 0;
+  for (TChainBuild& chain : chains) {
+    chain.bits = HashBits(input.size(), chain.window);
+    buckets += std::size_t{1} << chain.bits;
+  }
+  // An empty bucket holds a position so far ahead that its distance exceeds every window.
+  heads.assign(buckets, std::numeric_limits<std::int32_t>::max());
+  std::size_t first = 0;
+  for (int c = 0; c < kChains; ++c) {
+    chains[c].heads = heads.data() + first;
+    first += std::size_t{1} << chains[c].bits;
+    chains[c].mask =
+        chains[c].key >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * chains[c].key)) - 1;
+  }
   const std::uint8_t* begin = input.data();
   const std::uint8_t* end = begin + size;
-  for (std::int32_t p = size - key; p >= 0; --p) {
-    std::int32_t& head = heads[HashKey(KeyAt(begin + p, end, key), bits)];
-    if (head >= 0 && head - p < window) next[p] = static_cast<std::uint16_t>(head - p);
-    head = p;
-  }
-}
-
-// How many bytes from `a` and `b` agree, up to `limit`; both ranges hold `limit` bytes.
-[[nodiscard]] std::int32_t MatchLength(const std::uint8_t* a, const std::uint8_t* b,
-                                       std::int32_t limit) {
-  std::int32_t k = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; k + 8 <= limit; k += 8) {
-      const std::uint64_t diff = Load64(a + k) ^ Load64(b + k);
-      if (diff != 0) return k + std::countr_zero(diff) / 8;
+  std::int32_t p = size - 1;
+  // The last bytes, where keys run out and 8 bytes cannot be loaded at once.
+  for (; p >= 0 && size - p < 8; --p) {
+    const std::uint64_t bytes = KeyAt(begin + p, end, size - p);
+    for (int c = 0; c < kChains; ++c) {
+      links[p].next[c] = size - p >= chains[c].key ? chains[c].Link(p, bytes) : 0;
     }
   }
-  while (k < limit && a[k] == b[k]) ++k;
-  return k;
+  // Inside a run of one byte every key equals the next position's, so each link is 1 and the
+  // buckets need updating only where the run begins; this spares a long run the hashing.
+  const bool runs_link_to_next =
+      std::all_of(chains.begin(), chains.end(),
+                  [](const TChainBuild& chain) { return chain.key <= 7 && chain.window > 1; });
+  bool in_run = false;
+  for (; p >= 0; --p) {
+    const std::uint64_t bytes = KeyAt(begin + p, end, 8);
+    TLinks& here = links[static_cast<std::size_t>(p)];
+    if (runs_link_to_next && bytes == (bytes & 0xFF) * 0x0101010101010101ull) {
+      here.next[0] = here.next[1] = here.next[2] = here.next[3] = 1;
+      in_run = true;
+      continue;
+    }
+    if (in_run) {
+      const std::uint64_t run = KeyAt(begin + p + 1, end, 8);
+      for (TChainBuild& chain : chains) static_cast<void>(chain.Link(p + 1, run));
+      in_run = false;
+    }
+    here.next[0] = chains[0].Link(p, bytes);
+    here.next[1] = chains[1].Link(p, bytes);
+    here.next[2] = chains[2].Link(p, bytes);
+    here.next[3] = chains[3].Link(p, bytes);
+  }
 }
 
 }  // namespace
@@ -86,51 +130,18 @@ void TChainMatchFinder::Reset(std::span<const std::uint8_t> input) {
   input_ = input;
   last_index_ = static_cast<std::int32_t>(input.size()) - 1;
   if (input.empty()) {
-    long_next_ = {};
-    pair_next_ = {};
+    links_.reset();
     return;
   }
-  const std::int32_t short_window =
-      std::max({limits_.Copy2Window, limits_.Copy3Window, limits_.Copy4Window});
-  BuildChain(input, long_key_, limits_.LongWindow, long_next_);
-  BuildChain(input, 2, short_window, pair_next_);
-}
-
-TLongMatch TChainMatchFinder::FindLongMatch(std::int32_t position) {
-  const std::uint8_t* in = input_.data();
-  const std::uint8_t* here = in + position;
-  std::int32_t best = 0;
-  std::int32_t distance = 0;
-  std::int32_t i = position;
-  for (std::uint16_t step = long_next_[position]; step != 0; step = long_next_[i]) {
-    i += step;
-    if (i - position >= limits_.LongWindow) break;
-    const std::int32_t limit = std::min(last_index_ - i + 1, limits_.MaxLength);
-    if (limit <= best) break;
-    if (in[i + best] != here[best]) continue;
-    const std::int32_t length = MatchLength(here, in + i, limit);
-    if (length > best) {
-      best = length;
-      distance = i - position;
-      if (best == limits_.MaxLength) break;
-    }
-  }
-  if (best < limits_.MinLongLength) return {};
-  return {distance, best};
-}
-
-std::int32_t TChainMatchFinder::FindShortMatch(std::int32_t position, std::int32_t length) {
-  const std::int32_t window = limits_.ShortWindow(length);
-  const std::uint8_t* in = input_.data();
-  std::int32_t i = position;
-  for (std::uint16_t step = pair_next_[position]; step != 0; step = pair_next_[i]) {
-    i += step;
-    if (i - position >= window || i + length >= last_index_) return 0;
-    if (std::memcmp(in + position, in + i, static_cast<std::size_t>(length)) == 0) {
-      return i - position;
-    }
-  }
-  return 0;
+  links_ = std::make_unique_for_overwrite<TLinks[]>(input.size());
+  std::array<TChainBuild, kChains> chains = {{
+      {long_key_, limits_.LongWindow, nullptr, 0, 0},
+      {2, limits_.Copy2Window, nullptr, 0, 0},
+      {3, limits_.Copy3Window, nullptr, 0, 0},
+      {4, limits_.Copy4Window, nullptr, 0, 0},
+  }};
+  std::vector<std::int32_t> heads;
+  BuildChains(input, chains, heads, links_.get());
 }
 
 }  // namespace dat

@@ -9,13 +9,13 @@
 // literally that costs up to 4095 x 256 byte comparisons per step.
 //
 // Here one backward scan over the input links every position to the next position whose
-// leading bytes hash alike, once for a key of the long match's minimum length (6 bytes) and
-// once for a 2-byte key. A link holds the distance to that next position, or 0 when it lies
-// outside the window (then every later one does too), so a link fits in 16 bits and the two
-// chains cost 4 bytes per input byte. Walking a chain from a position visits, in increasing
-// distance, a superset of the positions whose leading bytes equal the position's own:
-// every candidate that can match at least the key length is on it, and a hash collision only
-// adds a candidate that the byte comparison then rejects.
+// leading bytes hash alike, once for each key: the long match's minimum length (6 bytes) and
+// the short matches' 2, 3 and 4 bytes. A link holds the distance to that next position, or 0
+// when it lies outside the key's window (then every later one does too), so a link fits in
+// 16 bits and the four chains cost 8 bytes per input byte. Walking a chain from a position
+// visits, in increasing distance, a superset of the positions whose leading bytes equal the
+// position's own: every candidate that can match at least the key length is on it, and a
+// hash collision only adds a candidate that the byte comparison then rejects.
 //
 // Long match: walk the long chain nearest first and keep the longest match seen, replacing it
 // only by a strictly longer one, which is exactly the exhaustive search's tie-break (the
@@ -31,11 +31,16 @@
 // Candidates whose key differs can never reach the minimum length, so leaving them out
 // changes nothing either.
 //
-// Short match: walk the 2-byte chain nearest first and return the first exact repeat of the
-// asked length; the walk ends at the window's edge or when a candidate would reach either of
-// the last two input bytes, because every later candidate would then too. This is the
-// exhaustive search's "first match in increasing distance", so the distance is the same.
+// Short match: walk the chain of the asked length nearest first and return the first exact
+// repeat (usually the first candidate); the walk ends at the window's edge or when a candidate
+// would reach either of the last two input bytes, because every later candidate would then too.
+// This is the exhaustive search's "first match in increasing distance", so the distance is the
+// same.
+#include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -50,17 +55,79 @@ class TChainMatchFinder final : public TMatchFinder {
 
   [[nodiscard]] const TMatchLimits& Limits() const override { return limits_; }
   void Reset(std::span<const std::uint8_t> input) override;
+  // Defined here so that the compressor, which calls them for every step, can inline them.
   [[nodiscard]] TLongMatch FindLongMatch(std::int32_t position) override;
   [[nodiscard]] std::int32_t FindShortMatch(std::int32_t position, std::int32_t length) override;
 
+  [[nodiscard]] static std::uint64_t Load64(const std::uint8_t* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
+
  private:
+  // How many bytes from `a` and `b` agree, up to `limit`; both ranges hold `limit` bytes.
+  [[nodiscard]] static std::int32_t MatchLength(const std::uint8_t* a, const std::uint8_t* b,
+                                                std::int32_t limit) {
+    std::int32_t k = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      for (; k + 8 <= limit; k += 8) {
+        const std::uint64_t diff = Load64(a + k) ^ Load64(b + k);
+        if (diff != 0) return k + std::countr_zero(diff) / 8;
+      }
+    }
+    while (k < limit && a[k] == b[k]) ++k;
+    return k;
+  }
+
   TMatchLimits limits_;
   // Bytes hashed for the long chain: the minimum long length, at most 8.
   std::int32_t long_key_ = 0;
   std::span<const std::uint8_t> input_;
   std::int32_t last_index_ = -1;
-  std::vector<std::uint16_t> long_next_;
-  std::vector<std::uint16_t> pair_next_;
+  // The links of one position, side by side so that a step reads one cache line: the long
+  // chain's, then the 2-, 3- and 4-byte chains' (at index length - 1).
+  struct TLinks {
+    std::uint16_t next[4];
+  };
+  // Every entry is written by the build, so the array is not cleared first.
+  std::unique_ptr<TLinks[]> links_;
 };
+
+inline TLongMatch TChainMatchFinder::FindLongMatch(std::int32_t position) {
+  const std::uint8_t* in = input_.data();
+  const std::uint8_t* here = in + position;
+  std::int32_t best = 0;
+  std::int32_t distance = 0;
+  std::int32_t i = position;
+  for (std::uint16_t step = links_[position].next[0]; step != 0; step = links_[i].next[0]) {
+    i += step;
+    if (i - position >= limits_.LongWindow) break;
+    const std::int32_t limit = std::min(last_index_ - i + 1, limits_.MaxLength);
+    if (limit <= best) break;
+    if (in[i + best] != here[best]) continue;
+    const std::int32_t length = MatchLength(here, in + i, limit);
+    if (length > best) {
+      best = length;
+      distance = i - position;
+      if (best == limits_.MaxLength) break;
+    }
+  }
+  if (best < limits_.MinLongLength) return {};
+  return {distance, best};
+}
+
+inline std::int32_t TChainMatchFinder::FindShortMatch(std::int32_t position, std::int32_t length) {
+  const std::int32_t window = limits_.ShortWindow(length);
+  const int chain = length - 1;
+  const std::uint8_t* in = input_.data();
+  std::int32_t i = position;
+  for (std::uint16_t step = links_[position].next[chain]; step != 0; step = links_[i].next[chain]) {
+    i += step;
+    if (i - position >= window || i + length >= last_index_) return 0;
+    if (MatchLength(in + position, in + i, length) == length) return i - position;
+  }
+  return 0;
+}
 
 }  // namespace dat

@@ -82,26 +82,35 @@ std::int32_t TDosDatCompressor::PackSection(TStream& source, TStream& target) {
 }
 
 void TDosDatCompressor::EncodeAll() {
+  if (auto* chain = dynamic_cast<TChainMatchFinder*>(Finder.get())) {
+    EncodeAll(*chain);
+  } else {
+    EncodeAll(*Finder);
+  }
+}
+
+template <typename TFinder>
+void TDosDatCompressor::EncodeAll(TFinder& finder) {
   Position = 0;
   PendingLiterals = 0;
   do {
-    if (const TLongMatch match = FindLongMatch(); match.Distance != 0) {
+    if (const TLongMatch match = FindLongMatch(finder); match.Distance != 0) {
       FlushLiterals();
       PutBits(format::kLongCopyDistanceBits, static_cast<std::uint32_t>(match.Distance - 1));
       PutBits(format::kLongCopyLengthBits, static_cast<std::uint32_t>(match.Length - 1));
       PutBits(3, format::kCodeLongCopy);
       Position += match.Length;
-    } else if (const std::int32_t d4 = FindShortMatch(4); d4 != 0) {
+    } else if (const std::int32_t d4 = FindShortMatch(finder, 4); d4 != 0) {
       FlushLiterals();
       PutBits(format::kCopy4DistanceBits, static_cast<std::uint32_t>(d4 - 1));
       PutBits(3, format::kCodeCopy4);
       Position += 4;
-    } else if (const std::int32_t d3 = FindShortMatch(3); d3 != 0) {
+    } else if (const std::int32_t d3 = FindShortMatch(finder, 3); d3 != 0) {
       FlushLiterals();
       PutBits(format::kCopy3DistanceBits, static_cast<std::uint32_t>(d3 - 1));
       PutBits(3, format::kCodeCopy3);
       Position += 3;
-    } else if (const std::int32_t d2 = FindShortMatch(2); d2 != 0) {
+    } else if (const std::int32_t d2 = FindShortMatch(finder, 2); d2 != 0) {
       FlushLiterals();
       PutBits(format::kCopy2DistanceBits, static_cast<std::uint32_t>(d2 - 1));
       PutBits(2, format::kCodeCopy2);

@@ -35,18 +35,27 @@ class TDosDatCompressor {
   std::int32_t PackSection(TStream& source, TStream& target);
 
  private:
+  // Runs the greedy walk with the finder's own type, so the program's finder is called
+  // directly (and inlined) rather than through the interface.
   void EncodeAll();
-  [[nodiscard]] TLongMatch FindLongMatch() { return Finder->FindLongMatch(Position); }
-  [[nodiscard]] std::int32_t FindShortMatch(std::int32_t length) {
-    return Finder->FindShortMatch(Position, length);
+  template <typename TFinder>
+  void EncodeAll(TFinder& finder);
+  template <typename TFinder>
+  [[nodiscard]] TLongMatch FindLongMatch(TFinder& finder) {
+    return finder.FindLongMatch(Position);
+  }
+  template <typename TFinder>
+  [[nodiscard]] std::int32_t FindShortMatch(TFinder& finder, std::int32_t length) {
+    return finder.FindShortMatch(Position, length);
   }
   void FlushLiterals();
   void PutBits(int count, std::uint32_t value) { Output.PutBits(count, value); }
   void Release();
 
   std::unique_ptr<TMatchFinder> Finder;
-  // The working state of one PackSection; the buffers are released when it ends. OutIndex,
-  // FreeBits and OutCapacity are kept by the bit writer.
+  // The working state of one PackSection; the buffers are released when it ends. OutIndex
+  // and FreeBits are kept by the bit writer; its buffer is sized once for the worst case, so
+  // no OutCapacity needs tracking while the payload outgrows the input.
   std::int32_t LastIndex = -1;
   std::int32_t Position = 0;
   std::uint16_t PendingLiterals = 0;
