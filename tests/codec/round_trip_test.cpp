@@ -1,0 +1,67 @@
+// Compress, decompress, compare: every generated shape and size comes back unchanged, alone
+// and as sections back to back in one file.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "codec/compressor.h"
+#include "codec/decompressor.h"
+#include "platform/memory_stream.h"
+#include "tests/support/corpus.h"
+
+namespace dat {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes RoundTrip(const Bytes& input) {
+  TMemoryStream source;
+  source.Write(input);
+  source.Seek(0);
+  TMemoryStream packed;
+  PackSectionTo(source, packed);
+  packed.Seek(0);
+  TMemoryStream unpacked;
+  TDosDatDecompressor decompressor;
+  EXPECT_EQ(decompressor.UnpackSection(packed, unpacked), static_cast<std::int32_t>(input.size()));
+  EXPECT_EQ(packed.Position(), packed.Size()) << "the section must end where the reader stops";
+  return Bytes(unpacked.Bytes().begin(), unpacked.Bytes().end());
+}
+
+TEST(RoundTripTest, EveryShapeComesBack) {
+  for (const auto& [name, input] : testing::ShapeCorpus()) {
+    ASSERT_EQ(RoundTrip(input), input) << name;
+  }
+  ASSERT_EQ(RoundTrip({}), Bytes{});
+}
+
+TEST(RoundTripTest, TwoThousandSizedInputsComeBack) {
+  for (const auto& [name, input] : testing::SizedCorpus(2000, 2026)) {
+    ASSERT_EQ(RoundTrip(input), input) << name;
+  }
+}
+
+TEST(RoundTripTest, SectionsBackToBackComeBackInOrder) {
+  const std::vector<Bytes> inputs = {testing::Level2048(1),
+                                     {},
+                                     testing::TextLike(700, 2),
+                                     testing::RandomBytes(300, 3),
+                                     testing::Run(5000, 7)};
+  TMemoryStream file;
+  for (const Bytes& input : inputs) {
+    TMemoryStream source;
+    source.Write(input);
+    source.Seek(0);
+    PackSectionTo(source, file);
+  }
+  file.Seek(0);
+  for (const Bytes& input : inputs) {
+    TMemoryStream section;
+    UnpackNextSection(file, section);
+    EXPECT_EQ(Bytes(section.Bytes().begin(), section.Bytes().end()), input);
+  }
+  EXPECT_EQ(file.Position(), file.Size());
+}
+
+}  // namespace
+}  // namespace dat
