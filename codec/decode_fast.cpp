@@ -55,7 +55,8 @@ constexpr std::uint64_t ReverseBitsOfEachByte(std::uint64_t x) {
 }
 static_assert(ReverseBitsOfEachByte(0x0102'0304'0506'0780u) == 0x8040'C020'A060'E001u);
 
-constexpr std::uint64_t SwapBytes(std::uint64_t x) {
+// Needed on big-endian machines only.
+[[maybe_unused]] constexpr std::uint64_t SwapBytes(std::uint64_t x) {
   std::uint64_t swapped = 0;
   for (int i = 0; i < 8; ++i) swapped = swapped << 8 | (x >> (8 * i) & 0xFF);
   return swapped;
