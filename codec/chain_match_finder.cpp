@@ -10,6 +10,7 @@
 namespace dat {
 namespace {
 
+constexpr int kChains = 4;
 constexpr std::int32_t kMaxChainWindow = std::numeric_limits<std::uint16_t>::max() + 1;
 
 [[nodiscard]] std::uint64_t Load64(const std::uint8_t* p) {
@@ -43,64 +44,102 @@ constexpr std::int32_t kMaxChainWindow = std::numeric_limits<std::uint16_t>::max
   return std::clamp(static_cast<int>(std::bit_width(size)), 8, std::clamp(for_window, 8, 16));
 }
 
-// A chain under construction: the hash buckets' nearest positions so far, and the links.
-struct TChainBuild {
-  std::int32_t key;
-  std::int32_t window;
-  std::int32_t* heads;
-  std::uint64_t mask;
-  int bits;
+}  // namespace
 
-  [[nodiscard]] std::uint16_t Link(std::int32_t p, std::uint64_t bytes) {
-    std::int32_t& head = heads[HashKey(bytes & mask, bits)];
-    const std::int32_t distance = head - p;
-    head = p;
-    return distance < window ? static_cast<std::uint16_t>(distance) : 0;
+std::uint16_t TChainMatchFinder::TChain::Link(std::int32_t p, std::uint64_t bytes) {
+  std::int32_t& head = heads[HashKey(bytes & mask, bits)];
+  // A head below p is left from an earlier block's scan: as unsigned, its distance is huge.
+  const auto distance = static_cast<std::uint32_t>(head - p);
+  head = p;
+  return distance < static_cast<std::uint32_t>(window) ? static_cast<std::uint16_t>(distance) : 0;
+}
+
+TChainMatchFinder::TChainMatchFinder(const TMatchLimits& limits, std::int32_t block_size)
+    : limits_(limits),
+      block_size_(block_size),
+      reach_(std::max(
+          {limits.LongWindow, limits.Copy2Window, limits.Copy3Window, limits.Copy4Window})) {
+  assert(limits.LongWindow <= kMaxChainWindow && limits.Copy2Window <= kMaxChainWindow &&
+         limits.Copy3Window <= kMaxChainWindow && limits.Copy4Window <= kMaxChainWindow);
+  assert(block_size > 0);
+  const std::int32_t long_key = std::clamp(limits.MinLongLength, 1, 8);
+  chains_ = {{{long_key, limits.LongWindow},
+              {2, limits.Copy2Window},
+              {3, limits.Copy3Window},
+              {4, limits.Copy4Window}}};
+  for (TChain& chain : chains_) {
+    chain.mask = chain.key >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * chain.key)) - 1;
   }
-};
+}
 
-constexpr int kChains = 4;
-
-// Links every position from which a chain's key bytes remain to the next position with the
-// same key hash, as a distance below the chain's window, or 0; all chains in one backward
-// scan.
-template <typename TLinks>
-void BuildChains(std::span<const std::uint8_t> input, std::array<TChainBuild, kChains>& chains,
-                 std::vector<std::int32_t>& heads, TLinks* links) {
+void TChainMatchFinder::Reset(std::span<const std::uint8_t> input) {
+  input_ = input;
+  last_index_ = static_cast<std::int32_t>(input.size()) - 1;
+  block_start_ = 0;
+  block_end_ = 0;
+  if (input.empty()) {
+    links_.reset();
+    heads_ = {};
+    return;
+  }
   const auto size = static_cast<std::int32_t>(input.size());
+  const std::int64_t span = std::int64_t{block_size_} + 2 * std::int64_t{reach_};
+  links_ = std::make_unique_for_overwrite<TLinks[]>(
+      static_cast<std::size_t>(std::min<std::int64_t>(size, span)));
   std::size_t buckets = 0;
-  for (TChainBuild& chain : chains) {
+  for (TChain& chain : chains_) {
     chain.bits = HashBits(input.size(), chain.window);
     buckets += std::size_t{1} << chain.bits;
   }
-  // An empty bucket holds a position so far ahead that its distance exceeds every window.
-  heads.assign(buckets, std::numeric_limits<std::int32_t>::max());
+  heads_.assign(buckets, 0);
   std::size_t first = 0;
-  for (int c = 0; c < kChains; ++c) {
-    chains[c].heads = heads.data() + first;
-    first += std::size_t{1} << chains[c].bits;
-    chains[c].mask =
-        chains[c].key >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * chains[c].key)) - 1;
+  for (TChain& chain : chains_) {
+    chain.heads = heads_.data() + first;
+    first += std::size_t{1} << chain.bits;
   }
-  const std::uint8_t* begin = input.data();
+  ClearHeads();
+}
+
+void TChainMatchFinder::ClearHeads() {
+  // An empty bucket holds a position so far ahead that its distance exceeds every window.
+  std::fill(heads_.begin(), heads_.end(), std::numeric_limits<std::int32_t>::max());
+}
+
+// Links every position of the block, and of the reach after it, to the next position with the
+// same key hash, as a distance below the chain's window, or 0; all chains in one backward
+// scan. The scan starts a further reach beyond, so that every link it keeps has seen all the
+// positions that it could point to. Heads left from the previous block need no clearing when
+// the blocks go forward: a head below the position is rejected by Link, and a head above it
+// lies within this scan, which has then already overwritten it.
+void TChainMatchFinder::BuildBlock(std::int32_t start) {
+  if (start < block_start_) ClearHeads();
+  const auto size = static_cast<std::int32_t>(input_.size());
+  block_start_ = start;
+  block_end_ =
+      static_cast<std::int32_t>(std::min<std::int64_t>(size, std::int64_t{start} + block_size_));
+  const auto scan_end = static_cast<std::int32_t>(
+      std::min<std::int64_t>(size, std::int64_t{block_end_} + 2 * std::int64_t{reach_}));
+  TLinks* links = links_.get() - start;
+  const std::uint8_t* begin = input_.data();
   const std::uint8_t* end = begin + size;
-  std::int32_t p = size - 1;
+  std::int32_t p = scan_end - 1;
   // The last bytes, where keys run out and 8 bytes cannot be loaded at once.
-  for (; p >= 0 && size - p < 8; --p) {
+  for (; p >= start && size - p < 8; --p) {
     const std::uint64_t bytes = KeyAt(begin + p, end, size - p);
     for (int c = 0; c < kChains; ++c) {
-      links[p].next[c] = size - p >= chains[c].key ? chains[c].Link(p, bytes) : 0;
+      links[p].next[c] = size - p >= chains_[c].key ? chains_[c].Link(p, bytes) : 0;
     }
   }
   // Inside a run of one byte every key equals the next position's, so each link is 1 and the
   // buckets need updating only where the run begins; this spares a long run the hashing.
   const bool runs_link_to_next =
-      std::all_of(chains.begin(), chains.end(),
-                  [](const TChainBuild& chain) { return chain.key <= 7 && chain.window > 1; });
+      std::all_of(chains_.begin(), chains_.end(),
+                  [](const TChain& chain) { return chain.key <= 7 && chain.window > 1; });
   bool in_run = false;
-  for (; p >= 0; --p) {
+  std::array<TChain, kChains> chains = chains_;
+  for (; p >= start; --p) {
     const std::uint64_t bytes = KeyAt(begin + p, end, 8);
-    TLinks& here = links[static_cast<std::size_t>(p)];
+    TLinks& here = links[p];
     if (runs_link_to_next && bytes == (bytes & 0xFF) * 0x0101010101010101ull) {
       here.next[0] = here.next[1] = here.next[2] = here.next[3] = 1;
       in_run = true;
@@ -108,7 +147,7 @@ void BuildChains(std::span<const std::uint8_t> input, std::array<TChainBuild, kC
     }
     if (in_run) {
       const std::uint64_t run = KeyAt(begin + p + 1, end, 8);
-      for (TChainBuild& chain : chains) static_cast<void>(chain.Link(p + 1, run));
+      for (TChain& chain : chains) static_cast<void>(chain.Link(p + 1, run));
       in_run = false;
     }
     here.next[0] = chains[0].Link(p, bytes);
@@ -116,32 +155,6 @@ void BuildChains(std::span<const std::uint8_t> input, std::array<TChainBuild, kC
     here.next[2] = chains[2].Link(p, bytes);
     here.next[3] = chains[3].Link(p, bytes);
   }
-}
-
-}  // namespace
-
-TChainMatchFinder::TChainMatchFinder(const TMatchLimits& limits)
-    : limits_(limits), long_key_(std::clamp(limits.MinLongLength, 1, 8)) {
-  assert(limits.LongWindow <= kMaxChainWindow && limits.Copy2Window <= kMaxChainWindow &&
-         limits.Copy3Window <= kMaxChainWindow && limits.Copy4Window <= kMaxChainWindow);
-}
-
-void TChainMatchFinder::Reset(std::span<const std::uint8_t> input) {
-  input_ = input;
-  last_index_ = static_cast<std::int32_t>(input.size()) - 1;
-  if (input.empty()) {
-    links_.reset();
-    return;
-  }
-  links_ = std::make_unique_for_overwrite<TLinks[]>(input.size());
-  std::array<TChainBuild, kChains> chains = {{
-      {long_key_, limits_.LongWindow, nullptr, 0, 0},
-      {2, limits_.Copy2Window, nullptr, 0, 0},
-      {3, limits_.Copy3Window, nullptr, 0, 0},
-      {4, limits_.Copy4Window, nullptr, 0, 0},
-  }};
-  std::vector<std::int32_t> heads;
-  BuildChains(input, chains, heads, links_.get());
 }
 
 }  // namespace dat

@@ -37,6 +37,7 @@
 // This is the exhaustive search's "first match in increasing distance", so the distance is the
 // same.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -50,14 +51,26 @@ namespace dat {
 
 class TChainMatchFinder final : public TMatchFinder {
  public:
-  // Windows up to 65536 (the chains store distances in 16 bits) and any lengths.
-  explicit TChainMatchFinder(const TMatchLimits& limits = {});
+  // Positions whose links are built at a time; with the reach around them they stay in cache.
+  static constexpr std::int32_t kBlockSize = 1 << 16;
+
+  // Windows up to 65536 (the chains store distances in 16 bits) and any lengths. Tests pass
+  // small blocks to cross block edges often.
+  explicit TChainMatchFinder(const TMatchLimits& limits = {}, std::int32_t block_size = kBlockSize);
 
   [[nodiscard]] const TMatchLimits& Limits() const override { return limits_; }
   void Reset(std::span<const std::uint8_t> input) override;
   // Defined here so that the compressor, which calls them for every step, can inline them.
   [[nodiscard]] TLongMatch FindLongMatch(std::int32_t position) override;
   [[nodiscard]] std::int32_t FindShortMatch(std::int32_t position, std::int32_t length) override;
+
+  // True when no chain goes on from `position`: then there is no long match and no short one.
+  [[nodiscard]] bool NoCandidateAt(std::int32_t position) {
+    Cover(position);
+    std::uint64_t links;
+    std::memcpy(&links, &links_[position - block_start_], sizeof links);
+    return links == 0;
+  }
 
   [[nodiscard]] static std::uint64_t Load64(const std::uint8_t* p) {
     std::uint64_t v;
@@ -80,18 +93,48 @@ class TChainMatchFinder final : public TMatchFinder {
     return k;
   }
 
-  TMatchLimits limits_;
-  // Bytes hashed for the long chain: the minimum long length, at most 8.
-  std::int32_t long_key_ = 0;
-  std::span<const std::uint8_t> input_;
-  std::int32_t last_index_ = -1;
+  // One chain's build state: its key and window, and its hash buckets, each holding the
+  // nearest position scanned so far.
+  struct TChain {
+    std::int32_t key = 0;
+    std::int32_t window = 0;
+    std::uint64_t mask = 0;
+    int bits = 0;
+    std::int32_t* heads = nullptr;
+    // Makes p the bucket's nearest position; returns the distance to the one before, or 0
+    // when that lies outside the window.
+    [[nodiscard]] std::uint16_t Link(std::int32_t p, std::uint64_t bytes);
+  };
   // The links of one position, side by side so that a step reads one cache line: the long
   // chain's, then the 2-, 3- and 4-byte chains' (at index length - 1).
   struct TLinks {
     std::uint16_t next[4];
   };
-  // Every entry is written by the build, so the array is not cleared first.
+  static_assert(sizeof(TLinks) == sizeof(std::uint64_t));
+
+  // The links of a block cover the positions from its start to a reach past its end, where
+  // walks from inside the block can go.
+  void Cover(std::int32_t position) {
+    if (position < block_start_ || position >= block_end_) BuildBlock(position);
+  }
+  void BuildBlock(std::int32_t start);
+  void ClearHeads();
+  [[nodiscard]] std::uint16_t Next(std::int32_t i, int chain) const {
+    return links_[i - block_start_].next[chain];
+  }
+
+  TMatchLimits limits_;
+  std::int32_t block_size_;
+  // The farthest any walk goes from its position: the largest window.
+  std::int32_t reach_;
+  std::array<TChain, 4> chains_;
+  std::span<const std::uint8_t> input_;
+  std::int32_t last_index_ = -1;
+  std::vector<std::int32_t> heads_;
+  // Every entry in use is written by the build, so the array is not cleared first.
   std::unique_ptr<TLinks[]> links_;
+  std::int32_t block_start_ = 0;
+  std::int32_t block_end_ = 0;
 };
 
 inline TLongMatch TChainMatchFinder::FindLongMatch(std::int32_t position) {
@@ -100,7 +143,8 @@ inline TLongMatch TChainMatchFinder::FindLongMatch(std::int32_t position) {
   std::int32_t best = 0;
   std::int32_t distance = 0;
   std::int32_t i = position;
-  for (std::uint16_t step = links_[position].next[0]; step != 0; step = links_[i].next[0]) {
+  Cover(position);
+  for (std::uint16_t step = Next(position, 0); step != 0; step = Next(i, 0)) {
     i += step;
     if (i - position >= limits_.LongWindow) break;
     const std::int32_t limit = std::min(last_index_ - i + 1, limits_.MaxLength);
@@ -122,7 +166,8 @@ inline std::int32_t TChainMatchFinder::FindShortMatch(std::int32_t position, std
   const int chain = length - 1;
   const std::uint8_t* in = input_.data();
   std::int32_t i = position;
-  for (std::uint16_t step = links_[position].next[chain]; step != 0; step = links_[i].next[chain]) {
+  Cover(position);
+  for (std::uint16_t step = Next(position, chain); step != 0; step = Next(i, chain)) {
     i += step;
     if (i - position >= window || i + length >= last_index_) return 0;
     if (MatchLength(in + position, in + i, length) == length) return i - position;

@@ -94,6 +94,13 @@ void TDosDatCompressor::EncodeAll(TFinder& finder) {
   Position = 0;
   PendingLiterals = 0;
   do {
+    if constexpr (requires { finder.NoCandidateAt(Position); }) {
+      // Most steps on incompressible input: one look at the chains settles all four searches.
+      if (finder.NoCandidateAt(Position)) {
+        PutLiteral();
+        continue;
+      }
+    }
     if (const TLongMatch match = FindLongMatch(finder); match.Distance != 0) {
       FlushLiterals();
       PutBits(format::kLongCopyDistanceBits, static_cast<std::uint32_t>(match.Distance - 1));
@@ -116,12 +123,16 @@ void TDosDatCompressor::EncodeAll(TFinder& finder) {
       PutBits(2, format::kCodeCopy2);
       Position += 2;
     } else {
-      PutBits(8, Input[static_cast<std::size_t>(Position)]);
-      if (++PendingLiterals == format::kMaxLongRun) FlushLiterals();
-      Position += 1;
+      PutLiteral();
     }
   } while (Position <= LastIndex);
   FlushLiterals();
+}
+
+void TDosDatCompressor::PutLiteral() {
+  PutBits(8, Input[static_cast<std::size_t>(Position)]);
+  if (++PendingLiterals == format::kMaxLongRun) FlushLiterals();
+  Position += 1;
 }
 
 void TDosDatCompressor::FlushLiterals() {

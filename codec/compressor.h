@@ -48,6 +48,8 @@ class TDosDatCompressor {
   [[nodiscard]] std::int32_t FindShortMatch(TFinder& finder, std::int32_t length) {
     return finder.FindShortMatch(Position, length);
   }
+  // The literal step: the byte goes out now, its run's header later.
+  void PutLiteral();
   void FlushLiterals();
   void PutBits(int count, std::uint32_t value) { Output.PutBits(count, value); }
   void Release();

@@ -285,6 +285,19 @@ TEST(CompressorTest, FastSearchGivesTheExhaustiveSearchsBytesOnEveryShape) {
   }
 }
 
+TEST(CompressorTest, FastSearchGivesTheExhaustiveSearchsBytesAcrossItsBlocks) {
+  // The fast search builds its links a block at a time; this input spans several blocks,
+  // each edge falling in a different shape.
+  Bytes input;
+  for (const Bytes& part : {testing::LevelLike(40000, 2048, 1), testing::Run(30001, 0),
+                            testing::TextLike(30000, 2), testing::Periodic(20000, 7, 3),
+                            testing::RandomBytes(30000, 4), testing::LevelLike(25000, 10240, 5)}) {
+    input.insert(input.end(), part.begin(), part.end());
+  }
+  ASSERT_GT(input.size(), 2u * TChainMatchFinder::kBlockSize);
+  EXPECT_EQ(Pack(input), PackLiterally(input));
+}
+
 TEST(CompressorTest, FastSearchGivesTheExhaustiveSearchsBytesOnTwoThousandInputs) {
   for (const auto& [name, input] : testing::SizedCorpus(2000, 2026)) {
     ASSERT_EQ(Pack(input), PackLiterally(input)) << name;

@@ -22,8 +22,9 @@ struct TLimitsCase {
 
 // Every position of `input`: the long match and the three short matches agree.
 void ExpectSameAnswers(const TMatchLimits& limits, std::span<const std::uint8_t> input,
-                       const std::string& name) {
-  TChainMatchFinder fast(limits);
+                       const std::string& name,
+                       std::int32_t block_size = TChainMatchFinder::kBlockSize) {
+  TChainMatchFinder fast(limits, block_size);
   testing::TLiteralMatchFinder literal(limits);
   fast.Reset(input);
   literal.Reset(input);
@@ -52,8 +53,12 @@ TEST(MatchFinderTest, AgreesWithTheExhaustiveSearchUnderTinyLimits) {
     for (std::uint64_t seed = 1; seed <= 300; ++seed) {
       const int letters = 1 + static_cast<int>(seed % 3);
       const std::size_t size = 1 + (seed * 7) % 160;
-      ExpectSameAnswers(c.limits, testing::RandomBytes(size, seed, letters),
-                        c.name + ", seed " + std::to_string(seed));
+      // The links are built a block at a time; small blocks put block edges everywhere.
+      const std::int32_t block =
+          seed % 4 == 0 ? TChainMatchFinder::kBlockSize : static_cast<std::int32_t>(1 + seed % 37);
+      ExpectSameAnswers(
+          c.limits, testing::RandomBytes(size, seed, letters),
+          c.name + ", seed " + std::to_string(seed) + ", block " + std::to_string(block), block);
       if (HasFatalFailure()) return;
     }
   }
@@ -72,6 +77,21 @@ TEST(MatchFinderTest, AgreesWithTheExhaustiveSearchUnderTheFormatsLimits) {
   for (const auto& [name, bytes] : inputs) {
     ExpectSameAnswers(TMatchLimits{}, bytes, name);
     if (HasFatalFailure()) return;
+  }
+}
+
+TEST(MatchFinderTest, AnswersDoNotDependOnTheOrderOfQuestions) {
+  // Going back to an earlier block rebuilds it from scratch.
+  const TMatchLimits tiny = {5, 9, 13, 25, 10, 6};
+  const testing::TCorpusBytes input = testing::RandomBytes(400, 77, 2);
+  TChainMatchFinder fast(tiny, 16);
+  testing::TLiteralMatchFinder literal(tiny);
+  fast.Reset(input);
+  literal.Reset(input);
+  for (std::int32_t k = 0; k < 400; ++k) {
+    const std::int32_t p = (k * 151) % 400;
+    ASSERT_TRUE(fast.FindLongMatch(p) == literal.FindLongMatch(p)) << p;
+    ASSERT_EQ(fast.FindShortMatch(p, 3), literal.FindShortMatch(p, 3)) << p;
   }
 }
 
