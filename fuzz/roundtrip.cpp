@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (size <= kTinyLimitsCheckLimit) {
     const dat::TMatchLimits tiny = {5, 9, 13, 25, 10, 6};
-    dat::TChainMatchFinder fast(tiny);
+    // Small blocks of links put block edges all over the input.
+    dat::TChainMatchFinder fast(tiny, static_cast<std::int32_t>(1 + size % 53));
     dat::testing::TLiteralMatchFinder literal(tiny);
     fast.Reset(input);
     literal.Reset(input);
