@@ -8,14 +8,22 @@
 // bytes within 255, 511 or 1023 bytes that ends before the last two input bytes. Done
 // literally that costs up to 4095 x 256 byte comparisons per step.
 //
-// Here one backward scan over the input links every position to the next position whose
-// leading bytes hash alike, once for each key: the long match's minimum length (6 bytes) and
-// the short matches' 2, 3 and 4 bytes. A link holds the distance to that next position, or 0
-// when it lies outside the key's window (then every later one does too), so a link fits in
-// 16 bits and the four chains cost 8 bytes per input byte. Walking a chain from a position
-// visits, in increasing distance, a superset of the positions whose leading bytes equal the
-// position's own: every candidate that can match at least the key length is on it, and a
-// hash collision only adds a candidate that the byte comparison then rejects.
+// Here a backward scan links every position to the next position whose leading bytes hash
+// alike, once for each key: the long match's minimum length (6 bytes) and the short matches'
+// 2, 3 and 4 bytes. A link holds the distance to that next position, or 0 when it lies
+// outside the key's window (then every later one does too), so a link fits in 16 bits and a
+// position's four links share 8 bytes. Walking a chain from a position visits, in increasing
+// distance, a superset of the positions whose leading bytes equal the position's own: every
+// candidate that can match at least the key length is on it, and a hash collision only adds
+// a candidate that the byte comparison then rejects.
+//
+// A link depends only on the positions up to a window ahead. So the links are built for a
+// block of 64 Ki positions at a time, as the compressor reaches it: the scan starts two
+// windows past the block, keeps the links of the block and of the window after it (where
+// walks from inside the block can go) and lets the last window only fill the hash buckets.
+// The links then stay in cache, and their memory is fixed (about 600 KiB) whatever the input.
+// In a run of one byte every key equals the next position's, so the scan links each such
+// position to the next without hashing it.
 //
 // Long match: walk the long chain nearest first and keep the longest match seen, replacing it
 // only by a strictly longer one, which is exactly the exhaustive search's tie-break (the
