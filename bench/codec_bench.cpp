@@ -1,0 +1,343 @@
+// Speed and memory of the section codec against zlib, on a fixed-seed generated corpus.
+// Every corpus file is compressed by our compressor, by the exhaustive reference search, by
+// zlib at levels 6 and 1, and decompressed by our reader and by zlib's inflate (of zlib's own
+// level-6 output). After the benchmarks a table gives the times and the ratios; then the peak
+// heap of compressing and decompressing 8 MiB.
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/counting_allocator.h"
+#include "codec/compressor.h"
+#include "codec/decompressor.h"
+#include "platform/memory_stream.h"
+#include "tests/support/corpus.h"
+#include "tests/support/literal_match_finder.h"
+
+namespace dat {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+constexpr std::size_t kMiB = 1 << 20;
+// The exhaustive search is skipped on a file where it would take longer than this.
+constexpr double kLiteralBudgetSeconds = 60;
+
+// A corpus file: one input, or several inputs each packed as its own section (a DAT file of
+// levels).
+struct TCorpusFile {
+  std::string name;
+  std::vector<Bytes> parts;
+  [[nodiscard]] std::size_t Size() const {
+    std::size_t size = 0;
+    for (const Bytes& part : parts) size += part.size();
+    return size;
+  }
+};
+
+std::vector<TCorpusFile> Corpus() {
+  std::vector<TCorpusFile> files = {
+      {"levels-2048", {testing::LevelLike(kMiB, 2048, 1)}},
+      {"levels-10240", {testing::LevelLike(kMiB, 10240, 2)}},
+      {"text", {testing::TextLike(kMiB, 3)}},
+      {"random", {testing::RandomBytes(kMiB, 4)}},
+      {"zeros", {testing::Run(kMiB, 0)}},
+      {"pack-30x2048", {}},
+  };
+  for (std::uint64_t k = 0; k < 30; ++k) files.back().parts.push_back(testing::Level2048(100 + k));
+  return files;
+}
+
+// A target that keeps nothing but a byte count, so that only the codec's own memory counts.
+class TCountingStream final : public TStream {
+ public:
+  [[nodiscard]] std::int64_t Size() const override { return size_; }
+  [[nodiscard]] std::int64_t Position() const override { return size_; }
+  void Seek(std::int64_t offset) override { size_ = offset; }
+  [[nodiscard]] std::size_t Read(std::span<std::uint8_t>) override { return 0; }
+  void Write(std::span<const std::uint8_t> bytes) override {
+    size_ += static_cast<std::int64_t>(bytes.size());
+  }
+
+ private:
+  std::int64_t size_ = 0;
+};
+
+std::unique_ptr<TMemoryStream> StreamOf(std::span<const std::uint8_t> bytes) {
+  auto stream = std::make_unique<TMemoryStream>();
+  stream->Write(bytes);
+  stream->Seek(0);
+  return stream;
+}
+
+Bytes Pack(TDosDatCompressor& compressor, const Bytes& input) {
+  const auto source = StreamOf(input);
+  TMemoryStream target;
+  static_cast<void>(compressor.PackSection(*source, target));
+  return Bytes(target.Bytes().begin(), target.Bytes().end());
+}
+
+Bytes Deflate(const Bytes& input, int level) {
+  uLongf size = compressBound(static_cast<uLong>(input.size()));
+  Bytes out(size);
+  if (compress2(out.data(), &size, input.data(), static_cast<uLong>(input.size()), level) != Z_OK) {
+    throw std::runtime_error("zlib compress2 failed");
+  }
+  out.resize(size);
+  return out;
+}
+
+void Inflate(const Bytes& packed, Bytes& out) {
+  uLongf size = static_cast<uLongf>(out.size());
+  if (uncompress(out.data(), &size, packed.data(), static_cast<uLong>(packed.size())) != Z_OK) {
+    throw std::runtime_error("zlib uncompress failed");
+  }
+}
+
+// What one corpus file needs prepared: our sections and zlib's streams, part by part.
+struct TPrepared {
+  TCorpusFile file;
+  std::vector<Bytes> sections;
+  std::vector<Bytes> deflated;
+  std::size_t ours_size = 0;
+  std::size_t zlib6_size = 0;
+  bool literal_in_budget = true;
+  double literal_estimate = 0;
+};
+
+// The exhaustive search's time on the whole file, extrapolated from its first 64 KiB.
+double EstimateLiteralSeconds(const TCorpusFile& file) {
+  TDosDatCompressor literal(std::make_unique<testing::TLiteralMatchFinder>());
+  double seconds = 0;
+  std::size_t sampled = 0;
+  for (const Bytes& part : file.parts) {
+    const Bytes head(part.begin(), part.begin() + static_cast<std::ptrdiff_t>(
+                                                      std::min<std::size_t>(part.size(), 65536)));
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(Pack(literal, head));
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    sampled += head.size();
+    if (sampled >= 65536) break;
+  }
+  return seconds * static_cast<double>(file.Size()) / static_cast<double>(sampled);
+}
+
+TPrepared Prepare(TCorpusFile file) {
+  TPrepared p;
+  TDosDatCompressor compressor;
+  for (const Bytes& part : file.parts) {
+    p.sections.push_back(Pack(compressor, part));
+    p.deflated.push_back(Deflate(part, 6));
+    p.ours_size += p.sections.back().size();
+    p.zlib6_size += p.deflated.back().size();
+  }
+  p.literal_estimate = EstimateLiteralSeconds(file);
+  p.literal_in_budget = p.literal_estimate <= kLiteralBudgetSeconds;
+  p.file = std::move(file);
+  return p;
+}
+
+void CompressOurs(benchmark::State& state, const TPrepared* p) {
+  for (auto _ : state) {
+    for (const Bytes& part : p->file.parts) {
+      TDosDatCompressor compressor;
+      const auto source = StreamOf(part);
+      TCountingStream target;
+      benchmark::DoNotOptimize(compressor.PackSection(*source, target));
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * p->file.Size()));
+}
+
+void CompressLiteral(benchmark::State& state, const TPrepared* p) {
+  for (auto _ : state) {
+    for (const Bytes& part : p->file.parts) {
+      TDosDatCompressor compressor(std::make_unique<testing::TLiteralMatchFinder>());
+      const auto source = StreamOf(part);
+      TCountingStream target;
+      benchmark::DoNotOptimize(compressor.PackSection(*source, target));
+    }
+  }
+}
+
+void CompressZlib(benchmark::State& state, const TPrepared* p, int level) {
+  for (auto _ : state) {
+    for (const Bytes& part : p->file.parts) benchmark::DoNotOptimize(Deflate(part, level));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * p->file.Size()));
+}
+
+void DecompressOurs(benchmark::State& state, const TPrepared* p) {
+  for (auto _ : state) {
+    for (const Bytes& section : p->sections) {
+      const auto source = StreamOf(section);
+      TCountingStream target;
+      TDosDatDecompressor decompressor;
+      benchmark::DoNotOptimize(decompressor.UnpackSection(*source, target));
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * p->file.Size()));
+}
+
+void DecompressZlib(benchmark::State& state, const TPrepared* p) {
+  std::vector<Bytes> outputs;
+  for (const Bytes& part : p->file.parts) outputs.emplace_back(part.size());
+  for (auto _ : state) {
+    for (std::size_t k = 0; k < p->deflated.size(); ++k) {
+      Inflate(p->deflated[k], outputs[k]);
+      benchmark::DoNotOptimize(outputs[k].data());
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * p->file.Size()));
+}
+
+// Keeps the console output and remembers each benchmark's time per iteration, in seconds.
+class TCollectingReporter final : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration) continue;
+      seconds[run.run_name.function_name] =
+          run.real_accumulated_time / static_cast<double>(run.iterations);
+    }
+  }
+  std::map<std::string, double> seconds;
+};
+
+struct THeapFigure {
+  std::size_t input = 0;
+  std::size_t peak = 0;
+  std::size_t section = 0;
+};
+
+// Peak heap while compressing `input` (its own copy excluded: it lives in the source stream
+// already), and while decompressing its section.
+std::pair<THeapFigure, THeapFigure> MeasureHeap(const Bytes& input) {
+  const auto source = StreamOf(input);
+  TMemoryStream packed;
+  THeapFigure compress{input.size(), 0, 0};
+  {
+    const std::size_t before = bench::HeapInUse();
+    bench::ResetHeapPeak();
+    TCountingStream target;
+    TDosDatCompressor compressor;
+    compress.section = static_cast<std::size_t>(compressor.PackSection(*source, target));
+    compress.peak = bench::HeapPeak() - before;
+  }
+  source->Seek(0);
+  PackSectionTo(*source, packed);
+  packed.Seek(0);
+  THeapFigure decompress{input.size(), 0, compress.section};
+  {
+    const std::size_t before = bench::HeapInUse();
+    bench::ResetHeapPeak();
+    TCountingStream target;
+    TDosDatDecompressor decompressor;
+    static_cast<void>(decompressor.UnpackSection(packed, target));
+    decompress.peak = bench::HeapPeak() - before;
+  }
+  return {compress, decompress};
+}
+
+double Ms(double seconds) {
+  return seconds * 1000;
+}
+
+}  // namespace
+}  // namespace dat
+
+int main(int argc, char** argv) {
+  using namespace dat;
+  benchmark::Initialize(&argc, argv);
+  std::vector<std::unique_ptr<TPrepared>> prepared;
+  for (TCorpusFile& file : Corpus()) {
+    prepared.push_back(std::make_unique<TPrepared>(Prepare(std::move(file))));
+  }
+  for (const auto& p : prepared) {
+    const std::string& n = p->file.name;
+    benchmark::RegisterBenchmark(("compress/ours/" + n).c_str(), CompressOurs, p.get())
+        ->Unit(benchmark::kMillisecond);
+    if (p->literal_in_budget) {
+      benchmark::RegisterBenchmark(("compress/literal/" + n).c_str(), CompressLiteral, p.get())
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(1);
+    }
+    benchmark::RegisterBenchmark(("compress/zlib-6/" + n).c_str(), CompressZlib, p.get(), 6)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("compress/zlib-1/" + n).c_str(), CompressZlib, p.get(), 1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("decompress/ours/" + n).c_str(), DecompressOurs, p.get())
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("decompress/inflate/" + n).c_str(), DecompressZlib, p.get())
+        ->Unit(benchmark::kMillisecond);
+  }
+  TCollectingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  const auto time = [&](const std::string& kind, const std::string& name) {
+    const auto it = reporter.seconds.find(kind + "/" + name);
+    return it == reporter.seconds.end() ? -1.0 : it->second;
+  };
+  const auto ratio = [](double a, double b) {
+    char text[32];
+    if (a < 0 || b <= 0) return std::string("-");
+    // Two significant digits at least, so that ratios far below 1 still say something.
+    std::snprintf(text, sizeof text, a / b >= 0.1 ? "%.2f" : "%.4f", a / b);
+    return std::string(text);
+  };
+  const auto ms = [](double seconds) {
+    char text[32];
+    if (seconds < 0) return std::string("skipped");
+    std::snprintf(text, sizeof text, "%.2f", Ms(seconds));
+    return std::string(text);
+  };
+  std::printf(
+      "\n| corpus | bytes | ours | zlib-6 | zlib-1 | literal | ours/zlib-6 | ours/zlib-1 | "
+      "ours/literal | decode ours | inflate | decode ours/inflate | section bytes | zlib-6 "
+      "bytes |\n|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+  for (const auto& p : prepared) {
+    const std::string& n = p->file.name;
+    const double ours = time("compress/ours", n);
+    const double literal = time("compress/literal", n);
+    const double z6 = time("compress/zlib-6", n);
+    const double z1 = time("compress/zlib-1", n);
+    const double decode = time("decompress/ours", n);
+    const double inflate = time("decompress/inflate", n);
+    std::string literal_text = ms(literal);
+    if (literal < 0 && !p->literal_in_budget) {
+      char text[64];
+      std::snprintf(text, sizeof text, "skipped (~%.0f s)", p->literal_estimate);
+      literal_text = text;
+    }
+    std::printf("| %s | %zu | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %zu | %zu |\n",
+                n.c_str(), p->file.Size(), ms(ours).c_str(), ms(z6).c_str(), ms(z1).c_str(),
+                literal_text.c_str(), ratio(ours, z6).c_str(), ratio(ours, z1).c_str(),
+                ratio(ours, literal).c_str(), ms(decode).c_str(), ms(inflate).c_str(),
+                ratio(decode, inflate).c_str(), p->ours_size, p->zlib6_size);
+  }
+  std::printf("\nTimes in milliseconds per corpus file (the pack: 30 sections, one each).\n");
+
+  std::printf(
+      "\n| peak heap, 8 MiB | compressing | per input byte | decompressing | payload + output |\n"
+      "|---|---:|---:|---:|---:|\n");
+  const std::vector<std::pair<std::string, Bytes>> large = {
+      {"levels-2048", testing::LevelLike(8 * kMiB, 2048, 11)},
+      {"random", testing::RandomBytes(8 * kMiB, 12)},
+  };
+  for (const auto& [name, input] : large) {
+    const auto [compress, decompress] = MeasureHeap(input);
+    const std::size_t payload_and_output = compress.section - 10 + input.size();
+    std::printf("| %s | %zu | %.2f | %zu | %zu |\n", name.c_str(), compress.peak,
+                static_cast<double>(compress.peak) / static_cast<double>(input.size()),
+                decompress.peak, payload_and_output);
+  }
+  return 0;
+}
