@@ -143,11 +143,19 @@ TPrepared Prepare(TCorpusFile file) {
   return p;
 }
 
+// The input streams are filled before the clock runs, as zlib's inputs are.
+std::vector<std::unique_ptr<TMemoryStream>> StreamsOf(const std::vector<Bytes>& parts) {
+  std::vector<std::unique_ptr<TMemoryStream>> streams;
+  for (const Bytes& part : parts) streams.push_back(StreamOf(part));
+  return streams;
+}
+
 void CompressOurs(benchmark::State& state, const TPrepared* p) {
+  const auto sources = StreamsOf(p->file.parts);
   for (auto _ : state) {
-    for (const Bytes& part : p->file.parts) {
+    for (const auto& source : sources) {
+      source->Seek(0);
       TDosDatCompressor compressor;
-      const auto source = StreamOf(part);
       TCountingStream target;
       benchmark::DoNotOptimize(compressor.PackSection(*source, target));
     }
@@ -156,10 +164,11 @@ void CompressOurs(benchmark::State& state, const TPrepared* p) {
 }
 
 void CompressLiteral(benchmark::State& state, const TPrepared* p) {
+  const auto sources = StreamsOf(p->file.parts);
   for (auto _ : state) {
-    for (const Bytes& part : p->file.parts) {
+    for (const auto& source : sources) {
+      source->Seek(0);
       TDosDatCompressor compressor(std::make_unique<testing::TLiteralMatchFinder>());
-      const auto source = StreamOf(part);
       TCountingStream target;
       benchmark::DoNotOptimize(compressor.PackSection(*source, target));
     }
@@ -174,9 +183,10 @@ void CompressZlib(benchmark::State& state, const TPrepared* p, int level) {
 }
 
 void DecompressOurs(benchmark::State& state, const TPrepared* p) {
+  const auto sources = StreamsOf(p->sections);
   for (auto _ : state) {
-    for (const Bytes& section : p->sections) {
-      const auto source = StreamOf(section);
+    for (const auto& source : sources) {
+      source->Seek(0);
       TCountingStream target;
       TDosDatDecompressor decompressor;
       benchmark::DoNotOptimize(decompressor.UnpackSection(*source, target));
