@@ -69,18 +69,18 @@ std::int32_t TDosDatDecompressor::UnpackSection(TStream& source, TStream& target
   // The output buffer holds only what the payload can produce (decode_state.h).
   const std::int32_t window = DecodeWindowSize(header.CSize, header.BitCount, header.DSize);
   const auto output = Allocate(window);
-  const std::span<std::uint8_t> source_bytes(payload.get(), static_cast<std::size_t>(header.CSize));
-  const std::span<std::uint8_t> output_bytes(output.get(), static_cast<std::size_t>(window));
-  source.ReadBuffer(source_bytes);
+  const std::span<std::uint8_t> payloadBytes(payload.get(), static_cast<std::size_t>(header.CSize));
+  const std::span<std::uint8_t> outputBytes(output.get(), static_cast<std::size_t>(window));
+  source.ReadBuffer(payloadBytes);
 
   const std::uint32_t checksum =
       path_ == TDecodePath::Literal
-          ? DecodePayload(source_bytes, output_bytes, header.BitCount, header.DSize)
-          : DecodePayloadFast(source_bytes, output_bytes, header.BitCount, header.DSize);
+          ? DecodePayload(payloadBytes, outputBytes, header.BitCount, header.DSize)
+          : DecodePayloadFast(payloadBytes, outputBytes, header.BitCount, header.DSize);
   if (checksum != header.Checksum) throw Exception(std::string(texts::kChecksumError));
   // A section that decoded produced every output byte, so its buffer held all of them.
   if (window != header.DSize) throw std::logic_error("section output outgrew its bound");
-  target.Write(output_bytes);
+  target.Write(outputBytes);
   return header.DSize;
 }
 
