@@ -31,6 +31,12 @@ void TMemoryStream::Write(std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) return;
   const std::size_t end = position_ + bytes.size();
   try {
+    if (position_ == bytes_.size()) {
+      // Appending, the usual case: each byte is written once.
+      bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+      position_ = end;
+      return;
+    }
     if (end > bytes_.size()) bytes_.resize(end);
   } catch (const std::bad_alloc&) {
     throw EOutOfMemory();
