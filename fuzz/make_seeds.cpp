@@ -11,9 +11,7 @@
 
 #include "codec/compressor.h"
 #include "platform/memory_stream.h"
-// The generators live with the test support, which this program does not link; their one
-// source file is compiled in.
-#include "tests/support/corpus.cpp"
+#include "tests/support/corpus.h"
 
 namespace {
 

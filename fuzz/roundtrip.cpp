@@ -11,9 +11,7 @@
 #include "codec/compressor.h"
 #include "codec/decompressor.h"
 #include "platform/memory_stream.h"
-// The reference search lives with the test support, which the fuzz targets do not link; its
-// one source file is compiled into this target.
-#include "tests/support/literal_match_finder.cpp"
+#include "tests/support/literal_match_finder.h"
 
 namespace {
 
