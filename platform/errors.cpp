@@ -22,6 +22,8 @@ EFReplaceError::EFReplaceError(std::string_view path, std::string_view reason)
 
 EOutOfMemory::EOutOfMemory() : Exception(std::string(texts::kOutOfMemory)) {}
 
-std::string SystemErrorText(int error_number) { return std::strerror(error_number); }
+std::string SystemErrorText(int error_number) {
+  return std::strerror(error_number);
+}
 
 }  // namespace dat

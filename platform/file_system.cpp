@@ -65,11 +65,10 @@ std::string ExecutablePath() {
   std::wstring buffer(32768, L'\0');
   const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), DWORD(buffer.size()));
   if (length == 0) return {};
-  const int count = WideCharToMultiByte(CP_UTF8, 0, buffer.data(), int(length), nullptr, 0,
-                                        nullptr, nullptr);
+  const int count =
+      WideCharToMultiByte(CP_UTF8, 0, buffer.data(), int(length), nullptr, 0, nullptr, nullptr);
   std::string path(count, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, buffer.data(), int(length), path.data(), count, nullptr,
-                      nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, buffer.data(), int(length), path.data(), count, nullptr, nullptr);
   return path;
 #else
   std::error_code error;

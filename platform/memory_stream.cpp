@@ -10,9 +10,13 @@
 
 namespace dat {
 
-std::int64_t TMemoryStream::Size() const { return static_cast<std::int64_t>(bytes_.size()); }
+std::int64_t TMemoryStream::Size() const {
+  return static_cast<std::int64_t>(bytes_.size());
+}
 
-std::int64_t TMemoryStream::Position() const { return static_cast<std::int64_t>(position_); }
+std::int64_t TMemoryStream::Position() const {
+  return static_cast<std::int64_t>(position_);
+}
 
 void TMemoryStream::Seek(std::int64_t offset) {
   if (offset < 0) throw std::invalid_argument("negative stream position");

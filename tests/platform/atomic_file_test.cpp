@@ -71,8 +71,7 @@ TEST(AtomicFile, UncreatableTargetNamesTheTarget) {
     TAtomicFile file(target);
     FAIL() << "created";
   } catch (const EFCreateError& error) {
-    EXPECT_EQ(error.Message(),
-              "Cannot create file \"" + target + "\". No such file or directory");
+    EXPECT_EQ(error.Message(), "Cannot create file \"" + target + "\". No such file or directory");
   }
 }
 

@@ -72,16 +72,14 @@ TEST(FileStream, OpenAndCreateFailuresNameThePathAndTheReason) {
     TFileStream file(missing, TFileStream::TMode::OpenRead);
     FAIL() << "opened";
   } catch (const EFOpenError& error) {
-    EXPECT_EQ(error.Message(),
-              "Cannot open file \"" + missing + "\". No such file or directory");
+    EXPECT_EQ(error.Message(), "Cannot open file \"" + missing + "\". No such file or directory");
   }
   const std::string nowhere = dir.File("no/such/folder.dat");
   try {
     TFileStream file(nowhere, TFileStream::TMode::Create);
     FAIL() << "created";
   } catch (const EFCreateError& error) {
-    EXPECT_EQ(error.Message(),
-              "Cannot create file \"" + nowhere + "\". No such file or directory");
+    EXPECT_EQ(error.Message(), "Cannot create file \"" + nowhere + "\". No such file or directory");
   }
   EXPECT_THROW(TFileStream(dir.Path(), TFileStream::TMode::OpenRead), EFOpenError);
 }

@@ -5,8 +5,8 @@
 #ifdef _WIN32
 #error "TFileSizeLimit needs a POSIX system"
 #else
-#include <csignal>
 #include <sys/resource.h>
+#include <csignal>
 #endif
 
 namespace dat::testing {

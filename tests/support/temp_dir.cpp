@@ -27,7 +27,9 @@ TTempDir::~TTempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-std::string TTempDir::File(std::string_view name) const { return path_ + std::string(name); }
+std::string TTempDir::File(std::string_view name) const {
+  return path_ + std::string(name);
+}
 
 std::vector<std::string> TTempDir::Entries() const {
   std::vector<std::string> names;
@@ -50,6 +52,8 @@ TBytes ReadFileBytes(const std::string& path) {
   return TBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-TBytes BytesOf(std::string_view text) { return TBytes(text.begin(), text.end()); }
+TBytes BytesOf(std::string_view text) {
+  return TBytes(text.begin(), text.end());
+}
 
 }  // namespace dat::testing
