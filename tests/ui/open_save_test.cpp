@@ -172,12 +172,16 @@ TEST_F(TOpenSaveTest, OpenLeavesTheDocumentAsEachOutcomeSays) {
                                                                           : uncreatable;
     EXPECT_EQ(window->FileName(), expected_name);
     EXPECT_EQ(window->Saved(), c.saved_changes ? !start_saved : start_saved);
-    if (c.expected_name == TName::Chosen) EXPECT_TRUE(window->Saved());
+    if (c.expected_name == TName::Chosen) {
+      EXPECT_TRUE(window->Saved());
+    }
     EXPECT_EQ(Rows(), c.expected_rows(c.start));
     EXPECT_EQ(window->Sections().Count(), int(Rows().size()));
     EXPECT_EQ(shell.questions.size(), c.question ? 1u : 0u);
-    if (c.question) EXPECT_EQ(shell.questions[0].text, "Do you want to save this file first?");
-    if (c.question) EXPECT_EQ(shell.questions[0].buttons, TQuestionButtons::YesNoCancel);
+    if (c.question) {
+      EXPECT_EQ(shell.questions[0].text, "Do you want to save this file first?");
+      EXPECT_EQ(shell.questions[0].buttons, TQuestionButtons::YesNoCancel);
+    }
     EXPECT_EQ(shell.messages, *c.expected_message
                                   ? std::vector{Fill(c.expected_message, uncreatable)}
                                   : std::vector<std::string>{});
