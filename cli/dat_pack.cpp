@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -49,17 +48,10 @@ std::string SectionMessage(int index, std::string_view message) {
   return Format(ct::kDamagedSection, {ZeroPad(index + 1, 2), message});
 }
 
-std::filesystem::path FsPath(const std::string& path) {
-  return std::filesystem::path(std::u8string(path.begin(), path.end()));
-}
-
 // A file name inside a folder given on the command line, which may or may not end with its
 // separator.
 std::string InFolder(const std::string& folder, std::string_view name) {
-  std::string path = folder;
-  if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
-  path += name;
-  return path;
+  return WithTrailingSeparator(folder) + std::string(name);
 }
 
 // The first argument that is not an option: the command, when the parser found none.
@@ -194,12 +186,10 @@ void TDatPack::Test() {
 bool TDatPack::Extract() {
   CheckRowSyntax(rows_);
   if (!output_folder_.empty()) {
-    std::error_code error;
-    const auto status = std::filesystem::status(FsPath(output_folder_), error);
-    if (!std::filesystem::exists(status)) {
+    if (!FolderExists(output_folder_) && !FileExists(output_folder_)) {
       throw ECommandError(TExitCode::Failure, output_folder_, Text(ct::kNoSuchFolder));
     }
-    if (!std::filesystem::is_directory(status)) {
+    if (!FolderExists(output_folder_)) {
       throw ECommandError(TExitCode::Failure, output_folder_, Text(ct::kNotAFolder));
     }
   }

@@ -6,19 +6,10 @@
 
 namespace dat {
 
-namespace {
-
-bool EndsWithSeparator(std::string_view folder) {
-  return !folder.empty() && (folder.back() == '/' || folder.back() == '\\');
-}
-
-}  // namespace
-
 std::string ExtractBaseName(std::string_view dat_file_name, std::string_view executable_folder) {
   if (!dat_file_name.empty()) return PathWithoutExtension(dat_file_name);
-  std::string base(executable_folder);
   // A folder given without its separator would otherwise glue "section_" onto its last name.
-  if (!base.empty() && !EndsWithSeparator(base)) base += '/';
+  std::string base = WithTrailingSeparator(executable_folder);
   base += texts::kUnnamedSectionBase;
   return base;
 }

@@ -42,6 +42,19 @@ bool FileExists(const std::string& path) {
   return std::filesystem::is_regular_file(FsPath(path), error);
 }
 
+bool FolderExists(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(FsPath(path), error);
+}
+
+std::string WithTrailingSeparator(std::string_view folder) {
+  std::string result(folder);
+  if (!result.empty() && kSeparators.find(result.back()) == std::string_view::npos) {
+    result += '/';
+  }
+  return result;
+}
+
 bool RemoveFile(const std::string& path) {
   std::error_code error;
   return std::filesystem::remove(FsPath(path), error);

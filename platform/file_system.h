@@ -9,6 +9,9 @@
 namespace dat {
 
 [[nodiscard]] bool FileExists(const std::string& path);
+[[nodiscard]] bool FolderExists(const std::string& path);
+// The folder with its trailing separator, added when it has none ("" stays "").
+[[nodiscard]] std::string WithTrailingSeparator(std::string_view folder);
 // Removes a file; false when it could not (it did not exist, or the system refused).
 bool RemoveFile(const std::string& path);
 // The folder part of a path, with its trailing separator ("/a/b/c.dat" -> "/a/b/"); empty
