@@ -1,15 +1,11 @@
 #include "codec/bit_writer.h"
 
-#include "codec/format.h"
+#include <algorithm>
 
 namespace dat {
 
-void TBitWriter::Reset(std::size_t initial_size) {
-  // All literals: 8 bits a byte plus an 11-bit run header per 264 bytes (one byte in 192),
-  // the last run's header, and room for a whole 4-byte store.
-  constexpr std::size_t kBytesPerHeaderByte = 8 * format::kMaxLongRun / 11;
-  const std::size_t worst = initial_size + initial_size / kBytesPerHeaderByte + 16;
-  output_.assign(worst, 0);
+void TBitWriter::Reset(std::size_t capacity) {
+  output_.assign(capacity, 0);
   written_ = 0;
   register_ = 0;
   pending_ = 0;
@@ -17,7 +13,13 @@ void TBitWriter::Reset(std::size_t initial_size) {
   free_bits_ = 8;
 }
 
+void TBitWriter::Grow(std::size_t needed) {
+  output_.resize(std::max(needed, output_.size() + output_.size() / 2 + 16), 0);
+}
+
 void TBitWriter::Finish() {
+  // At most 31 bits are left in the register: four more bytes.
+  if (written_ + 4 > output_.size()) Grow(written_ + 4);
   while (pending_ >= 8) {
     pending_ -= 8;
     output_[written_++] = static_cast<std::uint8_t>(register_ >> pending_);

@@ -6,20 +6,91 @@
 //
 // Bits gather in a 64-bit register as a most-significant-first stream (each field enters bit
 // reversed) and leave it four bytes at a time; the bytes are the same as writing bit by bit.
+//
+// How large a payload can get. The greedy walk cuts its input into tokens, and every literal
+// run is closed by the copy that follows it, by the run cap of 264, or by the end. Count each
+// closed run together with the copy that closed it (if one did) as a group, and measure a
+// group by its excess: the bits it costs minus 8 per input byte it covers.
+//   literal run of k bytes:     8k + 5 bits (k = 1..8), 8k + 11 bits (k = 9..264)
+//   copy of 2 / 3 / 4 bytes:    10 / 12 / 13 bits, excess -6 / -12 / -19
+//   long copy of L = 6..256:    23 bits, excess 23 - 8L <= -25
+// A run of 1 to 8 and any copy: at most 5 - 6 = -1. A run of k >= 9 and a copy of 2: 11 - 6 =
+// +5 over k + 2 >= 11 bytes, the worst at k = 9 (nine literals, then a copy of two: 93 bits for
+// 11 bytes, 8.45 bits per input byte). A run of 9 or more and a longer copy: at most -1. A
+// run closed by the cap: 11 over 264 bytes. A copy with no run before it: negative. So every
+// group has an excess of at most 5/11 bit per byte it covers (checked below over the whole
+// token table), except a run that the end closes, which costs at most 11 bits more. For n
+// input bytes the payload therefore holds at most 8n + floor(5n / 11) + 11 bits:
+//   PayloadBound(n) = n + (floor(5n / 11) + 11 + 7) / 8 bytes,
+// about 5.7 % more than the input. A store never passes the bits written so far, so the
+// buffer never needs more. It is sized from that bound once, and every store still checks its
+// room and grows the buffer if it were ever short: no input can write outside it.
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <span>
 #include <vector>
 
+#include "codec/format.h"
+
 namespace dat {
+
+namespace payload_bound {
+
+// The token costs of the format, in bits.
+inline constexpr std::int64_t kShortRunHeaderBits = 2 + format::kShortRunCountBits;
+inline constexpr std::int64_t kLongRunHeaderBits = 3 + format::kLongRunCountBits;
+inline constexpr std::int64_t kCopyBits[] = {
+    2 + format::kCopy2DistanceBits, 3 + format::kCopy3DistanceBits, 3 + format::kCopy4DistanceBits};
+inline constexpr std::int64_t kCopyBytes[] = {2, 3, 4};
+
+// The worst excess per input byte over every group the greedy walk can form, as the fraction
+// Excess / Bytes of the group that reaches it.
+struct TWorstGroup {
+  std::int64_t Excess = 0;
+  std::int64_t Bytes = 1;
+};
+
+constexpr TWorstGroup WorstGroup() {
+  TWorstGroup worst;
+  const auto consider = [&worst](std::int64_t excess, std::int64_t bytes) {
+    if (excess * worst.Bytes > worst.Excess * bytes) worst = {excess, bytes};
+  };
+  for (std::int64_t run = 0; run <= format::kMaxLongRun; ++run) {
+    const std::int64_t header =
+        run == 0 ? 0 : (run <= format::kMaxShortRun ? kShortRunHeaderBits : kLongRunHeaderBits);
+    for (std::size_t kind = 0; kind < 3; ++kind) {
+      consider(header + kCopyBits[kind] - 8 * kCopyBytes[kind], run + kCopyBytes[kind]);
+    }
+    for (std::int64_t length = format::kMinLongCopy; length <= format::kMaxLongCopy; ++length) {
+      consider(header + format::kLongCopyTokenBits - 8 * length, run + length);
+    }
+  }
+  // A run closed by the cap, with more literals after it.
+  consider(kLongRunHeaderBits, format::kMaxLongRun);
+  return worst;
+}
+
+inline constexpr TWorstGroup kWorst = WorstGroup();
+static_assert(kWorst.Excess == 5 && kWorst.Bytes == 11,
+              "nine literals and a copy of two are the worst mix");
+// The run that the end closes adds at most its header.
+inline constexpr std::int64_t kEndRunExcess = kLongRunHeaderBits;
+
+}  // namespace payload_bound
+
+// The most payload bytes that a section of `inputSize` bytes (at least 1) can need.
+[[nodiscard]] constexpr std::int64_t PayloadBound(std::int64_t inputSize) {
+  using namespace payload_bound;
+  const std::int64_t excessBits = inputSize * kWorst.Excess / kWorst.Bytes + kEndRunExcess;
+  return inputSize + (excessBits + 7) / 8;
+}
+static_assert(PayloadBound(11) == 13);  // 93 bits take 12 bytes
 
 class TBitWriter {
  public:
-  // Starts an empty stream. The buffer is zero-filled and sized at once for the worst case,
-  // input that gives only literals (the input's size plus one byte in 192, plus a few), so
-  // it never moves while the payload grows past `initial_size`.
-  void Reset(std::size_t initial_size);
+  // Starts an empty stream in a buffer of `capacity` bytes (PayloadBound of the input).
+  void Reset(std::size_t capacity);
   // Appends the low `count` bits (at most 16) of `value`, bit 0 first.
   void PutBits(int count, std::uint32_t value) {
     // Locals, because the byte stores below could alias the members as far as the compiler
@@ -32,6 +103,9 @@ class TBitWriter {
       const std::uint8_t bytes[4] = {
           static_cast<std::uint8_t>(word >> 24), static_cast<std::uint8_t>(word >> 16),
           static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word)};
+      // The bound says this never fails; the check keeps memory safe if it ever did.
+      if (written_ + 4 > output_.size()) [[unlikely]]
+        Grow(written_ + 4);
       std::memcpy(output_.data() + written_, bytes, 4);
       written_ += 4;
     }
@@ -52,8 +126,13 @@ class TBitWriter {
   [[nodiscard]] std::span<const std::uint8_t> Payload() const {
     return std::span(output_).first(static_cast<std::size_t>(out_index_ + 1));
   }
+  // The buffer's size; it only changes when the payload outgrew the capacity it was given.
+  [[nodiscard]] std::size_t Capacity() const { return output_.size(); }
 
  private:
+  // Makes room for at least `needed` bytes, keeping those written.
+  void Grow(std::size_t needed);
+
   [[nodiscard]] static std::uint32_t Reversed(int count, std::uint32_t value) {
     const std::uint32_t reversed16 =
         (std::uint32_t{kReversedBytes[value & 0xFF]} << 8) | kReversedBytes[(value >> 8) & 0xFF];

@@ -58,7 +58,7 @@ std::int32_t TDosDatCompressor::PackSection(TStream& source, TStream& target) {
   try {
     LastIndex = static_cast<std::int32_t>(size - 1);
     Input.assign(static_cast<std::size_t>(size), 0);
-    Output.Reset(static_cast<std::size_t>(size));
+    Output.Reset(static_cast<std::size_t>(PayloadBound(size)));
     source.ReadBuffer(Input);
     Finder->Reset(Input);
     EncodeAll();

@@ -56,8 +56,9 @@ class TDosDatCompressor {
 
   std::unique_ptr<TMatchFinder> Finder;
   // The working state of one PackSection; the buffers are released when it ends. OutIndex
-  // and FreeBits are kept by the bit writer; its buffer is sized once for the worst case, so
-  // no OutCapacity needs tracking while the payload outgrows the input.
+  // and FreeBits are kept by the bit writer; its buffer is sized once from the proven bound
+  // on the payload (bit_writer.h) and checks its room on every store, so no OutCapacity needs
+  // tracking while the payload outgrows the input.
   std::int32_t LastIndex = -1;
   std::int32_t Position = 0;
   std::uint16_t PendingLiterals = 0;

@@ -4,8 +4,15 @@
 
 #include "codec/compressor.h"
 #include "codec/decompressor.h"
+#include "codec/section_check.h"
+#include "document/document_texts.h"
+#include "document/section_kind.h"
+#include "platform/format.h"
 
 namespace dat {
+
+ESectionCheckError::ESectionCheckError(int index)
+    : Exception(Format(texts::kSectionNotCompressed, {ZeroPad(index + 1, 2)})), index_(index) {}
 
 void ReadDatFile(TStream& source, TSections& sections, const TProgress& progress) {
   const std::int64_t start = source.Position();
@@ -22,13 +29,20 @@ void ReadDatFile(TStream& source, TSections& sections, const TProgress& progress
   }
 }
 
-void WriteDatFile(TSections& sections, TStream& target, const TProgress& progress) {
+void WriteDatFile(TSections& sections, TStream& target, const TProgress& progress,
+                  const TPackedSectionHook& beforeCheck) {
   const int count = sections.Count();
   for (int i = 0; i < count; ++i) {
     TDatSection& section = sections.Items(i);
     // The compressor takes the bytes from the position on; a section is always whole.
     section.Seek(0);
-    PackSectionTo(section, target);
+    TMemoryStream packed;
+    PackSectionTo(section, packed);
+    if (beforeCheck) beforeCheck(i, packed);
+    // Whatever the compressor did, a section that does not give its bytes back is never
+    // written: the user's data would be lost the next time the file is opened.
+    if (!SectionDecodesTo(packed.Bytes(), section.Bytes())) throw ESectionCheckError(i);
+    target.Write(packed.Bytes());
     if (progress) progress(i + 1, count);
   }
 }

@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "document/sections.h"
+#include "platform/errors.h"
+#include "platform/memory_stream.h"
 #include "platform/stream.h"
 
 namespace dat {
@@ -12,13 +14,31 @@ namespace dat {
 // Called after each section with the work done so far and the whole of it.
 using TProgress = std::function<void(std::int64_t done, std::int64_t total)>;
 
+// Sees each compressed section, by its 0-based index, before it is read back. Only the tests
+// use it, to corrupt one and show that such a section never reaches the file.
+using TPackedSectionHook = std::function<void(int index, TMemoryStream& packed)>;
+
+// A compressed section that did not give its bytes back when read again.
+class ESectionCheckError : public Exception {
+ public:
+  explicit ESectionCheckError(int index);
+  // The section's 0-based index in the list.
+  [[nodiscard]] int Index() const { return index_; }
+
+ private:
+  int index_;
+};
+
 // Appends every section from the source's position to its end. A tail of 1 to 9 bytes becomes
 // an empty last section. On an error the section being read is dropped, those before it stay
 // appended, and the error goes on to the caller. Progress counts the source's bytes from the
 // position it started at.
 void ReadDatFile(TStream& source, TSections& sections, const TProgress& progress = {});
 
-// Writes every section, from its start, in list order. Progress counts sections.
-void WriteDatFile(TSections& sections, TStream& target, const TProgress& progress = {});
+// Writes every section, from its start, in list order. Each section is compressed, then read
+// back and compared with its bytes before it is written: ESectionCheckError, with nothing of
+// that section written, when they differ. Progress counts sections.
+void WriteDatFile(TSections& sections, TStream& target, const TProgress& progress = {},
+                  const TPackedSectionHook& beforeCheck = {});
 
 }  // namespace dat

@@ -23,4 +23,9 @@ inline constexpr std::string_view kLineClose = ")";
 inline constexpr std::string_view kUnnamedSectionBase = "section_";
 inline constexpr std::string_view kLevelExtension = ".lvl";
 
+// A compressed section that did not read back as its bytes; filled with its row as the list
+// numbers it ("01" for the first).
+inline constexpr std::string_view kSectionNotCompressed =
+    "Section #%s could not be compressed correctly";
+
 }  // namespace dat::texts

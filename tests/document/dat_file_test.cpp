@@ -5,9 +5,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/memory_stream.h"
+#include "tests/support/corpus.h"
 #include "tests/support/level_fixtures.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/token_mix.h"
 
 namespace dat {
 namespace {
@@ -121,6 +125,73 @@ TEST(WriteDatFile, NoSectionsWriteNothing) {
   TMemoryStream file;
   WriteDatFile(sections, file);
   EXPECT_EQ(file.Size(), 0);
+}
+
+// Overwrites one byte of a compressed section.
+void Put(TMemoryStream& packed, std::int64_t at, int value) {
+  const auto byte = static_cast<std::uint8_t>(value);
+  packed.Seek(at);
+  packed.Write(std::span(&byte, 1));
+}
+
+// Sections whose payload is larger than their bytes (literal runs of nine closed by copies of
+// two, base64 text) are saved whole and open again.
+TEST(WriteDatFile, SectionsThatExpandSurviveSaveAndOpen) {
+  const testing::TTokenStep worst[] = {{.Literals = 9, .CopyLength = 2}};
+  const std::vector<TBytes> contents = {testing::TokenMix(worst, 350, 1),
+                                        testing::Base64Text(10240, 2),
+                                        testing::TokenMix(worst, 11000, 3), BytesOf("abc")};
+  TSections sections = testing::SectionsOf(contents);
+  TMemoryStream file;
+  WriteDatFile(sections, file);
+  file.Seek(0);
+  TSections again;
+  ReadDatFile(file, again);
+  EXPECT_EQ(Contents(again), contents);
+}
+
+// A compressed section that does not read back as its bytes stops the save before any of it
+// is written; through the atomic file, the file on disk stays as it was and no temporary file
+// is left.
+TEST(WriteDatFile, ASectionThatDoesNotReadBackIsNeverWritten) {
+  struct TFault {
+    const char* name;
+    void (*corrupt)(TMemoryStream& packed);
+  };
+  const TFault faults[] = {
+      {"a flipped payload bit",
+       [](TMemoryStream& p) { Put(p, p.Size() - 2, p.Bytes()[std::size_t(p.Size() - 2)] ^ 0x10); }},
+      {"a wrong checksum", [](TMemoryStream& p) { Put(p, 1, p.Bytes()[1] ^ 0x01); }},
+      {"a wrong decompressed size", [](TMemoryStream& p) { Put(p, 5, p.Bytes()[5] + 1); }},
+      {"a wrong bit count", [](TMemoryStream& p) { Put(p, 0, 0); }},
+  };
+  const std::vector<TBytes> contents = {testing::FenlowLevel("Fen"), testing::TextLike(5000, 4),
+                                        BytesOf("abc")};
+  for (const TFault& fault : faults) {
+    testing::TTempDir folder;
+    const std::string path = folder.File("pack.dat");
+    const TBytes before = testing::DatFileOf({BytesOf("the old file")});
+    testing::WriteFileBytes(path, before);
+
+    TSections sections = testing::SectionsOf(contents);
+    std::vector<int> seen;
+    try {
+      TAtomicFile file(path);
+      WriteDatFile(sections, file.Stream(), {}, [&](int index, TMemoryStream& packed) {
+        seen.push_back(index);
+        if (index == 1) fault.corrupt(packed);
+      });
+      file.Commit();
+      ADD_FAILURE() << fault.name << ": the save went through";
+    } catch (const ESectionCheckError& error) {
+      EXPECT_EQ(error.Message(), "Section #02 could not be compressed correctly") << fault.name;
+      EXPECT_EQ(error.Index(), 1);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{0, 1}))
+        << fault.name << ": the save stops at the bad section";
+    EXPECT_EQ(testing::ReadFileBytes(path), before) << fault.name;
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"pack.dat"}) << fault.name;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,181 @@
+// The payload's worst case: token mixes that cost more bits than their input bytes, built on
+// purpose at the run-length boundaries, come out as the exhaustive search's bytes, decode
+// back, and stay within the bound the bit writer is sized from; and the bit writer stays
+// exact when a payload outgrows the room it was given.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "codec/bit_writer.h"
+#include "codec/compressor.h"
+#include "codec/decompressor.h"
+#include "codec/format.h"
+#include "platform/memory_stream.h"
+#include "tests/support/corpus.h"
+#include "tests/support/literal_match_finder.h"
+#include "tests/support/test_bit_writer.h"
+#include "tests/support/token_mix.h"
+
+namespace dat {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Pack(TDosDatCompressor& compressor, const Bytes& input) {
+  TMemoryStream source;
+  source.Write(input);
+  source.Seek(0);
+  TMemoryStream target;
+  static_cast<void>(compressor.PackSection(source, target));
+  return Bytes(target.Bytes().begin(), target.Bytes().end());
+}
+
+Bytes Unpack(const Bytes& section) {
+  TMemoryStream source;
+  source.Write(section);
+  source.Seek(0);
+  TMemoryStream target;
+  UnpackNextSection(source, target);
+  return Bytes(target.Bytes().begin(), target.Bytes().end());
+}
+
+std::int64_t PayloadSize(const Bytes& section) {
+  return static_cast<std::int64_t>(section.size()) - format::kHeaderSize;
+}
+
+// What the bit writer was once sized from, on the belief that literals alone are the worst:
+// the input, an 11-bit header per 264 literals, and a little slack.
+std::int64_t OldEstimate(std::int64_t size) {
+  return size + size / 192 + 16;
+}
+
+// The fast compressor against the exhaustive search, the round trip, and the bound.
+void ExpectSoundSection(const Bytes& input, const std::string& name) {
+  TDosDatCompressor fast;
+  TDosDatCompressor literal(std::make_unique<testing::TLiteralMatchFinder>());
+  const Bytes section = Pack(fast, input);
+  ASSERT_EQ(section, Pack(literal, input)) << name;
+  ASSERT_EQ(Unpack(section), input) << name;
+  EXPECT_LE(PayloadSize(section), PayloadBound(static_cast<std::int64_t>(input.size()))) << name;
+}
+
+struct TMixCase {
+  int Literals;
+  int CopyLength;
+  std::size_t Size;
+};
+
+std::string MixName(const TMixCase& c) {
+  return std::to_string(c.Literals) + "_literals_then_copy_of_" + std::to_string(c.CopyLength) +
+         "_in_" + std::to_string(c.Size) + "_bytes";
+}
+
+std::vector<TMixCase> MixCases() {
+  std::vector<TMixCase> cases;
+  for (const int literals : {1, 7, 8, 9, 10, 16, 63, 64, 65, 263, 264, 265}) {
+    for (const int copy : {2, 3, 4}) {
+      for (const std::size_t size : {400u, 4000u, 24000u}) cases.push_back({literals, copy, size});
+    }
+  }
+  return cases;
+}
+
+class TokenMixTest : public ::testing::TestWithParam<TMixCase> {};
+
+TEST_P(TokenMixTest, ComesOutAsTheExhaustiveSearchsSectionWithinTheBound) {
+  const TMixCase& c = GetParam();
+  const testing::TTokenStep recipe[] = {{.Literals = c.Literals, .CopyLength = c.CopyLength}};
+  ExpectSoundSection(testing::TokenMix(recipe, c.Size, c.Size + 17), MixName(c));
+}
+
+INSTANTIATE_TEST_SUITE_P(RunLengthsAtTheirBoundaries, TokenMixTest, ::testing::ValuesIn(MixCases()),
+                         [](const auto& info) { return MixName(info.param); });
+
+TEST(PayloadBoundTest, TextOfFewLettersStaysWithinTheBound) {
+  const std::vector<testing::TCorpusCase> inputs = {
+      {"base64", testing::Base64Text(10240, 1)},
+      {"hex_dump", testing::HexDump(10240, 2)},
+      {"four_letters", testing::RandomBytes(10240, 3, 4)},
+      {"seven_bit_random", testing::RandomBytes(10240, 4, 128)},
+      {"mixed_recipe",
+       [] {
+         const testing::TTokenStep recipe[] = {
+             {.Literals = 9, .CopyLength = 2},  {.Literals = 264, .CopyLength = 3},
+             {.Literals = 12, .CopyLength = 2}, {.Literals = 0, .CopyLength = 40},
+             {.Literals = 9, .CopyLength = 4},  {.Literals = 300, .CopyLength = 0}};
+         return testing::TokenMix(recipe, 20000, 5);
+       }()},
+  };
+  for (const auto& [name, input] : inputs) ExpectSoundSection(input, name);
+}
+
+// Nine literals and a copy of two cost 93 bits for 11 bytes, 5.7 % over the input: the mix
+// that overran the old estimate. Every size from below the first crossing to well past it,
+// then a large input far beyond it.
+TEST(PayloadBoundTest, TheWorstMixCrossesTheOldEstimateAndStaysWithinTheBound) {
+  const testing::TTokenStep worst[] = {{.Literals = 9, .CopyLength = 2}};
+  std::int64_t largestOverrun = 0;
+  bool overByOneByte = false;
+  bool overByOneStore = false;
+  for (std::size_t size = 280; size <= 440; ++size) {
+    const Bytes input = testing::TokenMix(worst, size, 7);
+    ExpectSoundSection(input, "worst_mix_" + std::to_string(size));
+    const Bytes section = Pack(*std::make_unique<TDosDatCompressor>(), input);
+    const std::int64_t overrun = PayloadSize(section) - OldEstimate(std::int64_t(size));
+    overByOneByte |= overrun == 1;
+    overByOneStore |= overrun == 4;
+    largestOverrun = std::max(largestOverrun, overrun);
+  }
+  EXPECT_TRUE(overByOneByte && overByOneStore) << "the sizes must cross the old estimate";
+
+  const Bytes large = testing::TokenMix(worst, 200000, 8);
+  ExpectSoundSection(large, "worst_mix_200000");
+  TDosDatCompressor fast;
+  const std::int64_t payload = PayloadSize(Pack(fast, large));
+  EXPECT_GT(payload - OldEstimate(200000), 10000) << "far past the old estimate";
+  // The bound is tight for this mix: within a few bytes.
+  EXPECT_GE(payload, PayloadBound(200000) - 4);
+}
+
+// Every size and every alphabet of the worst mix, as a recipe draws them.
+TEST(PayloadBoundTest, TheBoundHoldsForRecipesOfEveryRunAndCopy) {
+  TDosDatCompressor fast;
+  for (int literals = 0; literals <= 266; literals += 7) {
+    for (const int copy : {0, 2, 3, 4, 6, 7, 100, 256}) {
+      const testing::TTokenStep recipe[] = {{.Literals = literals, .CopyLength = copy},
+                                            {.Literals = 9, .CopyLength = 2}};
+      const std::size_t size = 500 + std::size_t(literals) * 13 + std::size_t(copy);
+      const Bytes input = testing::TokenMix(recipe, size, std::uint64_t(literals * 1000 + copy));
+      const Bytes section = Pack(fast, input);
+      ASSERT_EQ(Unpack(section), input) << literals << " literals, copy of " << copy;
+      ASSERT_LE(PayloadSize(section), PayloadBound(std::int64_t(size)));
+    }
+  }
+}
+
+// Given far too little room, the writer grows and still writes exactly the bits it was given,
+// as the bit-by-bit reference packs them.
+TEST(BitWriterTest, GrowsPastTooSmallARoomAndKeepsEveryBit) {
+  for (const std::size_t room : {0u, 1u, 3u, 4u, 5u, 64u}) {
+    TBitWriter writer;
+    writer.Reset(room);
+    testing::TTestBitWriter reference;
+    testing::TRandom random(room);
+    for (int k = 0; k < 3000; ++k) {
+      const int count = 1 + int(random.Below(16));
+      const auto value = static_cast<std::uint32_t>(random.Below(1u << count));
+      writer.PutBits(count, value);
+      reference.Put(count, value);
+    }
+    writer.Finish();
+    const auto payload = writer.Payload();
+    EXPECT_EQ(Bytes(payload.begin(), payload.end()), reference.Payload()) << room;
+    EXPECT_EQ(8 - writer.FreeBits(), reference.BitCount()) << room;
+  }
+}
+
+}  // namespace
+}  // namespace dat
