@@ -1,8 +1,9 @@
 // Speed and memory of the section codec against zlib, on a fixed-seed generated corpus.
 // Every corpus file is compressed by our compressor, by the exhaustive reference search, by
 // zlib at levels 6 and 1, and decompressed by our reader and by zlib's inflate (of zlib's own
-// level-6 output). After the benchmarks a table gives the times and the ratios; then the peak
-// heap of compressing and decompressing 8 MiB.
+// level-6 output). Saving adds the read-back that a save makes of every section it compressed.
+// After the benchmarks a table gives the times and the ratios; then the peak heap of
+// compressing and decompressing 8 MiB.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -17,9 +18,11 @@
 #include "bench/counting_allocator.h"
 #include "codec/compressor.h"
 #include "codec/decompressor.h"
+#include "document/dat_file.h"
 #include "platform/memory_stream.h"
 #include "tests/support/corpus.h"
 #include "tests/support/literal_match_finder.h"
+#include "tests/support/token_mix.h"
 
 namespace dat {
 namespace {
@@ -47,6 +50,7 @@ std::vector<TCorpusFile> Corpus() {
       {"levels-10240", {testing::LevelLike(kMiB, 10240, 2)}},
       {"text", {testing::TextLike(kMiB, 3)}},
       {"random", {testing::RandomBytes(kMiB, 4)}},
+      {"base64", {testing::Base64Text(kMiB, 5)}},
       {"zeros", {testing::Run(kMiB, 0)}},
       {"pack-30x2048", {}},
   };
@@ -163,6 +167,23 @@ void CompressOurs(benchmark::State& state, const TPrepared* p) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * p->file.Size()));
 }
 
+// A save of the corpus file as a DAT file: every section compressed, then read back and
+// compared before it is written.
+void SaveOurs(benchmark::State& state, const TPrepared* p) {
+  TSections sections;
+  for (const Bytes& part : p->file.parts) {
+    auto section = std::make_unique<TDatSection>();
+    section->Write(part);
+    static_cast<void>(sections.Add(std::move(section)));
+  }
+  for (auto _ : state) {
+    TCountingStream target;
+    WriteDatFile(sections, target);
+    benchmark::DoNotOptimize(target.Size());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * p->file.Size()));
+}
+
 void CompressLiteral(benchmark::State& state, const TPrepared* p) {
   const auto sources = StreamsOf(p->file.parts);
   for (auto _ : state) {
@@ -274,6 +295,8 @@ int main(int argc, char** argv) {
     const std::string& n = p->file.name;
     benchmark::RegisterBenchmark(("compress/ours/" + n).c_str(), CompressOurs, p.get())
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("save/ours/" + n).c_str(), SaveOurs, p.get())
+        ->Unit(benchmark::kMillisecond);
     if (p->literal_in_budget) {
       benchmark::RegisterBenchmark(("compress/literal/" + n).c_str(), CompressLiteral, p.get())
           ->Unit(benchmark::kMillisecond)
@@ -311,8 +334,9 @@ int main(int argc, char** argv) {
   };
   std::printf(
       "\n| corpus | bytes | ours | zlib-6 | zlib-1 | literal | ours/zlib-6 | ours/zlib-1 | "
-      "ours/literal | decode ours | inflate | decode ours/inflate | section bytes | zlib-6 "
-      "bytes |\n|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+      "ours/literal | decode ours | inflate | decode ours/inflate | save | read-back share | "
+      "section bytes | zlib-6 bytes |\n"
+      "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (const auto& p : prepared) {
     const std::string& n = p->file.name;
     const double ours = time("compress/ours", n);
@@ -321,17 +345,23 @@ int main(int argc, char** argv) {
     const double z1 = time("compress/zlib-1", n);
     const double decode = time("decompress/ours", n);
     const double inflate = time("decompress/inflate", n);
+    const double save = time("save/ours", n);
+    // What the read-back adds to compressing, as a share of compressing.
+    char share[32] = "-";
+    if (save > 0 && ours > 0)
+      std::snprintf(share, sizeof share, "%.1f %%", 100 * (save - ours) / ours);
     std::string literal_text = ms(literal);
     if (literal < 0 && !p->literal_in_budget) {
       char text[64];
       std::snprintf(text, sizeof text, "skipped (~%.0f s)", p->literal_estimate);
       literal_text = text;
     }
-    std::printf("| %s | %zu | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %zu | %zu |\n",
-                n.c_str(), p->file.Size(), ms(ours).c_str(), ms(z6).c_str(), ms(z1).c_str(),
-                literal_text.c_str(), ratio(ours, z6).c_str(), ratio(ours, z1).c_str(),
-                ratio(ours, literal).c_str(), ms(decode).c_str(), ms(inflate).c_str(),
-                ratio(decode, inflate).c_str(), p->ours_size, p->zlib6_size);
+    std::printf(
+        "| %s | %zu | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %zu | %zu |\n",
+        n.c_str(), p->file.Size(), ms(ours).c_str(), ms(z6).c_str(), ms(z1).c_str(),
+        literal_text.c_str(), ratio(ours, z6).c_str(), ratio(ours, z1).c_str(),
+        ratio(ours, literal).c_str(), ms(decode).c_str(), ms(inflate).c_str(),
+        ratio(decode, inflate).c_str(), ms(save).c_str(), share, p->ours_size, p->zlib6_size);
   }
   std::printf("\nTimes in milliseconds per corpus file (the pack: 30 sections, one each).\n");
 

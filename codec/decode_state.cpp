@@ -1,6 +1,7 @@
 #include "codec/decode_state.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "codec/codec_texts.h"
 #include "codec/decompressor.h"
@@ -17,6 +18,14 @@ namespace {
       pattern,
       {index, std::int64_t{state.BitCnt}, std::int64_t{state.CurBits}, std::int64_t{state.Cptr},
        std::int64_t{state.Dptr}, std::int64_t{state.CSize}, std::int64_t{state.DSize}}));
+}
+
+// The buffer holds the output from DestinationBase up, and DecodeOutputBound keeps every
+// write of a section that can still succeed inside it. Were that bound ever wrong, the
+// reader stops here instead of writing below the buffer.
+std::size_t WindowIndex(const TDecodeState& state, std::int64_t index) {
+  if (index < state.DestinationBase) throw std::logic_error("section output outgrew its bound");
+  return static_cast<std::size_t>(index - state.DestinationBase);
 }
 
 }  // namespace
@@ -71,8 +80,7 @@ void CopyBack(TDecodeState& state, std::int32_t count, int distanceBits) {
     // Wide: near the largest output size the source index lies past what 32 bits hold.
     const std::int64_t from = std::int64_t{state.Dptr} + offset + 1;
     CheckDestination(state, from);
-    state.Destination[state.Dptr - state.DestinationBase] =
-        state.Destination[from - state.DestinationBase];
+    state.Destination[WindowIndex(state, state.Dptr)] = state.Destination[WindowIndex(state, from)];
   }
 }
 
@@ -83,7 +91,7 @@ void EmitLiterals(TDecodeState& state, std::int32_t count) {
     --state.Dptr;
     const std::uint32_t byte = TakeBits(state, 8);
     CheckDestination(state, state.Dptr);
-    state.Destination[state.Dptr - state.DestinationBase] = static_cast<std::uint8_t>(byte);
+    state.Destination[WindowIndex(state, state.Dptr)] = static_cast<std::uint8_t>(byte);
   }
 }
 

@@ -42,8 +42,11 @@ struct TDecodeState {
 
 // The most output bytes that a payload of `payloadSize` bytes with header bit count
 // `bitCount` can produce before its bits run out. The reader can take bitCount bits from the
-// last byte (zeros past its eight real ones) and eight from each earlier byte, and no token
-// yields more bytes per bit than the long copy (256 bytes for 23 bits).
+// last byte (zeros past its eight real ones) and eight from each earlier byte: B bits in all.
+// It writes a token's bytes only after taking the bits they cost, and no token yields more
+// bytes per bit than the long copy (256 bytes for 23 bits; a copy of 2, 3 or 4 bytes costs
+// 10, 12 or 13 bits, a literal at least 8), so the output stays below 256 * B / 23, which is
+// below (B / 23 + 1) * 256. The literal reader still checks every write against the buffer.
 [[nodiscard]] std::int64_t DecodeOutputBound(std::int32_t payloadSize, std::uint8_t bitCount);
 
 // The size of the output buffer a section needs: its decompressed size, or the bound above

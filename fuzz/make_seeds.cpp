@@ -12,6 +12,7 @@
 #include "codec/compressor.h"
 #include "platform/memory_stream.h"
 #include "tests/support/corpus.h"
+#include "tests/support/token_mix.h"
 
 namespace {
 
@@ -44,13 +45,67 @@ std::vector<dat::testing::TCorpusCase> SmallInputs() {
   return inputs;
 }
 
+// Literal runs at the run-header boundaries, each closed by every kind of copy: the token mixes
+// that cost the most bits.
+constexpr int kRunLengths[] = {1, 7, 8, 9, 10, 16, 63, 64, 65, 263, 264, 265};
+constexpr int kCopyLengths[] = {2, 3, 4, 6, 256};
+
 void RoundTripSeeds(const std::string& folder) {
   int count = 0;
   for (const auto& [name, bytes] : SmallInputs()) {
     WriteSeed(folder, name, bytes);
     ++count;
   }
+  for (const int literals : kRunLengths) {
+    for (const int copy : kCopyLengths) {
+      const dat::testing::TTokenStep recipe[] = {{.Literals = literals, .CopyLength = copy}};
+      WriteSeed(folder, "mix_" + std::to_string(literals) + "_" + std::to_string(copy),
+                dat::testing::TokenMix(recipe, 2000, std::uint64_t(literals * 7 + copy)));
+      ++count;
+    }
+  }
+  WriteSeed(folder, "base64", dat::testing::Base64Text(2000, 1));
+  WriteSeed(folder, "hex_dump", dat::testing::HexDump(2000, 2));
+  count += 2;
   std::printf("roundtrip: %d seeds\n", count);
+}
+
+// The fast round trip takes raw inputs after an even first byte and token recipes after an odd
+// one (fuzz/roundtrip_fast.cpp): recipes for every boundary mix at sizes up to a megabyte,
+// and raw text of few letters.
+void FastRoundTripSeeds(const std::string& folder) {
+  int count = 0;
+  const auto raw = [&](const std::string& name, const Bytes& bytes) {
+    Bytes seed = {0};
+    seed.insert(seed.end(), bytes.begin(), bytes.end());
+    WriteSeed(folder, name, seed);
+    ++count;
+  };
+  raw("base64", dat::testing::Base64Text(65536, 1));
+  raw("hex_dump", dat::testing::HexDump(65536, 2));
+  raw("four_letters", dat::testing::RandomBytes(30000, 3, 4));
+  raw("text", dat::testing::TextLike(30000, 4));
+  raw("level", dat::testing::LevelLike(40960, 10240, 5));
+  int step = 0;
+  for (const int literals : kRunLengths) {
+    for (const int copy : kCopyLengths) {
+      // Copy codes as the recipe reads them: 0 gives 2, 32 gives 3, 64 gives 4, 96 + k gives
+      // a long copy of 6 + 8k.
+      const int code = copy == 2 ? 0 : copy == 3 ? 32 : copy == 4 ? 64 : copy == 6 ? 96 : 127;
+      // From 4 KiB to 1 MiB: the size is 2 to the power of the third byte, plus a fraction.
+      const int power = 12 + step % 9;
+      const int fraction = (step++ * 37) % 256;
+      const Bytes seed = {1,
+                          0,
+                          static_cast<std::uint8_t>(power),
+                          static_cast<std::uint8_t>(fraction),
+                          static_cast<std::uint8_t>(literals & 0xFF),
+                          static_cast<std::uint8_t>(code << 1 | literals >> 8)};
+      WriteSeed(folder, "recipe_" + std::to_string(literals) + "_" + std::to_string(copy), seed);
+      ++count;
+    }
+  }
+  std::printf("roundtrip_fast: %d seeds\n", count);
 }
 
 void PutBigEndian32(Bytes& bytes, std::size_t offset, std::uint32_t value) {
@@ -116,12 +171,14 @@ void UnpackSeeds(const std::string& folder) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: make_seeds roundtrip|unpack FOLDER\n");
+    std::fprintf(stderr, "usage: make_seeds roundtrip|roundtrip_fast|unpack FOLDER\n");
     return 2;
   }
   const std::string_view target = argv[1];
   if (target == "roundtrip") {
     RoundTripSeeds(argv[2]);
+  } else if (target == "roundtrip_fast") {
+    FastRoundTripSeeds(argv[2]);
   } else if (target == "unpack") {
     UnpackSeeds(argv[2]);
   } else {

@@ -18,9 +18,12 @@ for fuzzer in "$build_dir"/fuzz/*_fuzzer; do
   if [ -x "$build_dir/fuzz/make_seeds" ]; then
     "$build_dir/fuzz/make_seeds" "$name" "$out/corpus"
   fi
+  # The fast round trip takes inputs up to a megabyte; the others stay small.
+  max_len=65536
+  [ "$name" = roundtrip_fast ] && max_len=$((1 << 20))
   echo "== $name: $seconds s"
   if ! "$fuzzer" -max_total_time="$seconds" -malloc_limit_mb=256 -rss_limit_mb=2048 \
-      -max_len=65536 -print_final_stats=1 -artifact_prefix="$out/crashes/" \
+      -max_len="$max_len" -print_final_stats=1 -artifact_prefix="$out/crashes/" \
       "$out/corpus" >"$out/log.txt" 2>&1; then
     echo "$name FAILED; see $out/log.txt"
     tail -40 "$out/log.txt"

@@ -140,5 +140,40 @@ TEST(DecodeFast, BoundedBufferFailsExactlyLikeAWholeOne) {
   }
 }
 
+// The densest section the format allows, one literal and then long copies of 256 bytes, each
+// 23 bits: its whole output fits the buffer that the bound gives its payload, at every count.
+TEST(DecodeBound, TheDensestSectionFitsItsBoundedBuffer) {
+  for (const int copies : {0, 1, 2, 7, 8, 9, 100, 1000}) {
+    testing::TTestBitWriter writer;
+    for (int k = 0; k < copies; ++k) writer.Copy(256, 1);
+    writer.Literals("a");
+    const auto payloadSize = static_cast<std::int32_t>(writer.Payload().size());
+    const std::int32_t size = 1 + 256 * copies;
+    ASSERT_EQ(DecodeWindowSize(payloadSize, writer.BitCount(), size), size) << copies;
+    std::vector<std::uint8_t> output(static_cast<std::size_t>(size));
+    static_cast<void>(DecodePayload(writer.Payload(), output, writer.BitCount(), size));
+    EXPECT_EQ(output, std::vector<std::uint8_t>(output.size(), 'a')) << copies;
+  }
+}
+
+// Given a buffer shorter than the bound, the reader stops at the buffer's bottom rather than
+// write below it (the sanitizers watch the buffer's edges).
+TEST(DecodeBound, ABufferShorterThanTheBoundIsNeverWrittenOutside) {
+  std::mt19937 random(11);
+  for (int i = 0; i < 100; ++i) {
+    const auto generated = GenerateSection(random, 200 + static_cast<std::int32_t>(random() % 800),
+                                           PickAlphabet(random));
+    const std::span<const std::uint8_t> payload =
+        std::span<const std::uint8_t>(generated.Section).subspan(10);
+    const auto size = static_cast<std::int32_t>(generated.Data.size());
+    std::vector<std::uint8_t> tooSmall(16);
+    EXPECT_THROW(static_cast<void>(DecodePayload(payload, tooSmall, generated.Section[0], size)),
+                 std::logic_error);
+    EXPECT_THROW(
+        static_cast<void>(DecodePayloadFast(payload, tooSmall, generated.Section[0], size)),
+        std::logic_error);
+  }
+}
+
 }  // namespace
 }  // namespace dat
