@@ -48,6 +48,8 @@ inline constexpr std::string_view kToHelp = "The row number it gets";
 inline constexpr std::string_view kOutputFolderHelp =
     "Write the files into this folder instead of beside the DAT file";
 inline constexpr std::string_view kForceHelp = "Replace an existing DAT file";
+inline constexpr std::string_view kNoWaitHelp =
+    "Fail at once when another program is changing the DAT file, instead of waiting for it";
 
 // Results.
 inline constexpr std::string_view kAllIntact = "%s: %s, all intact";
@@ -71,5 +73,7 @@ inline constexpr std::string_view kNoRows = "no sections";
 inline constexpr std::string_view kOutputExists = "the file exists; give -f to replace it";
 inline constexpr std::string_view kNoSuchFolder = "the folder does not exist";
 inline constexpr std::string_view kNotAFolder = "not a folder";
+inline constexpr std::string_view kChangedMeanwhile =
+    "another program changed the file while datpack worked on it; nothing was written";
 
 }  // namespace dat::texts::cli

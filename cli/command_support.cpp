@@ -36,14 +36,42 @@ void BindDatFile(CLI::App& command, std::string& path, std::string_view help) {
   command.add_option("FILE.dat", path, std::string(help))->type_name("")->required();
 }
 
-TOpenResult OpenDat(TDatDocument& document, const std::string& path, TCommandContext& context) {
-  const auto progress = [&](int sections, std::int64_t done, std::int64_t total) {
+void BindNoWait(CLI::App& command, bool& no_wait) {
+  command.add_flag("--no-wait", no_wait, std::string(ct::kNoWaitHelp));
+}
+
+void LockDat(TDatDocument& document, const std::string& path, bool no_wait) {
+  try {
+    document.Lock(path, no_wait ? TFileLock::TWait::Fail : TFileLock::TWait::Block);
+  } catch (const EFileError& error) {
+    throw ECommandError(TExitCode::Failure, path, error.Message());
+  }
+}
+
+namespace {
+
+TReadProgress ReadingProgress(const std::string& path, TCommandContext& context) {
+  return [&path, &context](int sections, std::int64_t done, std::int64_t total) {
     context.progress.Show(
         Format(ct::kProgressReading,
                {std::string_view(path), std::int64_t{sections}, KiB(done), KiB(total)}));
   };
+}
+
+}  // namespace
+
+TOpenResult OpenDat(TDatDocument& document, const std::string& path, TCommandContext& context) {
   try {
-    return document.Open(path, progress);
+    return document.Open(path, ReadingProgress(path, context));
+  } catch (const EFileError& error) {
+    throw ECommandError(TExitCode::Failure, path, error.Message());
+  }
+}
+
+TOpenResult ReadEachSection(const std::string& path, const TSectionVisitor& visit,
+                            TCommandContext& context) {
+  try {
+    return ScanDat(path, visit, ReadingProgress(path, context));
   } catch (const EFileError& error) {
     throw ECommandError(TExitCode::Failure, path, error.Message());
   }
@@ -62,12 +90,28 @@ std::optional<TFailure> DamageOf(const TOpenResult& opened, int sections, const 
   return std::nullopt;
 }
 
+namespace {
+
+void RefuseDamage(const TOpenResult& opened, int sections, const std::string& path) {
+  if (const std::optional<TFailure> damage = DamageOf(opened, sections, path)) {
+    throw ECommandError(damage->code, damage->path, damage->message);
+  }
+}
+
+}  // namespace
+
 TDatDocument OpenIntact(const std::string& path, TCommandContext& context) {
   TDatDocument document;
   const TOpenResult opened = OpenDat(document, path, context);
-  if (const std::optional<TFailure> damage = DamageOf(opened, document.Count(), path)) {
-    throw ECommandError(damage->code, damage->path, damage->message);
-  }
+  RefuseDamage(opened, document.Count(), path);
+  return document;
+}
+
+TDatDocument OpenToRewrite(const std::string& path, bool no_wait, TCommandContext& context) {
+  TDatDocument document;
+  LockDat(document, path, no_wait);
+  const TOpenResult opened = OpenDat(document, path, context);
+  RefuseDamage(opened, document.Count(), path);
   return document;
 }
 
@@ -77,6 +121,8 @@ void SaveDat(TDatDocument& document, const std::string& path, TCommandContext& c
   };
   try {
     document.SaveAs(path, progress);
+  } catch (const EChangedOnDisk&) {
+    throw ECommandError(TExitCode::Failure, path, std::string(ct::kChangedMeanwhile));
   } catch (const EFileError& error) {
     throw ECommandError(TExitCode::Failure, path, error.Message());
   } catch (const EItemError& error) {

@@ -20,13 +20,19 @@ class TCreateCommand final : public TCommand {
         ->required();
     command.add_option("FILE", files_, std::string(ct::kInputFilesHelp))->type_name("");
     command.add_flag("-f,--force", force_, std::string(ct::kForceHelp));
+    BindNoWait(command, no_wait_);
   }
 
   TReport Run(TCommandContext& context) override {
-    if (!force_ && FileExists(dat_path_)) {
+    // Whatever has that name counts: a FIFO, a device or a link that points nowhere is never
+    // taken for room to write in. With -f, a save still refuses what is not a regular file.
+    if (!force_ && PathExists(dat_path_)) {
       throw ECommandError(TExitCode::Failure, dat_path_, std::string(ct::kOutputExists));
     }
     TDatDocument document;
+    // A file that is replaced is locked, so that a rewrite of it running now is not lost
+    // under the new file without a word.
+    if (FileExists(dat_path_)) LockDat(document, dat_path_, no_wait_);
     AddFilesTo(document, files_);
     SaveDat(document, dat_path_, context);
     return {};
@@ -36,6 +42,7 @@ class TCreateCommand final : public TCommand {
   std::string dat_path_;
   std::vector<std::string> files_;
   bool force_ = false;
+  bool no_wait_ = false;
 };
 
 }  // namespace

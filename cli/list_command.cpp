@@ -1,7 +1,9 @@
 // datpack list: one line per section, as the window's list shows it. A damaged file lists the
-// rows before the damage, as the window does, and then fails.
+// rows before the damage, as the window does, and then fails. Each section is dropped as soon
+// as its line is made.
 #include "cli/cli_texts.h"
 #include "cli/command_support.h"
+#include "document/section_kind.h"
 
 namespace dat {
 
@@ -14,11 +16,14 @@ class TListCommand final : public TCommand {
   }
 
   TReport Run(TCommandContext& context) override {
-    TDatDocument document;
-    const TOpenResult opened = OpenDat(document, dat_path_, context);
     TReport report;
-    for (int i = 0; i < document.Count(); ++i) report.rows.push_back(document.Line(i));
-    report.failure = DamageOf(opened, document.Count(), dat_path_);
+    const TOpenResult opened = ReadEachSection(
+        dat_path_,
+        [&](int row, std::span<const std::uint8_t> bytes) {
+          report.rows.push_back(SectionLine(row, bytes));
+        },
+        context);
+    report.failure = DamageOf(opened, static_cast<int>(report.rows.size()), dat_path_);
     return report;
   }
 

@@ -4,6 +4,7 @@
 
 #include "cli/cli_texts.h"
 #include "cli/command_support.h"
+#include "cli/terminal_text.h"
 #include "platform/format.h"
 
 namespace dat {
@@ -11,21 +12,25 @@ namespace dat {
 namespace ct = texts::cli;
 
 TExitCode TPrinter::Render(const TReport& report) {
-  for (const std::string& row : report.rows) Line(row);
+  // What comes from the files (titles, names, and the messages that quote them) may hold
+  // control characters; they are printed escaped.
+  const auto text = [](const std::string& raw) { return EscapeControlCharacters(raw); };
+  for (const std::string& row : report.rows) Line(text(row));
   if (report.summary) {
-    Line(Format(ct::kAllIntact, {report.summary->path, SectionCount(report.summary->sections)}));
+    Line(text(
+        Format(ct::kAllIntact, {report.summary->path, SectionCount(report.summary->sections)})));
   }
   TExitCode code = TExitCode::Success;
   for (const TWrittenFile& file : report.files) {
     if (file.error.empty()) {
-      Line(file.path);
+      Line(text(file.path));
     } else {
-      Error(file.path, file.error);
+      Error(text(file.path), text(file.error));
       code = TExitCode::Failure;
     }
   }
   if (report.failure) {
-    Error(report.failure->path, report.failure->message);
+    Error(text(report.failure->path), text(report.failure->message));
     code = report.failure->code;
   }
   return code;

@@ -1,4 +1,5 @@
-// datpack test: decodes every section and reports the first damaged one.
+// datpack test: decodes every section and reports the first damaged one. Each section is
+// dropped as soon as it has been checked: memory is bounded by the largest section.
 #include "cli/cli_texts.h"
 #include "cli/command_support.h"
 
@@ -13,9 +14,14 @@ class TTestCommand final : public TCommand {
   }
 
   TReport Run(TCommandContext& context) override {
-    const TDatDocument document = OpenIntact(dat_path_, context);
+    int sections = 0;
+    const TOpenResult opened = ReadEachSection(
+        dat_path_, [&](int, std::span<const std::uint8_t>) { ++sections; }, context);
+    if (const std::optional<TFailure> damage = DamageOf(opened, sections, dat_path_)) {
+      throw ECommandError(damage->code, damage->path, damage->message);
+    }
     TReport report;
-    report.summary = TIntactSummary{dat_path_, document.Count()};
+    report.summary = TIntactSummary{dat_path_, sections};
     return report;
   }
 
