@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -33,46 +34,103 @@ inline std::string TextOf(const TBytes& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-// Runs datpack with `args` in the folder `cwd`; the captures live in a folder of their own so
-// they never show among the files that a test inspects. Standard output goes to `out_target`
-// instead when one is given.
-inline TRunResult RunDatPack(const std::vector<std::string>& args, const std::string& cwd = {},
-                             const std::string& out_target = {}) {
-  TTempDir captures;
-  const std::string out_path = out_target.empty() ? captures.File("stdout") : out_target;
-  const std::string err_path = captures.File("stderr");
-  std::vector<std::string> words{DATPACK_PATH};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
+// A datpack that has been started and not yet waited for.
+class TDatPackProcess {
+ public:
+  // Starts datpack with `args` in the folder `cwd`, with `env` ("NAME=value") added to this
+  // program's environment; the captures live in a folder of their own so they never show
+  // among the files that a test inspects. Standard output goes to `out_target` instead when
+  // one is given.
+  explicit TDatPackProcess(const std::vector<std::string>& args, const std::string& cwd = {},
+                           const std::string& out_target = {},
+                           const std::vector<std::string>& env = {})
+      : out_path_(out_target.empty() ? captures_.File("stdout") : out_target),
+        capture_out_(out_target.empty()) {
+    std::vector<std::string> words{DATPACK_PATH};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> variables = env;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+      variables.emplace_back(*variable);
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  TRunResult result;
-  if (spawned != 0) {
-    ADD_FAILURE() << "cannot start " << DATPACK_PATH;
+    const std::string err_path = captures_.File("stderr");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+      ADD_FAILURE() << "cannot start " << DATPACK_PATH;
+      pid_ = 0;
+    }
+  }
+  TDatPackProcess(const TDatPackProcess&) = delete;
+  TDatPackProcess& operator=(const TDatPackProcess&) = delete;
+  ~TDatPackProcess() {
+    if (pid_ != 0) static_cast<void>(Finish());
+  }
+
+  [[nodiscard]] pid_t Pid() const { return pid_; }
+  // Whether it has ended (it is then waited for, and Finish returns at once).
+  [[nodiscard]] bool Ended() {
+    if (pid_ == 0 || ended_) return true;
+    ended_ = waitpid(pid_, &status_, WNOHANG) == pid_;
+    return ended_;
+  }
+
+  // Waits for it to end and collects what it printed. One that is still running after two
+  // minutes waits on something it must not (a FIFO, a lock nobody releases): it is killed and
+  // the test fails, rather than hanging the test run.
+  TRunResult Finish() {
+    TRunResult result;
+    if (pid_ == 0) return result;
+    constexpr int kPatienceMilliseconds = 120'000;
+    for (int waited = 0; !Ended(); waited += 10) {
+      if (waited >= kPatienceMilliseconds) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status_, 0);
+        ended_ = true;
+        ADD_FAILURE() << "datpack did not finish; killed";
+        break;
+      }
+      usleep(10'000);
+    }
+    pid_ = 0;
+    if (WIFEXITED(status_)) {
+      result.exit_code = WEXITSTATUS(status_);
+    } else if (WTERMSIG(status_) != SIGKILL) {
+      ADD_FAILURE() << "datpack ended by signal " << WTERMSIG(status_);
+    }
+    if (capture_out_) result.out = TextOf(ReadFileBytes(out_path_));
+    result.err = TextOf(ReadFileBytes(captures_.File("stderr")));
     return result;
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) {
-    result.exit_code = WEXITSTATUS(status);
-  } else {
-    ADD_FAILURE() << "datpack ended by signal " << WTERMSIG(status);
-  }
-  if (out_target.empty()) result.out = TextOf(ReadFileBytes(out_path));
-  result.err = TextOf(ReadFileBytes(err_path));
-  return result;
+
+ private:
+  TTempDir captures_;
+  std::string out_path_;
+  bool capture_out_;
+  pid_t pid_ = 0;
+  int status_ = 0;
+  bool ended_ = false;
+};
+
+// Runs datpack with `args` in the folder `cwd` and waits for it (see TDatPackProcess).
+inline TRunResult RunDatPack(const std::vector<std::string>& args, const std::string& cwd = {},
+                             const std::string& out_target = {},
+                             const std::vector<std::string>& env = {}) {
+  return TDatPackProcess(args, cwd, out_target, env).Finish();
 }
 
 // The sections of a DAT file as the document reads them.

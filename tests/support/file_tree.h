@@ -1,0 +1,24 @@
+#pragma once
+// Everything under a folder as one comparable value, and the kinds of things a path can name,
+// for the tests that show a command changed exactly what it should and nothing else: no file
+// left behind, no link turned into a file, no FIFO or device replaced.
+#include <map>
+#include <string>
+
+namespace dat::testing {
+
+// Each entry below `folder`, by its path relative to it, described without following links:
+// "file:" and the bytes, "link:" and the link's text, "folder", "fifo", "socket",
+// "char device", "block device".
+using TFileTree = std::map<std::string, std::string>;
+[[nodiscard]] TFileTree FileTreeOf(const std::string& folder);
+// The description FileTreeOf gives a regular file holding `bytes`.
+[[nodiscard]] std::string FileEntry(const std::string& bytes);
+
+// Makes a FIFO; false when the system refuses.
+bool MakeFifo(const std::string& path);
+// Makes a character device like /dev/null (1, 3); false when the program may not (it needs
+// the privilege to make device nodes).
+bool MakeNullDevice(const std::string& path);
+
+}  // namespace dat::testing
