@@ -9,11 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,12 +23,14 @@ namespace {
 
 using testing::BytesOf;
 using testing::DatFileOf;
+using testing::Eventually;
 using testing::FileTreeOf;
 using testing::RunDatPack;
 using testing::SectionsInFile;
 using testing::TBytes;
 using testing::TDatPackProcess;
 using testing::TTempDir;
+using testing::WaitsForLock;
 using testing::WriteFileBytes;
 
 // Holds an exclusive flock on a file, as another writer does, until it goes. Not inherited by
@@ -60,32 +58,6 @@ ino_t InodeOf(const std::string& path) {
   struct stat info {};
   EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
   return info.st_ino;
-}
-
-// Whether process `pid` waits for a flock on the file with inode `inode`: /proc/locks lists
-// each waiter after "->", as "1: -> FLOCK ADVISORY WRITE PID MAJOR:MINOR:INODE 0 EOF".
-bool WaitsForLock(pid_t pid, ino_t inode) {
-  std::ifstream locks("/proc/locks");
-  std::string line;
-  while (std::getline(locks, line)) {
-    std::istringstream words(line);
-    std::string number, arrow, kind, advisory, access, owner, file;
-    words >> number >> arrow >> kind >> advisory >> access >> owner >> file;
-    if (arrow != "->" || kind != "FLOCK") continue;
-    if (owner == std::to_string(pid) && file.substr(file.rfind(':') + 1) == std::to_string(inode)) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// Polls until the condition holds; false when it still does not after a minute.
-bool Eventually(const std::function<bool()>& condition) {
-  for (int waited = 0; waited < 60'000; waited += 5) {
-    if (condition()) return true;
-    usleep(5'000);
-  }
-  return condition();
 }
 
 // Waits until datpack waits for the lock on the file with `inode`. False when it ended first,

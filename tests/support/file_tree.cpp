@@ -3,7 +3,11 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "tests/support/temp_dir.h"
 
@@ -57,6 +61,30 @@ bool MakeFifo(const std::string& path) {
 
 bool MakeNullDevice(const std::string& path) {
   return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+}
+
+bool WaitsForLock(pid_t pid, ino_t inode) {
+  // Each waiter is listed after "->": "1: -> FLOCK ADVISORY WRITE PID MAJOR:MINOR:INODE 0 EOF".
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  while (std::getline(locks, line)) {
+    std::istringstream words(line);
+    std::string number, arrow, kind, advisory, access, owner, file;
+    words >> number >> arrow >> kind >> advisory >> access >> owner >> file;
+    if (arrow != "->" || kind != "FLOCK") continue;
+    if (owner == std::to_string(pid) && file.substr(file.rfind(':') + 1) == std::to_string(inode)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Eventually(const std::function<bool()>& condition) {
+  for (int waited = 0; waited < 60'000; waited += 5) {
+    if (condition()) return true;
+    usleep(5'000);
+  }
+  return condition();
 }
 
 }  // namespace dat::testing

@@ -2,6 +2,9 @@
 // Everything under a folder as one comparable value, and the kinds of things a path can name,
 // for the tests that show a command changed exactly what it should and nothing else: no file
 // left behind, no link turned into a file, no FIFO or device replaced.
+#include <sys/types.h>
+
+#include <functional>
 #include <map>
 #include <string>
 
@@ -20,5 +23,11 @@ bool MakeFifo(const std::string& path);
 // Makes a character device like /dev/null (1, 3); false when the program may not (it needs
 // the privilege to make device nodes).
 bool MakeNullDevice(const std::string& path);
+
+// Whether process `pid` waits for an flock on the file with inode `inode`, as /proc/locks
+// shows it. Lets a test see that a writer waits for a lock without guessing how long to wait.
+[[nodiscard]] bool WaitsForLock(pid_t pid, ino_t inode);
+// Polls until the condition holds; false when it still does not after a minute.
+[[nodiscard]] bool Eventually(const std::function<bool()>& condition);
 
 }  // namespace dat::testing

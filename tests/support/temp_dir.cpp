@@ -32,8 +32,12 @@ std::string TTempDir::File(std::string_view name) const {
 }
 
 std::vector<std::string> TTempDir::Entries() const {
+  return EntriesOf(path_);
+}
+
+std::vector<std::string> TTempDir::EntriesOf(const std::string& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());

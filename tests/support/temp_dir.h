@@ -20,6 +20,8 @@ class TTempDir {
   [[nodiscard]] std::string File(std::string_view name) const;
   // The names of the entries in the folder, sorted.
   [[nodiscard]] std::vector<std::string> Entries() const;
+  // The same for any folder.
+  [[nodiscard]] static std::vector<std::string> EntriesOf(const std::string& folder);
 
  private:
   std::string path_;
