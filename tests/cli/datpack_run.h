@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,11 +29,8 @@ struct TRunResult {
   int exit_code = -1;
   std::string out;
   std::string err;
+  long peak_memory_kib = 0;  // the most memory datpack held at once (resident)
 };
-
-inline std::string TextOf(const TBytes& bytes) {
-  return std::string(bytes.begin(), bytes.end());
-}
 
 // A datpack that has been started and not yet waited for.
 class TDatPackProcess {
@@ -85,7 +83,7 @@ class TDatPackProcess {
   // Whether it has ended (it is then waited for, and Finish returns at once).
   [[nodiscard]] bool Ended() {
     if (pid_ == 0 || ended_) return true;
-    ended_ = waitpid(pid_, &status_, WNOHANG) == pid_;
+    ended_ = wait4(pid_, &status_, WNOHANG, &usage_) == pid_;
     return ended_;
   }
 
@@ -99,7 +97,7 @@ class TDatPackProcess {
     for (int waited = 0; !Ended(); waited += 10) {
       if (waited >= kPatienceMilliseconds) {
         kill(pid_, SIGKILL);
-        waitpid(pid_, &status_, 0);
+        wait4(pid_, &status_, 0, &usage_);
         ended_ = true;
         ADD_FAILURE() << "datpack did not finish; killed";
         break;
@@ -107,6 +105,7 @@ class TDatPackProcess {
       usleep(10'000);
     }
     pid_ = 0;
+    result.peak_memory_kib = usage_.ru_maxrss;
     if (WIFEXITED(status_)) {
       result.exit_code = WEXITSTATUS(status_);
     } else if (WTERMSIG(status_) != SIGKILL) {
@@ -123,6 +122,7 @@ class TDatPackProcess {
   bool capture_out_;
   pid_t pid_ = 0;
   int status_ = 0;
+  struct rusage usage_ {};
   bool ended_ = false;
 };
 

@@ -60,4 +60,8 @@ TBytes BytesOf(std::string_view text) {
   return TBytes(text.begin(), text.end());
 }
 
+std::string TextOf(const TBytes& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
 }  // namespace dat::testing

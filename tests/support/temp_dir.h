@@ -32,5 +32,6 @@ using TBytes = std::vector<std::uint8_t>;
 void WriteFileBytes(const std::string& path, const TBytes& bytes);
 [[nodiscard]] TBytes ReadFileBytes(const std::string& path);
 [[nodiscard]] TBytes BytesOf(std::string_view text);
+[[nodiscard]] std::string TextOf(const TBytes& bytes);
 
 }  // namespace dat::testing
