@@ -4,6 +4,7 @@
 
 #include "cli/cli_texts.h"
 #include "cli/command_support.h"
+#include "platform/atomic_file.h"
 #include "platform/file_system.h"
 
 namespace dat {
@@ -28,6 +29,12 @@ class TCreateCommand final : public TCommand {
     // taken for room to write in. With -f, a save still refuses what is not a regular file.
     if (!force_ && PathExists(dat_path_)) {
       throw ECommandError(TExitCode::Failure, dat_path_, std::string(ct::kOutputExists));
+    }
+    // A name that no file may replace is refused before the inputs are read.
+    try {
+      TAtomicFile::CheckTarget(dat_path_);
+    } catch (const EFileError& error) {
+      throw ECommandError(TExitCode::Failure, dat_path_, error.Message());
     }
     TDatDocument document;
     // A file that is replaced is locked, so that a rewrite of it running now is not lost
