@@ -17,7 +17,7 @@ namespace {
 constexpr std::int64_t kLargestStored = std::numeric_limits<std::int32_t>::max();
 
 [[noreturn]] void ThrowTooLarge(std::int64_t size) {
-  throw Exception(Format(texts::kSectionTooLarge, {size, kLargestStored}));
+  throw ETooLarge(Format(texts::kSectionTooLarge, {size, kLargestStored}));
 }
 
 void PutBigEndian32(std::uint8_t* out, std::uint32_t value) {

@@ -77,7 +77,7 @@ std::int32_t TDosDatDecompressor::UnpackSection(TStream& source, TStream& target
       path_ == TDecodePath::Literal
           ? DecodePayload(payloadBytes, outputBytes, header.BitCount, header.DSize)
           : DecodePayloadFast(payloadBytes, outputBytes, header.BitCount, header.DSize);
-  if (checksum != header.Checksum) throw Exception(std::string(texts::kChecksumError));
+  if (checksum != header.Checksum) throw EChecksumError(std::string(texts::kChecksumError));
   // A section that decoded produced every output byte, so its buffer held all of them.
   if (window != header.DSize) throw std::logic_error("section output outgrew its bound");
   target.Write(outputBytes);

@@ -11,9 +11,15 @@ namespace dat {
 
 // Damaged section data: a token that would read before the payload's first byte, write
 // outside the output or copy from outside it, or a header that cannot describe a section.
-class EDecompressError : public Exception {
+class EDecompressError : public EDamagedData {
  public:
-  using Exception::Exception;
+  using EDamagedData::EDamagedData;
+};
+
+// A section that decoded but whose bytes do not give the checksum its header stores.
+class EChecksumError : public EDamagedData {
+ public:
+  using EDamagedData::EDamagedData;
 };
 
 // A section header as the reader uses it.

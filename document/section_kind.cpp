@@ -1,7 +1,7 @@
 #include "document/section_kind.h"
 
 #include <algorithm>
-#include <array>
+#include <optional>
 
 #include "document/document_texts.h"
 
@@ -12,16 +12,16 @@ namespace {
 // The three level layouts: where the 32-byte title sits, and what marks the layout.
 constexpr std::size_t kTitleLength = 32;
 constexpr std::uint8_t kFormat4Tag = 4;
-constexpr std::int64_t kFormat4TitleOffset = 80;
+constexpr std::size_t kFormat4TitleOffset = 80;
 constexpr std::uint32_t kFenlowSize = 2048;
-constexpr std::int64_t kFenlowTitleOffset = 2016;
+constexpr std::size_t kFenlowTitleOffset = 2016;
 constexpr std::uint8_t kFenlowFirstByte = 0;
 constexpr std::uint32_t kTarnwickFixedSize = 10240;
-constexpr std::int64_t kTarnwickFixedTitleOffset = 64;
+constexpr std::size_t kTarnwickFixedTitleOffset = 64;
 static_assert(kFenlowTitleOffset + kTitleLength == kFenlowSize);
 static_assert(kTarnwickFixedTitleOffset + kTitleLength <= kTarnwickFixedSize);
 
-using TTitleBytes = std::array<std::uint8_t, kTitleLength>;
+using TBytes = std::span<const std::uint8_t>;
 
 // Title text is single-byte; 255 and the block 129..222 do not occur in titles, so a region
 // holding any of them is not a title.
@@ -29,21 +29,20 @@ bool IsTextByte(std::uint8_t byte) {
   return byte <= 128 || (byte >= 223 && byte <= 254);
 }
 
-// Reads the title region at `offset`. A section that ends inside the region yields fewer
-// bytes and the region does not count as text: nothing past the end and nothing left over in
-// the buffer from before takes part in the decision.
-bool ReadTitleRegion(TDatSection& section, std::int64_t offset, TTitleBytes& region) {
-  section.Seek(offset);
-  return section.Read(region) == region.size();
+// The title region at `offset`, or nothing when the section ends inside it: a region that is
+// not all there does not count as text, and nothing past the end takes part in the decision.
+std::optional<TBytes> TitleRegion(TBytes section, std::size_t offset) {
+  if (offset > section.size() || section.size() - offset < kTitleLength) return std::nullopt;
+  return section.subspan(offset, kTitleLength);
 }
 
-bool TitleRegionIsText(TDatSection& section, std::int64_t offset) {
-  TTitleBytes region{};
-  return ReadTitleRegion(section, offset, region) &&
-         std::all_of(region.begin(), region.end(), IsTextByte);
+bool TitleRegionIsText(TBytes section, std::size_t offset) {
+  const std::optional<TBytes> region = TitleRegion(section, offset);
+  return region && std::all_of(region->begin(), region->end(), IsTextByte);
 }
 
-std::int64_t TitleOffset(TSectionKind kind) {
+// Where a level kind keeps its title; nothing for a section that is not a level.
+std::optional<std::size_t> TitleOffset(TSectionKind kind) {
   switch (kind) {
     case skFenlowLevel:
       return kFenlowTitleOffset;
@@ -52,19 +51,17 @@ std::int64_t TitleOffset(TSectionKind kind) {
     case skTarnwickFormat4Level:
       return kFormat4TitleOffset;
     default:
-      return -1;
+      return std::nullopt;
   }
 }
 
-std::string TitleOf(TDatSection& section, TSectionKind kind) {
-  const std::int64_t offset = TitleOffset(kind);
-  if (offset < 0) return {};
-  TTitleBytes region{};
-  section.Seek(offset);
-  const std::size_t count = section.Read(region);
-  const auto end = std::find(region.begin(), region.begin() + count, std::uint8_t{0});
-  auto first = region.begin();
-  auto last = end;
+std::string TitleOf(TBytes section, TSectionKind kind) {
+  const std::optional<std::size_t> offset = TitleOffset(kind);
+  if (!offset) return {};
+  const std::optional<TBytes> region = TitleRegion(section, *offset);
+  if (!region) return {};
+  auto first = region->begin();
+  auto last = std::find(region->begin(), region->end(), std::uint8_t{0});
   const auto is_blank = [](std::uint8_t byte) { return byte <= 32; };
   while (first != last && is_blank(*first)) ++first;
   while (last != first && is_blank(*(last - 1))) --last;
@@ -89,19 +86,17 @@ bool IsLevel(TSectionKind kind) {
   return kind == skFenlowLevel || kind == skTarnwickFixedLevel || kind == skTarnwickFormat4Level;
 }
 
-TSectionKind IdentifySection(TDatSection& section) {
-  section.Seek(0);
-  std::array<std::uint8_t, 1> first{};
+TSectionKind IdentifySection(TBytes section) {
   // An empty section has no first byte to test.
-  if (section.Read(first) != first.size()) return skUnknown;
-  const std::uint8_t b = first[0];
+  if (section.empty()) return skUnknown;
+  const std::uint8_t b = section[0];
 
   // The tagged layout is tried first and wins whatever the size.
   if (b == kFormat4Tag && TitleRegionIsText(section, kFormat4TitleOffset)) {
     return skTarnwickFormat4Level;
   }
   // The sizes are compared as the layouts store them, in 32 bits.
-  const auto size = static_cast<std::uint32_t>(section.Size());
+  const auto size = static_cast<std::uint32_t>(section.size());
   if (size == kFenlowSize) {
     if (b != kFenlowFirstByte) return skUnknown;
     return TitleRegionIsText(section, kFenlowTitleOffset) ? skFenlowLevel : skUnknown;
@@ -113,11 +108,11 @@ TSectionKind IdentifySection(TDatSection& section) {
   return skUnknown;
 }
 
-std::string SectionTitle(TDatSection& section) {
+std::string SectionTitle(TBytes section) {
   return TitleOf(section, IdentifySection(section));
 }
 
-std::string SectionLine(int index, TDatSection& section) {
+std::string SectionLine(int index, TBytes section) {
   const TSectionKind kind = IdentifySection(section);
   std::string line;
   line += texts::kLinePrefix;
@@ -129,7 +124,7 @@ std::string SectionLine(int index, TDatSection& section) {
     line += TitleOf(section, kind);
   } else {
     line += texts::kLineSizeOpen;
-    line += std::to_string(section.Size());
+    line += std::to_string(section.size());
   }
   line += texts::kLineClose;
   return line;

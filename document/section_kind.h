@@ -1,10 +1,9 @@
 #pragma once
 // Recognising level files among the sections, their titles, and the text of each list row.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
-
-#include "document/dat_section.h"
 
 namespace dat {
 
@@ -18,12 +17,12 @@ enum TSectionKind : int {
 [[nodiscard]] std::string_view SectionKindLabel(TSectionKind kind);
 [[nodiscard]] bool IsLevel(TSectionKind kind);
 
-// Moves the section's position (left after the last byte read).
-[[nodiscard]] TSectionKind IdentifySection(TDatSection& section);
+// Each of these looks only at a section's bytes (TDatSection::Bytes()), never past their end.
+[[nodiscard]] TSectionKind IdentifySection(std::span<const std::uint8_t> section);
 // The title bytes of a level section (single-byte text, kept as bytes); empty for any other.
-[[nodiscard]] std::string SectionTitle(TDatSection& section);
+[[nodiscard]] std::string SectionTitle(std::span<const std::uint8_t> section);
 // One row of the list for the section at a 0-based index: "#01: Fenlow Level (My Level)".
-[[nodiscard]] std::string SectionLine(int index, TDatSection& section);
+[[nodiscard]] std::string SectionLine(int index, std::span<const std::uint8_t> section);
 // Decimal digits padded with zeros to `width`, the sign in front of the zeros: -5, 2 -> "-05".
 [[nodiscard]] std::string ZeroPad(std::int32_t value, int width);
 

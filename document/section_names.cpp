@@ -14,7 +14,8 @@ std::string ExtractBaseName(std::string_view dat_file_name, std::string_view exe
   return base;
 }
 
-std::string ProposedSectionName(std::string_view base, int index, TDatSection& section) {
+std::string ProposedSectionName(std::string_view base, int index,
+                                std::span<const std::uint8_t> section) {
   // Numbered from 00, unlike the list rows, which start at #01.
   std::string name(base);
   name += ZeroPad(index, 2);

@@ -1,9 +1,9 @@
 #pragma once
 // The file names proposed for extracted sections, shared by the window and the command line.
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
-
-#include "document/dat_section.h"
 
 namespace dat {
 
@@ -14,6 +14,6 @@ namespace dat {
                                           std::string_view executable_folder);
 // base + the two-digit 0-based index, + ".lvl" when the section is a level file.
 [[nodiscard]] std::string ProposedSectionName(std::string_view base, int index,
-                                              TDatSection& section);
+                                              std::span<const std::uint8_t> section);
 
 }  // namespace dat

@@ -17,7 +17,7 @@ void CheckIndex(int index, std::size_t count, const char* operation) {
 
 }  // namespace
 
-int TSections::Add(std::unique_ptr<TDatSection> section) {
+int TSections::Add(std::shared_ptr<TDatSection> section) {
   // Items hands out references, so the list never holds an empty slot.
   if (!section) throw std::invalid_argument("TSections::Add: no section");
   items_.push_back(std::move(section));
@@ -51,6 +51,12 @@ void TSections::Move(int from, int to) {
   } else if (to < from) {
     std::rotate(first + to, first + from, first + from + 1);
   }
+}
+
+void TSections::Replace(int index, std::shared_ptr<TDatSection> section) {
+  CheckIndex(index, items_.size(), "Replace");
+  if (!section) throw std::invalid_argument("TSections::Replace: no section");
+  items_[static_cast<std::size_t>(index)] = std::move(section);
 }
 
 }  // namespace dat

@@ -1,6 +1,11 @@
 #pragma once
 // The document's sections in their order. The list owns them: deleting one, clearing the list
-// or destroying it destroys the sections.
+// or destroying it destroys the sections that nothing else holds.
+//
+// A copy of the list shares its sections instead of copying their bytes, so earlier states of
+// a document (an undo history) cost a pointer per section. The commands never change a
+// section's bytes in place: Replace puts a new section in the row, which leaves every other
+// copy of the list with the old one.
 #include <memory>
 #include <vector>
 
@@ -11,16 +16,18 @@ namespace dat {
 class TSections {
  public:
   // Appends a section; returns its index.
-  int Add(std::unique_ptr<TDatSection> section);
+  int Add(std::shared_ptr<TDatSection> section);
   [[nodiscard]] TDatSection& Items(int index) const;
   [[nodiscard]] int Count() const;
   void Clear();
   void Delete(int index);
   // Moves the section at `from` to index `to`; the ones between shift by one.
   void Move(int from, int to);
+  // Puts another section in the row at `index`; the one there goes.
+  void Replace(int index, std::shared_ptr<TDatSection> section);
 
  private:
-  std::vector<std::unique_ptr<TDatSection>> items_;
+  std::vector<std::shared_ptr<TDatSection>> items_;
 };
 
 }  // namespace dat

@@ -1,6 +1,5 @@
 #include "platform/atomic_file.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -30,11 +29,10 @@ TAtomicFile::TAtomicFile(std::string target) : target_(std::move(target)) {
     try {
       stream_.reset(new TFileStream(temporary_, TFileStream::TCreateNewTag{}));
       break;
-    } catch (const EFCreateError&) {
-      const int error = errno;
+    } catch (const EFCreateError& error) {
       if (attempt >= 8 || !FileExists(temporary_)) {
         // Report the file the user asked for, not our temporary name.
-        throw EFCreateError(target_, SystemErrorText(error));
+        throw EFCreateError(target_, error.ErrorNumber());
       }
     }
   }
@@ -49,13 +47,17 @@ void TAtomicFile::Commit() {
   try {
     stream_->Flush();
     stream_->Close();
+  } catch (const EWriteError& error) {
+    Discard();
+    // The same error, about the file the user asked for rather than our temporary name.
+    throw EWriteError(target_, error.ErrorNumber());
   } catch (...) {
     Discard();
     throw;
   }
   if (const int error = ReplaceFile(temporary_, target_); error != 0) {
     Discard();
-    throw EFReplaceError(target_, SystemErrorText(error));
+    throw EFReplaceError(target_, error);
   }
   committed_ = true;
 }

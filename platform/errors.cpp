@@ -7,18 +7,31 @@
 
 namespace dat {
 
+namespace {
+
+// "Cannot open file "PATH". REASON" and its kin.
+std::string FileMessage(std::string_view pattern, std::string_view path, int error_number) {
+  return Format(pattern, {path, SystemErrorText(error_number)});
+}
+
+}  // namespace
+
 EReadError::EReadError() : Exception(std::string(texts::kStreamReadError)) {}
 
-EWriteError::EWriteError() : Exception(std::string(texts::kStreamWriteError)) {}
+EWriteError::EWriteError(std::string path, int error_number)
+    : EFileError(std::string(texts::kStreamWriteError), std::move(path), error_number) {}
 
-EFOpenError::EFOpenError(std::string_view path, std::string_view reason)
-    : Exception(Format(texts::kCannotOpenFile, {path, reason})) {}
+EFOpenError::EFOpenError(std::string_view path, int error_number)
+    : EFileError(FileMessage(texts::kCannotOpenFile, path, error_number), std::string(path),
+                 error_number) {}
 
-EFCreateError::EFCreateError(std::string_view path, std::string_view reason)
-    : Exception(Format(texts::kCannotCreateFile, {path, reason})) {}
+EFCreateError::EFCreateError(std::string_view path, int error_number)
+    : EFileError(FileMessage(texts::kCannotCreateFile, path, error_number), std::string(path),
+                 error_number) {}
 
-EFReplaceError::EFReplaceError(std::string_view path, std::string_view reason)
-    : Exception(Format(texts::kCannotReplaceFile, {path, reason})) {}
+EFReplaceError::EFReplaceError(std::string_view path, int error_number)
+    : EFileError(FileMessage(texts::kCannotReplaceFile, path, error_number), std::string(path),
+                 error_number) {}
 
 EOutOfMemory::EOutOfMemory() : Exception(std::string(texts::kOutOfMemory)) {}
 

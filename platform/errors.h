@@ -1,7 +1,7 @@
 #pragma once
 // The platform's errors. Every error of the program derives from Exception and carries the
-// message that the default error display shows; the subclasses only let callers tell kinds
-// apart.
+// message that the default error display shows; the kinds below let callers tell apart what
+// went wrong (a file, damaged data, a size the format cannot hold) without looking at texts.
 #include <exception>
 #include <string>
 #include <string_view>
@@ -18,6 +18,34 @@ class Exception : public std::exception {
   std::string message_;
 };
 
+// A file could not be opened, created, written or put in place. The path is the file the user
+// named (empty when the stream does not know it); the error number is the system's (0 when the
+// system gave none, as for a short write).
+class EFileError : public Exception {
+ public:
+  EFileError(std::string message, std::string path, int error_number)
+      : Exception(std::move(message)), path_(std::move(path)), error_number_(error_number) {}
+  [[nodiscard]] const std::string& Path() const noexcept { return path_; }
+  [[nodiscard]] int ErrorNumber() const noexcept { return error_number_; }
+
+ private:
+  std::string path_;
+  int error_number_;
+};
+
+// Bytes that do not hold what they claim: a section that does not decode, a checksum that does
+// not match, a file that ends inside a section.
+class EDamagedData : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// Bytes, or a section made of them, larger than the format can store.
+class ETooLarge : public Exception {
+ public:
+  using Exception::Exception;
+};
+
 // A read that had to be complete fell short.
 class EReadError : public Exception {
  public:
@@ -25,27 +53,27 @@ class EReadError : public Exception {
 };
 
 // A write did not take all its bytes (disk full, file too large, device error).
-class EWriteError : public Exception {
+class EWriteError : public EFileError {
  public:
-  EWriteError();
+  explicit EWriteError(std::string path = {}, int error_number = 0);
 };
 
 // A file could not be opened for reading.
-class EFOpenError : public Exception {
+class EFOpenError : public EFileError {
  public:
-  EFOpenError(std::string_view path, std::string_view reason);
+  EFOpenError(std::string_view path, int error_number);
 };
 
 // A file could not be created.
-class EFCreateError : public Exception {
+class EFCreateError : public EFileError {
  public:
-  EFCreateError(std::string_view path, std::string_view reason);
+  EFCreateError(std::string_view path, int error_number);
 };
 
 // A finished temporary file could not take the place of its target.
-class EFReplaceError : public Exception {
+class EFReplaceError : public EFileError {
  public:
-  EFReplaceError(std::string_view path, std::string_view reason);
+  EFReplaceError(std::string_view path, int error_number);
 };
 
 // An allocation failed.

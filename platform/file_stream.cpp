@@ -14,8 +14,8 @@ TFileStream::TFileStream(const std::string& path, TMode mode)
   file_ = OpenCFile(path, writing_ ? "wb" : "rb");
   if (file_ == nullptr) {
     const int error = errno;
-    if (writing_) throw EFCreateError(path, SystemErrorText(error));
-    throw EFOpenError(path, SystemErrorText(error));
+    if (writing_) throw EFCreateError(path, error);
+    throw EFOpenError(path, error);
   }
   if (!writing_) {
     const std::int64_t size = CFileSize(file_);
@@ -23,7 +23,7 @@ TFileStream::TFileStream(const std::string& path, TMode mode)
       const int error = errno;
       std::fclose(file_);
       file_ = nullptr;
-      throw EFOpenError(path, SystemErrorText(error));
+      throw EFOpenError(path, error);
     }
     size_ = size;
   }
@@ -32,7 +32,7 @@ TFileStream::TFileStream(const std::string& path, TMode mode)
 TFileStream::TFileStream(const std::string& path, TCreateNewTag) : path_(path), writing_(true) {
   errno = 0;
   file_ = OpenCFile(path, "wbx");
-  if (file_ == nullptr) throw EFCreateError(path, SystemErrorText(errno));
+  if (file_ == nullptr) throw EFCreateError(path, errno);
 }
 
 TFileStream::~TFileStream() {
@@ -54,16 +54,16 @@ std::size_t TFileStream::Read(std::span<std::uint8_t> buffer) {
 
 void TFileStream::Write(std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) return;
-  if (file_ == nullptr || !writing_) throw EWriteError();
+  if (file_ == nullptr || !writing_) throw EWriteError(path_);
   const std::size_t count = std::fwrite(bytes.data(), 1, bytes.size(), file_);
   position_ += static_cast<std::int64_t>(count);
   if (position_ > size_) size_ = position_;
-  if (count != bytes.size()) throw EWriteError();
+  if (count != bytes.size()) throw EWriteError(path_, errno);
 }
 
 void TFileStream::Flush() {
   if (file_ == nullptr || !writing_) return;
-  if (std::fflush(file_) != 0 || !SyncCFile(file_)) throw EWriteError();
+  if (std::fflush(file_) != 0 || !SyncCFile(file_)) throw EWriteError(path_, errno);
 }
 
 void TFileStream::Close() {
@@ -76,7 +76,7 @@ void TFileStream::Close() {
   }
   const bool flushed = std::fflush(file) == 0;
   const bool closed = std::fclose(file) == 0;
-  if (!flushed || !closed) throw EWriteError();
+  if (!flushed || !closed) throw EWriteError(path_, errno);
 }
 
 }  // namespace dat

@@ -11,15 +11,11 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <array>
+#include <exception>
 #include <new>
-#include <optional>
 
-#include "document/dat_file.h"
 #include "document/section_kind.h"
-#include "document/section_names.h"
-#include "platform/atomic_file.h"
 #include "platform/errors.h"
-#include "platform/file_stream.h"
 #include "platform/file_system.h"
 #include "platform/format.h"
 #include "platform/platform_texts.h"
@@ -236,9 +232,9 @@ void TFDatManager::ShowDefaultError(std::string_view message) noexcept {
 
 void TFDatManager::RefreshList() {
   lbContents->clear();
-  for (int i = 0; i < fSections.Count(); ++i) {
+  for (int i = 0; i < fDocument.Count(); ++i) {
     // Rows hold single-byte text: level titles are shown as Latin-1.
-    const std::string line = SectionLine(i, fSections.Items(i));
+    const std::string line = fDocument.Line(i);
     lbContents->addItem(QString::fromLatin1(line.data(), qsizetype(line.size())));
   }
   lbContents->scrollToTop();
@@ -256,7 +252,7 @@ void TFDatManager::ChangeSections(Change&& change) {
 }
 
 std::string TFDatManager::StartFolder() {
-  return fFileName.empty() ? shell_.ExecutableFolder() : ExtractFilePath(fFileName);
+  return FileName().empty() ? shell_.ExecutableFolder() : ExtractFilePath(FileName());
 }
 
 int TFDatManager::SelectedCount() const {
@@ -270,6 +266,14 @@ std::vector<bool> TFDatManager::Selection() const {
   return selection;
 }
 
+std::vector<int> TFDatManager::SelectedRows() const {
+  std::vector<int> rows;
+  for (int i = 0; i < lbContents->count(); ++i) {
+    if (lbContents->item(i)->isSelected()) rows.push_back(i);
+  }
+  return rows;
+}
+
 void TFDatManager::Select(const std::vector<bool>& selection) {
   for (int i = 0; i < lbContents->count() && std::size_t(i) < selection.size(); ++i) {
     lbContents->item(i)->setSelected(selection[std::size_t(i)]);
@@ -277,9 +281,7 @@ void TFDatManager::Select(const std::vector<bool>& selection) {
 }
 
 void TFDatManager::New1Click() {
-  fSections.Clear();
-  fSaved = true;
-  fFileName.clear();
+  fDocument.New();
   RefreshList();
 }
 
@@ -294,7 +296,7 @@ void TFDatManager::Open1Click() {
   const TDialogResult chosen = shell_.ExecuteOpenDialog(settings);
   if (!chosen.accepted || chosen.files.empty()) return;
 
-  if (!fSaved) {
+  if (!Saved()) {
     switch (shell_.Ask(texts::kSaveFirst, TQuestionButtons::YesNoCancel)) {
       case TAnswer::Yes:
         if (!SaveDat(false)) return;
@@ -307,47 +309,37 @@ void TFDatManager::Open1Click() {
     }
   }
 
-  // The document takes the new name before the file is opened, so a file that cannot be
-  // read leaves an empty document under that name.
-  fFileName = chosen.files.front();
-  fSaved = true;
-  ChangeSections([this] {
-    fSections.Clear();
+  // A damaged file keeps the sections before the damage; the list shows them, then the error
+  // goes to the default error display like any other.
+  ChangeSections([&] {
     TBusyCursor busy;
-    TFileStream file(fFileName, TFileStream::TMode::OpenRead);
-    ReadDatFile(file, fSections);
+    const TOpenResult opened = fDocument.Open(chosen.files.front());
+    if (opened.damage) std::rethrow_exception(opened.damage->error);
   });
 }
 
 bool TFDatManager::SaveDat(bool askName) {
-  if (askName || fFileName.empty()) {
+  std::string name = FileName();
+  if (askName || name.empty()) {
     TDialogSettings settings;
     settings.title = texts::kDatDialogTitle;
     settings.filter = texts::kDatFileTypes;
     settings.defaultExt = texts::kDatDefaultExt;
-    settings.fileName = fFileName;
+    settings.fileName = name;
     settings.confirmOverwrite = true;
     const TDialogResult chosen = shell_.CreateSaveDialog()->Execute(settings);
     if (!chosen.accepted || chosen.files.empty()) return false;
-    fFileName = chosen.files.front();
+    name = chosen.files.front();
   }
-
-  // The sections go to a temporary file beside the target, which takes the target's place
-  // only once all of them are on the disk: a save that fails part-way leaves the old file as
-  // it was instead of a truncated one.
-  std::optional<TAtomicFile> file;
+  // A file that cannot be created is the one failure reported here; the document keeps the
+  // chosen name. Any other goes to the default error display, the old file left as it was.
   try {
-    file.emplace(fFileName);
+    TBusyCursor busy;
+    fDocument.SaveAs(name);
   } catch (const EFCreateError&) {
-    shell_.ShowMessage(Format(texts::kCouldNotSaveDat, {fFileName}));
+    shell_.ShowMessage(Format(texts::kCouldNotSaveDat, {FileName()}));
     return false;
   }
-  {
-    TBusyCursor busy;
-    WriteDatFile(fSections, file->Stream());
-    file->Commit();
-  }
-  fSaved = true;
   return true;
 }
 
@@ -383,69 +375,25 @@ void TFDatManager::btnAddClick() {
 }
 
 void TFDatManager::AddFiles(const std::vector<std::string>& paths) {
-  // A file that cannot be read ends the command there; the ones before it stay added.
-  bool added = false;
-  try {
-    ChangeSections([&] {
-      TBusyCursor busy;
-      for (const std::string& path : paths) {
-        auto section = std::make_unique<TDatSection>();
-        section->LoadFromFile(path);
-        static_cast<void>(fSections.Add(std::move(section)));
-        added = true;
-      }
-    });
-  } catch (...) {
-    if (added) fSaved = false;
-    throw;
-  }
-  if (added) fSaved = false;
+  ChangeSections([&] {
+    TBusyCursor busy;
+    static_cast<void>(fDocument.AddFiles(paths));
+  });
 }
 
 void TFDatManager::btnDelClick() {
-  bool deleted = false;
-  for (int i = lbContents->count() - 1; i >= 0; --i) {
-    if (lbContents->item(i)->isSelected()) {
-      fSections.Delete(i);
-      deleted = true;
-    }
-  }
-  if (deleted) fSaved = false;
+  static_cast<void>(fDocument.DeleteRows(SelectedRows()));
   RefreshList();
 }
 
 void TFDatManager::btnMoveUpClick() {
-  const int count = lbContents->count();
-  std::vector<bool> sel = Selection();
-  // Each selected row moves on its own, top to bottom: a block at the top edge trades places
-  // within itself instead of staying put.
-  bool moved = false;
-  for (int i = 1; i < count; ++i) {
-    if (sel[std::size_t(i)]) {
-      fSections.Move(i, i - 1);
-      sel[std::size_t(i)] = false;
-      sel[std::size_t(i - 1)] = true;
-      moved = true;
-    }
-  }
-  if (moved) fSaved = false;
+  const std::vector<bool> sel = fDocument.MoveUp(Selection());
   RefreshList();
   Select(sel);
 }
 
 void TFDatManager::btnMoveDownClick() {
-  const int count = lbContents->count();
-  std::vector<bool> sel = Selection();
-  bool moved = false;
-  for (int i = count - 2; i >= 0; --i) {
-    if (sel[std::size_t(i)]) {
-      fSections.Move(i, i + 1);
-      sel[std::size_t(i)] = false;
-      sel[std::size_t(i + 1)] = true;
-      moved = true;
-    }
-  }
-  if (moved) fSaved = false;
+  const std::vector<bool> sel = fDocument.MoveDown(Selection());
   RefreshList();
   Select(sel);
 }
@@ -457,10 +405,10 @@ void TFDatManager::btnExtractClick() {
   // Only a plain No writes every section under its proposed name; Yes and the close box both
   // leave the choice with the user, section by section.
   bool ask_each = true;
-  if (!fFileName.empty() && selected >= 2) {
+  if (!FileName().empty() && selected >= 2) {
     ask_each = shell_.Ask(texts::kManualNames, TQuestionButtons::YesNo) != TAnswer::No;
   }
-  const std::string base = ExtractBaseName(fFileName, shell_.ExecutableFolder());
+  const std::string executable_folder = shell_.ExecutableFolder();
 
   // One dialog for the whole command, as the user sees it: what they do in it carries over
   // from one section to the next.
@@ -469,13 +417,11 @@ void TFDatManager::btnExtractClick() {
   settings.filter = texts::kExtractFileTypes;
   settings.confirmOverwrite = true;
 
-  for (int i = 0; i < lbContents->count(); ++i) {
-    if (!lbContents->item(i)->isSelected()) continue;
-    TDatSection& section = fSections.Items(i);
+  for (const int i : SelectedRows()) {
     settings.title = std::string(texts::kExtractDialogTitle) +
                      lbContents->item(i)->text().toLatin1().toStdString();
-    settings.filterIndex = IsLevel(IdentifySection(section)) ? 1 : 2;
-    settings.fileName = ProposedSectionName(base, i, section);
+    settings.filterIndex = IsLevel(IdentifySection(fDocument.Bytes(i))) ? 1 : 2;
+    settings.fileName = fDocument.ProposedName(i, executable_folder);
 
     std::string name = settings.fileName;
     if (ask_each) {
@@ -483,12 +429,9 @@ void TFDatManager::btnExtractClick() {
       if (!chosen.accepted || chosen.files.empty()) continue;
       name = chosen.files.front();
     }
-    // An existing file of that name is replaced only by a complete copy of the section.
     try {
       TBusyCursor busy;
-      TAtomicFile file(name);
-      file.Stream().Write(section.Bytes());
-      file.Commit();
+      fDocument.ExtractRow(i, name);
     } catch (const std::exception&) {
       shell_.ShowMessage(Format(texts::kCouldNotSaveSection, {ZeroPad(i, 2), name}));
     }

@@ -1,13 +1,14 @@
 #pragma once
 // The program's one window: the sections of the open DAT file as a list, five buttons under
 // it and the File and Help menus. The window owns the document (the sections, the current
-// file name, whether there are unsaved changes) and runs every command on the one UI thread.
+// file name, whether there are unsaved changes), whose commands do the work; the handlers ask
+// the user, show messages, keep the selection and refresh the list, on the one UI thread.
 #include <QMainWindow>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "document/sections.h"
+#include "document/dat_document.h"
 #include "ui/shell.h"
 
 class QAction;
@@ -30,9 +31,11 @@ class TFDatManager : public QMainWindow {
 
   // The document, for whoever needs to look at it (the tests do).
   [[nodiscard]] std::int32_t AddFilterIndex() const { return fAddFilterIndex; }
-  [[nodiscard]] const std::string& FileName() const { return fFileName; }
-  [[nodiscard]] bool Saved() const { return fSaved; }
-  [[nodiscard]] const TSections& Sections() const { return fSections; }
+  [[nodiscard]] const std::string& FileName() const { return fDocument.FileName(); }
+  [[nodiscard]] bool Saved() const { return fDocument.Saved(); }
+  [[nodiscard]] const TSections& Sections() const { return fDocument.Sections(); }
+  // The document itself, for the tests that reach below the window.
+  [[nodiscard]] TDatDocument& Document() { return fDocument; }
 
  private:
   void CreateControls();
@@ -46,12 +49,13 @@ class TFDatManager : public QMainWindow {
   void ShowDefaultError(std::string_view message) noexcept;
 
   void RefreshList();
-  // Runs a change of fSections and then RefreshList, also when the change fails part-way.
+  // Runs a change of the sections and then RefreshList, also when the change fails part-way.
   template <typename Change>
   void ChangeSections(Change&& change);
   [[nodiscard]] std::string StartFolder();
   [[nodiscard]] int SelectedCount() const;
   [[nodiscard]] std::vector<bool> Selection() const;
+  [[nodiscard]] std::vector<int> SelectedRows() const;
   void Select(const std::vector<bool>& selection);
   void AddFiles(const std::vector<std::string>& paths);
 
@@ -70,10 +74,11 @@ class TFDatManager : public QMainWindow {
 
   TShell& shell_;
 
+  // The Add dialog's file-type entry chosen last: the window's own memory, which outlives any
+  // one document (New and Open keep it).
   std::int32_t fAddFilterIndex = 1;
-  std::string fFileName;
-  bool fSaved = true;
-  TSections fSections;
+  // The sections, the file name and the unsaved-changes flag.
+  TDatDocument fDocument;
 
   // Owned by their Qt parents.
   QLabel* Label1 = nullptr;

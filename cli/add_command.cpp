@@ -1,0 +1,38 @@
+// datpack add: appends each file as a new section.
+#include <CLI/CLI.hpp>
+
+#include "cli/cli_texts.h"
+#include "cli/command_support.h"
+
+namespace dat {
+
+namespace {
+
+namespace ct = texts::cli;
+
+class TAddCommand final : public TCommand {
+ public:
+  void Bind(CLI::App& command) override {
+    BindDatFile(command, dat_path_, ct::kDatFileHelp);
+    command.add_option("FILE", files_, std::string(ct::kInputFilesHelp))->type_name("")->required();
+  }
+
+  TReport Run(TCommandContext& context) override {
+    TDatDocument document = OpenIntact(dat_path_, context);
+    AddFilesTo(document, files_);
+    SaveDat(document, dat_path_, context);
+    return {};
+  }
+
+ private:
+  std::string dat_path_;
+  std::vector<std::string> files_;
+};
+
+}  // namespace
+
+std::unique_ptr<TCommand> MakeAddCommand() {
+  return std::make_unique<TAddCommand>();
+}
+
+}  // namespace dat

@@ -1,0 +1,84 @@
+#pragma once
+// One datpack subcommand: its arguments, bound to its own fields, and its run, which returns
+// what it found and did as data for the printer. Commands print nothing themselves.
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/command_error.h"
+#include "cli/progress_line.h"
+
+namespace CLI {
+class App;
+}
+
+namespace dat {
+
+// A file a command wrote, or failed to write (then `error` holds the message).
+struct TWrittenFile {
+  std::string path;
+  std::string error;
+};
+
+// A check that found nothing wrong: the file and its number of sections.
+struct TIntactSummary {
+  std::string path;
+  int sections = 0;
+};
+
+// What ended a command early: the file it concerns (empty when none), the message and the
+// exit code.
+struct TFailure {
+  TExitCode code = TExitCode::Failure;
+  std::string path;
+  std::string message;
+};
+
+// Everything a command has to say, in the order it is printed: the list rows, the summary, the
+// files written, then what ended it.
+struct TReport {
+  std::vector<std::string> rows;
+  std::optional<TIntactSummary> summary;
+  std::vector<TWrittenFile> files;
+  std::optional<TFailure> failure;
+};
+
+// What a running command may use besides its arguments.
+struct TCommandContext {
+  TProgressLine& progress;
+};
+
+class TCommand {
+ public:
+  virtual ~TCommand() = default;
+  // Declares the arguments on the command's own parser.
+  virtual void Bind(CLI::App& command) = 0;
+  // Runs with the parsed arguments. ECommandError, when it ends early, stands for a report
+  // holding only that failure.
+  [[nodiscard]] virtual TReport Run(TCommandContext& context) = 0;
+};
+
+// One line of the command table: the word, its help text and how to make the command.
+struct TCommandEntry {
+  std::string_view name;
+  std::string_view help;
+  std::unique_ptr<TCommand> (*make)();
+};
+
+// Every subcommand, in the order the help lists them.
+[[nodiscard]] std::span<const TCommandEntry> Commands();
+
+// The units, each in its own file.
+std::unique_ptr<TCommand> MakeListCommand();
+std::unique_ptr<TCommand> MakeTestCommand();
+std::unique_ptr<TCommand> MakeExtractCommand();
+std::unique_ptr<TCommand> MakeCreateCommand();
+std::unique_ptr<TCommand> MakeAddCommand();
+std::unique_ptr<TCommand> MakeDeleteCommand();
+std::unique_ptr<TCommand> MakeMoveCommand();
+std::unique_ptr<TCommand> MakeReplaceCommand();
+
+}  // namespace dat

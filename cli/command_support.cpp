@@ -1,0 +1,117 @@
+#include "cli/command_support.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <system_error>
+
+#include "cli/cli_texts.h"
+#include "document/section_kind.h"
+#include "platform/format.h"
+
+namespace dat {
+
+namespace ct = texts::cli;
+
+namespace {
+
+std::int64_t KiB(std::int64_t bytes) {
+  return (bytes + 1023) / 1024;
+}
+
+// A message about one section, after its row as the window's list numbers it: "section #03: ".
+std::string SectionMessage(int index, std::string_view message) {
+  return Format(ct::kDamagedSection, {ZeroPad(index + 1, 2), message});
+}
+
+}  // namespace
+
+std::string SectionCount(int count) {
+  if (count == 1) return std::string(ct::kOneSection);
+  return Format(ct::kSections, {std::int64_t{count}});
+}
+
+void BindDatFile(CLI::App& command, std::string& path, std::string_view help) {
+  command.add_option("FILE.dat", path, std::string(help))->type_name("")->required();
+}
+
+TOpenResult OpenDat(TDatDocument& document, const std::string& path, TCommandContext& context) {
+  const auto progress = [&](int sections, std::int64_t done, std::int64_t total) {
+    context.progress.Show(
+        Format(ct::kProgressReading,
+               {std::string_view(path), std::int64_t{sections}, KiB(done), KiB(total)}));
+  };
+  try {
+    return document.Open(path, progress);
+  } catch (const EFileError& error) {
+    throw ECommandError(TExitCode::Failure, path, error.Message());
+  }
+}
+
+std::optional<TFailure> DamageOf(const TOpenResult& opened, int sections, const std::string& path) {
+  if (opened.damage) {
+    return TFailure{TExitCode::Failure, path,
+                    SectionMessage(opened.damage->row, opened.damage->message)};
+  }
+  if (opened.tailBytes > 0) {
+    return TFailure{
+        TExitCode::Failure, path,
+        SectionMessage(sections - 1, Format(ct::kTruncatedTail, {std::int64_t{opened.tailBytes}}))};
+  }
+  return std::nullopt;
+}
+
+TDatDocument OpenIntact(const std::string& path, TCommandContext& context) {
+  TDatDocument document;
+  const TOpenResult opened = OpenDat(document, path, context);
+  if (const std::optional<TFailure> damage = DamageOf(opened, document.Count(), path)) {
+    throw ECommandError(damage->code, damage->path, damage->message);
+  }
+  return document;
+}
+
+void SaveDat(TDatDocument& document, const std::string& path, TCommandContext& context) {
+  const auto progress = [&](std::int64_t done, std::int64_t total) {
+    context.progress.Show(Format(ct::kProgressWriting, {std::string_view(path), done, total}));
+  };
+  try {
+    document.SaveAs(path, progress);
+  } catch (const EFileError& error) {
+    throw ECommandError(TExitCode::Failure, path, error.Message());
+  } catch (const EItemError& error) {
+    throw ECommandError(TExitCode::Failure, path, SectionMessage(error.Index(), error.Message()));
+  }
+}
+
+void AddFilesTo(TDatDocument& document, const std::vector<std::string>& files) {
+  try {
+    static_cast<void>(document.AddFiles(files));
+  } catch (const EItemError& error) {
+    throw ECommandError(TExitCode::Failure, files[static_cast<std::size_t>(error.Index())],
+                        error.Message());
+  }
+}
+
+void CheckRowSyntax(const std::vector<std::string>& rows) {
+  for (const std::string& row : rows) {
+    const bool digits = !row.empty() && std::all_of(row.begin(), row.end(),
+                                                    [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits) throw ECommandError(TExitCode::Usage, {}, Format(ct::kNotARowNumber, {row}));
+  }
+}
+
+int RowIndex(const std::string& row, int count, const std::string& path) {
+  // Decimal only: "010" is row 10, never an octal 8.
+  std::int64_t number = 0;
+  const auto [end, error] = std::from_chars(row.data(), row.data() + row.size(), number);
+  const bool in_range =
+      error == std::errc() && end == row.data() + row.size() && number >= 1 && number <= count;
+  if (!in_range) {
+    const std::string rows = count == 0 ? std::string(ct::kNoRows) : SectionCount(count);
+    throw ECommandError(TExitCode::Usage, path, Format(ct::kNoSuchRow, {row, rows}));
+  }
+  return static_cast<int>(number - 1);
+}
+
+}  // namespace dat

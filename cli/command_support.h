@@ -1,0 +1,43 @@
+#pragma once
+// What several datpack commands share: opening and saving DAT files through the document with
+// datpack's messages, the arguments every command takes, and row numbers.
+//
+// A command that rewrites a DAT file reads all of it first and refuses when any section is
+// damaged: the window may keep the sections before a damaged one, but a script must not lose
+// the rest of a file without being told.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/command.h"
+#include "document/dat_document.h"
+
+namespace dat {
+
+// The positional DAT file argument of every command.
+void BindDatFile(CLI::App& command, std::string& path, std::string_view help);
+
+// Opens `path` into the document. ECommandError when it cannot be opened.
+[[nodiscard]] TOpenResult OpenDat(TDatDocument& document, const std::string& path,
+                                  TCommandContext& context);
+// Why an opened file may not be rewritten or called intact: the damaged section, or a tail
+// too short for a section header, which the window shows as an empty last section; writing it
+// back would turn bytes of unknown meaning into a real section.
+[[nodiscard]] std::optional<TFailure> DamageOf(const TOpenResult& opened, int sections,
+                                               const std::string& path);
+// Opens `path` and refuses, with ECommandError, unless every section is intact.
+[[nodiscard]] TDatDocument OpenIntact(const std::string& path, TCommandContext& context);
+// Saves the document under `path`, replacing the file in one step. ECommandError when it fails.
+void SaveDat(TDatDocument& document, const std::string& path, TCommandContext& context);
+// Adds the files as sections. ECommandError naming the file that could not be read.
+void AddFilesTo(TDatDocument& document, const std::vector<std::string>& files);
+
+// "1 section", "12 sections".
+[[nodiscard]] std::string SectionCount(int count);
+
+// Rejects row arguments that are not numbers, before any file is touched.
+void CheckRowSyntax(const std::vector<std::string>& rows);
+// The 0-based index of a row argument, which must be one of the file's `count` rows.
+[[nodiscard]] int RowIndex(const std::string& row, int count, const std::string& path);
+
+}  // namespace dat

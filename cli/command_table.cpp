@@ -1,0 +1,23 @@
+#include <array>
+
+#include "cli/cli_texts.h"
+#include "cli/command.h"
+
+namespace dat {
+
+std::span<const TCommandEntry> Commands() {
+  namespace ct = texts::cli;
+  static constexpr std::array<TCommandEntry, 8> kCommands = {{
+      {"list", ct::kListHelp, MakeListCommand},
+      {"test", ct::kTestHelp, MakeTestCommand},
+      {"extract", ct::kExtractHelp, MakeExtractCommand},
+      {"create", ct::kCreateHelp, MakeCreateCommand},
+      {"add", ct::kAddHelp, MakeAddCommand},
+      {"delete", ct::kDeleteHelp, MakeDeleteCommand},
+      {"move", ct::kMoveHelp, MakeMoveCommand},
+      {"replace", ct::kReplaceHelp, MakeReplaceCommand},
+  }};
+  return kCommands;
+}
+
+}  // namespace dat

@@ -1,0 +1,47 @@
+// datpack create: a new DAT file with one section per file, refusing to replace an existing
+// one unless forced.
+#include <CLI/CLI.hpp>
+
+#include "cli/cli_texts.h"
+#include "cli/command_support.h"
+#include "platform/file_system.h"
+
+namespace dat {
+
+namespace {
+
+namespace ct = texts::cli;
+
+class TCreateCommand final : public TCommand {
+ public:
+  void Bind(CLI::App& command) override {
+    command.add_option("OUT.dat", dat_path_, std::string(ct::kNewDatFileHelp))
+        ->type_name("")
+        ->required();
+    command.add_option("FILE", files_, std::string(ct::kInputFilesHelp))->type_name("");
+    command.add_flag("-f,--force", force_, std::string(ct::kForceHelp));
+  }
+
+  TReport Run(TCommandContext& context) override {
+    if (!force_ && FileExists(dat_path_)) {
+      throw ECommandError(TExitCode::Failure, dat_path_, std::string(ct::kOutputExists));
+    }
+    TDatDocument document;
+    AddFilesTo(document, files_);
+    SaveDat(document, dat_path_, context);
+    return {};
+  }
+
+ private:
+  std::string dat_path_;
+  std::vector<std::string> files_;
+  bool force_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<TCommand> MakeCreateCommand() {
+  return std::make_unique<TCreateCommand>();
+}
+
+}  // namespace dat

@@ -1,0 +1,41 @@
+// datpack delete: removes rows; every number means the row before any deletion.
+#include <CLI/CLI.hpp>
+
+#include "cli/cli_texts.h"
+#include "cli/command_support.h"
+
+namespace dat {
+
+namespace {
+
+namespace ct = texts::cli;
+
+class TDeleteCommand final : public TCommand {
+ public:
+  void Bind(CLI::App& command) override {
+    BindDatFile(command, dat_path_, ct::kDatFileHelp);
+    command.add_option("ROW", rows_, std::string(ct::kRowsHelp))->type_name("")->required();
+  }
+
+  TReport Run(TCommandContext& context) override {
+    CheckRowSyntax(rows_);
+    TDatDocument document = OpenIntact(dat_path_, context);
+    std::vector<int> rows;
+    for (const std::string& row : rows_) rows.push_back(RowIndex(row, document.Count(), dat_path_));
+    static_cast<void>(document.DeleteRows(rows));
+    SaveDat(document, dat_path_, context);
+    return {};
+  }
+
+ private:
+  std::string dat_path_;
+  std::vector<std::string> rows_;
+};
+
+}  // namespace
+
+std::unique_ptr<TCommand> MakeDeleteCommand() {
+  return std::make_unique<TDeleteCommand>();
+}
+
+}  // namespace dat

@@ -1,0 +1,205 @@
+#include "document/dat_document.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <set>
+#include <stdexcept>
+
+#include "codec/format.h"
+#include "document/section_kind.h"
+#include "document/section_names.h"
+#include "platform/atomic_file.h"
+#include "platform/file_stream.h"
+#include "platform/platform_texts.h"
+
+namespace dat {
+
+namespace {
+
+void CheckRow(int row, int count) {
+  if (row < 0 || row >= count) {
+    throw std::out_of_range("TDatDocument: row " + std::to_string(row) + " outside 0.." +
+                            std::to_string(count));
+  }
+}
+
+// A section holding the whole of a file.
+std::shared_ptr<TDatSection> LoadSection(const std::string& path) {
+  auto section = std::make_shared<TDatSection>();
+  section->LoadFromFile(path);
+  return section;
+}
+
+// Called in a catch block: the error in flight as the error of the item at `index`. Errors
+// that are not the program's (a fault in the code) go on as they are.
+[[noreturn]] void RethrowForItem(int index) {
+  try {
+    throw;
+  } catch (const Exception& error) {
+    throw EItemError(index, error.Message(), std::current_exception());
+  } catch (const std::bad_alloc&) {
+    throw EItemError(index, std::string(texts::kOutOfMemory), std::current_exception());
+  }
+}
+
+}  // namespace
+
+std::span<const std::uint8_t> TDatDocument::Bytes(int row) const {
+  return sections_.Items(row).Bytes();
+}
+
+void TDatDocument::New() {
+  sections_.Clear();
+  file_name_.clear();
+  saved_ = true;
+}
+
+TOpenResult TDatDocument::Open(const std::string& path, const TReadProgress& progress) {
+  // The name and the saved state come first, so a file that cannot be read leaves an empty
+  // document under its name.
+  file_name_ = path;
+  saved_ = true;
+  sections_.Clear();
+  TFileStream file(path, TFileStream::TMode::OpenRead);
+
+  // Where the last two sections ended: a last section that took fewer bytes than a header is
+  // the tail the reader turned into an empty section.
+  std::int64_t last_end = 0;
+  std::int64_t end = 0;
+  const auto on_section = [&](std::int64_t done, std::int64_t total) {
+    last_end = end;
+    end = done;
+    if (progress) progress(sections_.Count(), done, total);
+  };
+  TOpenResult result;
+  try {
+    ReadDatFile(file, sections_, on_section);
+  } catch (const Exception& error) {
+    result.damage = TDamage{sections_.Count(), error.Message(), std::current_exception()};
+    return result;
+  } catch (const std::bad_alloc&) {
+    result.damage =
+        TDamage{sections_.Count(), std::string(texts::kOutOfMemory), std::current_exception()};
+    return result;
+  }
+  if (sections_.Count() > 0 && end - last_end < format::kHeaderSize) {
+    result.tailBytes = static_cast<int>(end - last_end);
+  }
+  return result;
+}
+
+void TDatDocument::Save(const TProgress& progress) {
+  if (file_name_.empty()) throw std::logic_error("TDatDocument::Save: the document has no name");
+  TAtomicFile file(file_name_);
+  // The section being compressed when an error comes, to name it.
+  int written = 0;
+  try {
+    WriteDatFile(
+        sections_, file.Stream(),
+        [&](std::int64_t done, std::int64_t total) {
+          written = static_cast<int>(done);
+          if (progress) progress(done, total);
+        },
+        packed_hook_);
+  } catch (const EWriteError& error) {
+    // About the file the user named, not the temporary one being written.
+    throw EWriteError(file_name_, error.ErrorNumber());
+  } catch (const EFileError&) {
+    throw;
+  } catch (...) {
+    RethrowForItem(written);
+  }
+  file.Commit();
+  saved_ = true;
+}
+
+void TDatDocument::SaveAs(const std::string& path, const TProgress& progress) {
+  file_name_ = path;
+  Save(progress);
+}
+
+int TDatDocument::AddFiles(const std::vector<std::string>& paths) {
+  // A file that cannot be read ends the command there; the ones before it stay added.
+  int added = 0;
+  for (const std::string& path : paths) {
+    try {
+      sections_.Add(LoadSection(path));
+    } catch (...) {
+      RethrowForItem(added);
+    }
+    ++added;
+    saved_ = false;
+  }
+  return added;
+}
+
+bool TDatDocument::DeleteRows(const std::vector<int>& rows) {
+  for (const int row : rows) CheckRow(row, Count());
+  // From the last row up, so every number keeps meaning the row it meant before.
+  const std::set<int> doomed(rows.begin(), rows.end());
+  for (auto row = doomed.rbegin(); row != doomed.rend(); ++row) sections_.Delete(*row);
+  if (!doomed.empty()) saved_ = false;
+  return !doomed.empty();
+}
+
+std::vector<bool> TDatDocument::MoveUp(std::vector<bool> selected) {
+  return MoveSelected(std::move(selected), -1);
+}
+
+std::vector<bool> TDatDocument::MoveDown(std::vector<bool> selected) {
+  return MoveSelected(std::move(selected), +1);
+}
+
+std::vector<bool> TDatDocument::MoveSelected(std::vector<bool> selected, int step) {
+  const int count = Count();
+  selected.resize(static_cast<std::size_t>(count), false);
+  // Each selected row moves on its own, starting at the edge it moves towards: a block away
+  // from that edge moves as a block; at the edge, the row there stays and the next one
+  // trades places with it.
+  bool moved = false;
+  for (int k = 0; k + 1 < count; ++k) {
+    const int row = step < 0 ? k + 1 : count - 2 - k;
+    const auto at = static_cast<std::size_t>(row);
+    const auto to = static_cast<std::size_t>(row + step);
+    if (!selected[at]) continue;
+    sections_.Move(row, row + step);
+    selected[at] = false;
+    selected[to] = true;
+    moved = true;
+  }
+  if (moved) saved_ = false;
+  return selected;
+}
+
+bool TDatDocument::MoveRow(int from, int to) {
+  CheckRow(from, Count());
+  CheckRow(to, Count());
+  if (from == to) return false;
+  sections_.Move(from, to);
+  saved_ = false;
+  return true;
+}
+
+void TDatDocument::Replace(int row, const std::string& path) {
+  CheckRow(row, Count());
+  sections_.Replace(row, LoadSection(path));
+  saved_ = false;
+}
+
+void TDatDocument::ExtractRow(int row, const std::string& name) const {
+  const std::span<const std::uint8_t> bytes = Bytes(row);
+  TAtomicFile file(name);
+  file.Stream().Write(bytes);
+  file.Commit();
+}
+
+std::string TDatDocument::ProposedName(int row, std::string_view executable_folder) const {
+  return ProposedSectionName(ExtractBaseName(file_name_, executable_folder), row, Bytes(row));
+}
+
+std::string TDatDocument::Line(int row) const {
+  return SectionLine(row, Bytes(row));
+}
+
+}  // namespace dat

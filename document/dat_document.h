@@ -1,0 +1,127 @@
+#pragma once
+// The document: the sections of one DAT file with its name and whether it has unsaved changes,
+// and every command on them, once, for the window and datpack alike. The front ends ask the
+// user, show messages and keep the selection; what happens to the sections and files happens
+// here.
+//
+// Each command either completes or throws, and says in its comment what the document holds
+// when it throws. Files are written only through TAtomicFile: a file that existed is replaced
+// by a complete new one or stays as it was.
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/dat_file.h"
+#include "document/sections.h"
+#include "platform/errors.h"
+
+namespace dat {
+
+// The error that stopped an Open: the row of the section that could not be read (0-based; the
+// sections before it are in the document) and the error itself.
+struct TDamage {
+  int row = 0;
+  std::string message;
+  std::exception_ptr error;  // rethrow it to handle it by kind
+};
+
+struct TOpenResult {
+  std::optional<TDamage> damage;
+  // 1 to 9 when the file ends in a fragment too short for a section header. The document holds
+  // the fragment as an empty last section, as the list shows it; only a rewrite needs to care.
+  int tailBytes = 0;
+
+  [[nodiscard]] bool Intact() const { return !damage && tailBytes == 0; }
+};
+
+// Called after each section read: the sections so far, the bytes read and the file's size.
+using TReadProgress = std::function<void(int sections, std::int64_t done, std::int64_t total)>;
+
+// An error about one item of a command: the file at `Index` of those being added, or the
+// section at row `Index` being compressed. The message is the original error's, unchanged.
+class EItemError : public Exception {
+ public:
+  EItemError(int index, std::string message, std::exception_ptr cause)
+      : Exception(std::move(message)), index_(index), cause_(std::move(cause)) {}
+  [[nodiscard]] int Index() const noexcept { return index_; }
+  [[nodiscard]] const std::exception_ptr& Cause() const noexcept { return cause_; }
+
+ private:
+  int index_;
+  std::exception_ptr cause_;
+};
+
+class TDatDocument {
+ public:
+  // The sections can be read through here; they change only through the commands below.
+  [[nodiscard]] const TSections& Sections() const { return sections_; }
+  [[nodiscard]] int Count() const { return sections_.Count(); }
+  // The bytes of the section at a row.
+  [[nodiscard]] std::span<const std::uint8_t> Bytes(int row) const;
+  // Full path of the DAT file; empty for a new document.
+  [[nodiscard]] const std::string& FileName() const { return file_name_; }
+  // True when the document has no unsaved changes.
+  [[nodiscard]] bool Saved() const { return saved_; }
+
+  // No sections, no name, nothing unsaved.
+  void New();
+
+  // Takes the path as its name, marks itself saved and drops its sections, then reads the
+  // file. EFOpenError when the file cannot be opened (the document stays empty under the new
+  // name). Damaged data does not throw: the result names it, and the sections before it stay.
+  TOpenResult Open(const std::string& path, const TReadProgress& progress = {});
+
+  // Writes every section, in order, as the DAT file under the document's name (which must be
+  // set), and marks the document saved. Progress counts sections. EFCreateError when the file
+  // cannot be created, another EFileError when it cannot be written or put in place, EItemError
+  // naming the row when a section cannot be compressed; the document is then as it was and the
+  // file on the disk too.
+  void Save(const TProgress& progress = {});
+  // Takes `path` as the name, kept also when the save then fails, and saves.
+  void SaveAs(const std::string& path, const TProgress& progress = {});
+  // Every save shows each compressed section to `hook` before reading it back (dat_file.h);
+  // only the tests set one, to corrupt a section and see the save refuse it.
+  void SetPackedSectionHook(TPackedSectionHook hook) { packed_hook_ = std::move(hook); }
+
+  // Appends one section per file, in order; returns how many. EItemError naming the file that
+  // could not be read: the ones before it stay added. Unsaved once anything was added.
+  int AddFiles(const std::vector<std::string>& paths);
+  // Deletes the sections at the given rows (any order, each once); false when there were none.
+  bool DeleteRows(const std::vector<int>& rows);
+  // Moves each selected row one place up (down), one row at a time from the top (bottom), and
+  // returns where the selected rows are now. A block moves as a block unless it touches the
+  // edge it moves towards; there its rows trade places (A, B, C with A and B selected moves up
+  // to B, A, C with only B selected).
+  std::vector<bool> MoveUp(std::vector<bool> selected);
+  std::vector<bool> MoveDown(std::vector<bool> selected);
+  // Moves the section at row `from` to row `to`; the ones between shift by one. False when
+  // from == to: nothing changes.
+  bool MoveRow(int from, int to);
+  // The section at `row` takes the bytes of a file, keeping its place. When the file cannot be
+  // read, its error goes to the caller and nothing changes.
+  void Replace(int row, const std::string& path);
+
+  // Writes the bytes of the section at `row` to the file `name`, which an existing file of
+  // that name gives way to only once the copy is complete. The file's error when it fails.
+  void ExtractRow(int row, const std::string& name) const;
+  // The name Extract proposes for a row: beside the DAT file, or in the program's folder when
+  // the document has no name yet.
+  [[nodiscard]] std::string ProposedName(int row, std::string_view executable_folder) const;
+  // The list's text for a row: "#01: Fenlow Level (My Level)".
+  [[nodiscard]] std::string Line(int row) const;
+
+ private:
+  std::vector<bool> MoveSelected(std::vector<bool> selected, int step);
+
+  TSections sections_;
+  std::string file_name_;
+  bool saved_ = true;
+  TPackedSectionHook packed_hook_;
+};
+
+}  // namespace dat

@@ -1,0 +1,377 @@
+#include "document/dat_document.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "codec/decompressor.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/level_fixtures.h"
+#include "tests/support/temp_dir.h"
+
+namespace dat {
+namespace {
+
+using testing::AbcSection;
+using testing::BytesOf;
+using testing::TBytes;
+
+TBytes Concat(std::initializer_list<TBytes> parts) {
+  TBytes all;
+  for (const TBytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// A section whose checksum byte no longer matches its payload.
+TBytes BadChecksumSection() {
+  TBytes bad = testing::SingleASection();
+  bad[1] ^= 0x01;
+  return bad;
+}
+
+// The "abc" section without its last payload byte.
+TBytes CutShortSection() {
+  TBytes cut = AbcSection();
+  cut.pop_back();
+  return cut;
+}
+
+// Every document here holds one-letter sections, so a row order reads as a word: "ABC".
+class DatDocumentTest : public ::testing::Test {
+ protected:
+  std::string WriteFile(std::string_view name, const TBytes& bytes) const {
+    const std::string path = dir.File(name);
+    testing::WriteFileBytes(path, bytes);
+    return path;
+  }
+  // Opens a DAT file holding one section per letter.
+  void OpenLetters(std::string_view letters) {
+    std::vector<TBytes> contents;
+    for (const char letter : letters) contents.push_back(TBytes{std::uint8_t(letter)});
+    const TOpenResult opened =
+        document.Open(WriteFile("letters.dat", testing::DatFileOf(contents)));
+    ASSERT_TRUE(opened.Intact());
+  }
+  [[nodiscard]] std::string Order() const {
+    std::string order;
+    for (int i = 0; i < document.Count(); ++i) {
+      for (const std::uint8_t byte : document.Bytes(i)) order += char(byte);
+    }
+    return order;
+  }
+  [[nodiscard]] std::vector<TBytes> Contents() const {
+    std::vector<TBytes> contents;
+    for (int i = 0; i < document.Count(); ++i) {
+      contents.emplace_back(document.Bytes(i).begin(), document.Bytes(i).end());
+    }
+    return contents;
+  }
+
+  testing::TTempDir dir;
+  TDatDocument document;
+};
+
+struct TOpenCase {
+  const char* name;
+  TBytes file;
+  std::vector<TBytes> sections;  // what the document holds afterwards
+  std::optional<int> damagedRow;
+  std::string message;
+  int tailBytes;
+};
+
+TEST_F(DatDocumentTest, OpenKeepsWhatWasReadAndReportsDamageAsData) {
+  const TOpenCase cases[] = {
+      {.name = "good",
+       .file = Concat({AbcSection(), testing::SingleASection()}),
+       .sections = {BytesOf("abc"), BytesOf("a")},
+       .damagedRow = std::nullopt,
+       .message = "",
+       .tailBytes = 0},
+      {.name = "empty file",
+       .file = {},
+       .sections = {},
+       .damagedRow = std::nullopt,
+       .message = "",
+       .tailBytes = 0},
+      {.name = "second section damaged",
+       .file = Concat({AbcSection(), BadChecksumSection(), AbcSection()}),
+       .sections = {BytesOf("abc")},
+       .damagedRow = 1,
+       .message = "Checksum error occurred during decompression",
+       .tailBytes = 0},
+      {.name = "payload cut short",
+       .file = Concat({AbcSection(), CutShortSection()}),
+       .sections = {BytesOf("abc")},
+       .damagedRow = 1,
+       .message = "Stream read error",
+       .tailBytes = 0},
+      // A fragment shorter than a header is shown as an empty last section; only the result
+      // tells it from a real empty section.
+      {.name = "tail of 9 bytes",
+       .file = Concat({AbcSection(), TBytes(9, 0xFF)}),
+       .sections = {BytesOf("abc"), {}},
+       .damagedRow = std::nullopt,
+       .message = "",
+       .tailBytes = 9},
+      {.name = "tail alone",
+       .file = TBytes{1},
+       .sections = {{}},
+       .damagedRow = std::nullopt,
+       .message = "",
+       .tailBytes = 1},
+  };
+  for (const TOpenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = WriteFile("case.dat", c.file);
+    document.New();
+    const TOpenResult opened = document.Open(path);
+    EXPECT_EQ(Contents(), c.sections);
+    EXPECT_EQ(document.FileName(), path);
+    EXPECT_TRUE(document.Saved());
+    EXPECT_EQ(opened.tailBytes, c.tailBytes);
+    ASSERT_EQ(opened.damage.has_value(), c.damagedRow.has_value());
+    if (opened.damage) {
+      EXPECT_EQ(opened.damage->row, *c.damagedRow);
+      EXPECT_EQ(opened.damage->message, c.message);
+      // The error itself travels along, to be handled by kind.
+      EXPECT_THROW(std::rethrow_exception(opened.damage->error), Exception);
+    }
+  }
+}
+
+TEST_F(DatDocumentTest, DamageKeepsItsKind) {
+  const TOpenResult opened =
+      document.Open(WriteFile("bad.dat", Concat({AbcSection(), BadChecksumSection()})));
+  ASSERT_TRUE(opened.damage);
+  EXPECT_THROW(std::rethrow_exception(opened.damage->error), EDamagedData);
+}
+
+TEST_F(DatDocumentTest, OpenOfAMissingFileLeavesAnEmptyDocumentUnderTheNewName) {
+  OpenLetters("AB");
+  document.AddFiles({WriteFile("c", BytesOf("C"))});
+  const std::string missing = dir.File("missing.dat");
+  try {
+    static_cast<void>(document.Open(missing));
+    FAIL() << "no error";
+  } catch (const EFOpenError& error) {
+    EXPECT_EQ(error.Path(), missing);
+    EXPECT_NE(error.ErrorNumber(), 0);
+    EXPECT_EQ(error.Message(),
+              "Cannot open file \"" + missing + "\". " + SystemErrorText(error.ErrorNumber()));
+  }
+  EXPECT_EQ(document.Count(), 0);
+  EXPECT_EQ(document.FileName(), missing);
+  EXPECT_TRUE(document.Saved());
+}
+
+TEST_F(DatDocumentTest, SaveAsWritesEverySectionAndOpensToTheSameBytes) {
+  const std::vector<TBytes> contents = {testing::FenlowLevel("Fen"), {}, BytesOf("abc")};
+  document.AddFiles({WriteFile("a.lvl", contents[0]), WriteFile("empty", contents[1]),
+                     WriteFile("c", contents[2])});
+  ASSERT_FALSE(document.Saved());
+  const std::string path = dir.File("new.dat");
+  std::vector<std::int64_t> progress;
+  document.SaveAs(path, [&](std::int64_t done, std::int64_t) { progress.push_back(done); });
+  EXPECT_TRUE(document.Saved());
+  EXPECT_EQ(document.FileName(), path);
+  EXPECT_EQ(testing::ReadFileBytes(path), testing::DatFileOf(contents));
+  EXPECT_EQ(progress, (std::vector<std::int64_t>{1, 2, 3}));
+
+  TDatDocument again;
+  EXPECT_TRUE(again.Open(path).Intact());
+  EXPECT_EQ(again.Count(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(TBytes(again.Bytes(i).begin(), again.Bytes(i).end()), contents[std::size_t(i)]);
+  }
+}
+
+TEST_F(DatDocumentTest, ASaveThatFailsKeepsTheOldFileAndTheUnsavedState) {
+  OpenLetters("AB");
+  TBytes noise(64 * 1024);
+  std::uint32_t state = 1;
+  for (std::uint8_t& byte : noise)
+    byte = std::uint8_t((state = state * 1103515245u + 12345u) >> 24);
+  document.AddFiles({WriteFile("noise.bin", noise)});
+  const TBytes old_bytes = testing::ReadFileBytes(document.FileName());
+  const std::vector<std::string> entries = dir.Entries();
+  {
+    testing::TFileSizeLimit limit(4096);
+    try {
+      document.Save();
+      FAIL() << "no error";
+    } catch (const EWriteError& error) {
+      EXPECT_EQ(error.Message(), "Stream write error");
+      EXPECT_EQ(error.Path(), document.FileName());
+    }
+  }
+  EXPECT_FALSE(document.Saved());
+  EXPECT_EQ(testing::ReadFileBytes(document.FileName()), old_bytes);
+  EXPECT_EQ(dir.Entries(), entries);
+
+  // A name that cannot be created is kept, as the window shows it in its message.
+  const std::string uncreatable = dir.File("no/such/folder.dat");
+  EXPECT_THROW(document.SaveAs(uncreatable), EFCreateError);
+  EXPECT_EQ(document.FileName(), uncreatable);
+  EXPECT_FALSE(document.Saved());
+}
+
+TEST_F(DatDocumentTest, AddStopsAtAFileThatCannotBeReadAndKeepsTheOnesBefore) {
+  OpenLetters("A");
+  const std::string missing = dir.File("missing");
+  try {
+    document.AddFiles({WriteFile("b", BytesOf("B")), missing, WriteFile("c", BytesOf("C"))});
+    FAIL() << "no error";
+  } catch (const EItemError& error) {
+    EXPECT_EQ(error.Index(), 1);
+    EXPECT_EQ(error.Message(), "Cannot open file \"" + missing + "\". No such file or directory");
+    EXPECT_THROW(std::rethrow_exception(error.Cause()), EFOpenError);
+  }
+  EXPECT_EQ(Order(), "AB");
+  EXPECT_FALSE(document.Saved());
+
+  // Failing on the first file adds nothing and leaves the document saved.
+  OpenLetters("A");
+  EXPECT_THROW(document.AddFiles({missing}), EItemError);
+  EXPECT_EQ(Order(), "A");
+  EXPECT_TRUE(document.Saved());
+}
+
+TEST_F(DatDocumentTest, DeleteRowsTakesEachRowOnceInAnyOrder) {
+  OpenLetters("ABCDE");
+  EXPECT_FALSE(document.DeleteRows({}));
+  EXPECT_TRUE(document.Saved());
+  EXPECT_TRUE(document.DeleteRows({2, 0, 2}));
+  EXPECT_EQ(Order(), "BDE");
+  EXPECT_FALSE(document.Saved());
+  EXPECT_THROW(document.DeleteRows({0, 3}), std::out_of_range);
+  EXPECT_EQ(Order(), "BDE") << "a bad row deletes nothing";
+}
+
+struct TMoveCase {
+  const char* name;
+  bool up;
+  std::vector<bool> selected;
+  const char* order;
+  std::vector<bool> selectedAfter;
+};
+
+TEST_F(DatDocumentTest, MoveUpAndDownFollowTheBlockRule) {
+  const TMoveCase cases[] = {
+      {.name = "up, one row",
+       .up = true,
+       .selected = {false, false, true, false},
+       .order = "ACBD",
+       .selectedAfter = {false, true, false, false}},
+      {.name = "up, block away from the edge",
+       .up = true,
+       .selected = {false, true, true, false},
+       .order = "BCAD",
+       .selectedAfter = {true, true, false, false}},
+      {.name = "up, top row alone stays",
+       .up = true,
+       .selected = {true, false, false, false},
+       .order = "ABCD",
+       .selectedAfter = {true, false, false, false}},
+      {.name = "up, block at the top trades places",
+       .up = true,
+       .selected = {true, true, false, false},
+       .order = "BACD",
+       .selectedAfter = {true, false, false, false}},
+      {.name = "up, rows apart",
+       .up = true,
+       .selected = {false, true, false, true},
+       .order = "BADC",
+       .selectedAfter = {true, false, true, false}},
+      {.name = "down, block away from the edge",
+       .up = false,
+       .selected = {false, true, true, false},
+       .order = "ADBC",
+       .selectedAfter = {false, false, true, true}},
+      {.name = "down, bottom row alone stays",
+       .up = false,
+       .selected = {false, false, false, true},
+       .order = "ABCD",
+       .selectedAfter = {false, false, false, true}},
+      {.name = "down, block at the bottom trades places",
+       .up = false,
+       .selected = {false, false, true, true},
+       .order = "ABDC",
+       .selectedAfter = {false, false, false, true}},
+      {.name = "nothing selected",
+       .up = false,
+       .selected = {false, false, false, false},
+       .order = "ABCD",
+       .selectedAfter = {false, false, false, false}},
+  };
+  for (const TMoveCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenLetters("ABCD");
+    const std::vector<bool> after =
+        c.up ? document.MoveUp(c.selected) : document.MoveDown(c.selected);
+    EXPECT_EQ(Order(), c.order);
+    EXPECT_EQ(after, c.selectedAfter);
+    EXPECT_EQ(document.Saved(), std::string(c.order) == "ABCD");
+  }
+}
+
+TEST_F(DatDocumentTest, MoveRowShiftsTheRowsBetween) {
+  OpenLetters("ABCDE");
+  EXPECT_FALSE(document.MoveRow(2, 2));
+  EXPECT_TRUE(document.Saved());
+  EXPECT_TRUE(document.MoveRow(3, 0));
+  EXPECT_EQ(Order(), "DABCE");
+  EXPECT_FALSE(document.Saved());
+  EXPECT_TRUE(document.MoveRow(0, 4));
+  EXPECT_EQ(Order(), "ABCED");
+  EXPECT_THROW(document.MoveRow(0, 5), std::out_of_range);
+}
+
+TEST_F(DatDocumentTest, ReplaceGivesTheRowNewBytesAndLeavesEarlierCopiesAlone) {
+  OpenLetters("ABC");
+  const TSections before = document.Sections();
+  document.Replace(1, WriteFile("x", BytesOf("XY")));
+  EXPECT_EQ(Order(), "AXYC");
+  EXPECT_FALSE(document.Saved());
+  // A copy of the list shares the sections; the replaced row is a new section, not new bytes
+  // in the old one.
+  EXPECT_EQ(testing::BytesOfSection(before.Items(1)), BytesOf("B"));
+  EXPECT_EQ(&before.Items(0), &document.Sections().Items(0));
+
+  OpenLetters("ABC");
+  EXPECT_THROW(document.Replace(1, dir.File("missing")), EFOpenError);
+  EXPECT_THROW(document.Replace(3, WriteFile("x", BytesOf("X"))), std::out_of_range);
+  EXPECT_EQ(Order(), "ABC");
+  EXPECT_TRUE(document.Saved());
+}
+
+TEST_F(DatDocumentTest, ExtractWritesTheRawBytesAndAFailedNameLeavesNothing) {
+  document.AddFiles(
+      {WriteFile("level.lvl", testing::FenlowLevel("Fen")), WriteFile("other", BytesOf("other"))});
+  EXPECT_EQ(document.ProposedName(0, dir.Path()), dir.File("section_00.lvl"));
+  EXPECT_EQ(document.ProposedName(1, dir.Path()), dir.File("section_01"));
+
+  // An existing file gives way to the complete copy.
+  const std::string target = WriteFile("out", BytesOf("old and longer content"));
+  document.ExtractRow(1, target);
+  EXPECT_EQ(testing::ReadFileBytes(target), BytesOf("other"));
+
+  const std::vector<std::string> entries = dir.Entries();
+  EXPECT_THROW(document.ExtractRow(0, dir.File("no/such/folder/x.lvl")), EFCreateError);
+  EXPECT_EQ(dir.Entries(), entries);
+  EXPECT_FALSE(document.Saved()) << "extracting neither edits nor saves";
+}
+
+TEST_F(DatDocumentTest, NewForgetsEverything) {
+  OpenLetters("AB");
+  document.AddFiles({WriteFile("c", BytesOf("C"))});
+  document.New();
+  EXPECT_EQ(document.Count(), 0);
+  EXPECT_EQ(document.FileName(), "");
+  EXPECT_TRUE(document.Saved());
+}
+
+}  // namespace
+}  // namespace dat
