@@ -1,5 +1,6 @@
 #include "ui/section_list_box.h"
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDataStream>
@@ -205,6 +206,15 @@ void TSectionListBox::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   painter.fillRect(QRect(0, y, viewport()->width(), kGapLineWidth),
                    palette().color(QPalette::Text));
+}
+
+void TSectionListBox::contextMenuEvent(QContextMenuEvent* event) {
+  if (!context_menu_) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  context_menu_(event->globalPos());
 }
 
 }  // namespace dat

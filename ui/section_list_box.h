@@ -22,11 +22,15 @@ class TSectionListBox : public QListWidget {
   // The rows dragged (ascending) and the gap they were dropped into: the row they are to land
   // before, or the row count for the gap after the last row.
   using TRowsDragged = std::function<void(const std::vector<int>& rows, int before)>;
+  // Where a context menu was asked for, on the screen: at the pointer for a right-click, at the
+  // current row for the menu key.
+  using TContextMenu = std::function<void(QPoint where)>;
 
   // Rows are `item_height` pixels high, whatever the font asks for.
   TSectionListBox(int item_height, QWidget* parent);
   void OnFilesDropped(TFilesDropped handler) { files_dropped_ = std::move(handler); }
   void OnRowsDragged(TRowsDragged handler) { rows_dragged_ = std::move(handler); }
+  void OnContextMenu(TContextMenu handler) { context_menu_ = std::move(handler); }
 
   // What a drag of these rows carries: only this list takes it as rows of its own.
   [[nodiscard]] std::unique_ptr<QMimeData> RowsData(const std::vector<int>& rows) const;
@@ -40,6 +44,7 @@ class TSectionListBox : public QListWidget {
   void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   // The rows a drag carries when it comes from this list; empty for anything else.
@@ -50,6 +55,7 @@ class TSectionListBox : public QListWidget {
 
   TFilesDropped files_dropped_;
   TRowsDragged rows_dragged_;
+  TContextMenu context_menu_;
   int drop_gap_ = -1;
 };
 
