@@ -74,7 +74,7 @@ std::unique_ptr<QMimeData> TSectionListBox::RowsData(const std::vector<int>& row
   return data;
 }
 
-std::vector<int> TSectionListBox::OwnRows(const QMimeData* data) const {
+std::vector<int> TSectionListBox::OwnRows(const QMimeData* data) const noexcept try {
   if (data == nullptr || !data->hasFormat(kRowsType)) return {};
   QDataStream in(data->data(kRowsType));
   quint64 process = 0;
@@ -95,9 +95,23 @@ std::vector<int> TSectionListBox::OwnRows(const QMimeData* data) const {
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   return rows;
+} catch (...) {
+  // Called from Qt's drag events, which nothing may leave by an exception: rows that cannot
+  // be read are no rows, and the drag is refused.
+  return {};
 }
 
 void TSectionListBox::startDrag(Qt::DropActions /*supportedActions*/) {
+  try {
+    StartRowsDrag();
+  } catch (...) {
+    // Called by Qt from a mouse move, which nothing may leave by an exception: a drag that
+    // cannot start (out of memory) does not start, and nothing has changed.
+  }
+  MarkGap(-1);
+}
+
+void TSectionListBox::StartRowsDrag() {
   std::vector<int> rows;
   for (int row = 0; row < count(); ++row) {
     if (item(row)->isSelected()) rows.push_back(row);
@@ -117,7 +131,6 @@ void TSectionListBox::startDrag(Qt::DropActions /*supportedActions*/) {
                             std::clamp(pointer.y(), 0, rect.height() - 1)));
   }
   drag->exec(Qt::MoveAction, Qt::MoveAction);
-  MarkGap(-1);
 }
 
 int TSectionListBox::GapAt(QPoint point) const {

@@ -48,7 +48,8 @@ class TSectionListBox : public QListWidget {
 
  private:
   // The rows a drag carries when it comes from this list; empty for anything else.
-  [[nodiscard]] std::vector<int> OwnRows(const QMimeData* data) const;
+  [[nodiscard]] std::vector<int> OwnRows(const QMimeData* data) const noexcept;
+  void StartRowsDrag();
   // The gap nearest to a point of the viewport.
   [[nodiscard]] int GapAt(QPoint point) const;
   void MarkGap(int gap);
