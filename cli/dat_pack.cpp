@@ -14,6 +14,7 @@
 #include "cli/cli_texts.h"
 #include "cli/command_error.h"
 #include "codec/format.h"
+#include "dat_version.h"
 #include "document/dat_file.h"
 #include "document/section_kind.h"
 #include "document/section_names.h"
@@ -22,10 +23,6 @@
 #include "platform/file_system.h"
 #include "platform/format.h"
 #include "platform/platform_texts.h"
-
-#ifndef DATPACK_VERSION
-#define DATPACK_VERSION "unknown"
-#endif
 
 namespace dat {
 
@@ -71,7 +68,7 @@ std::int64_t KiB(std::int64_t bytes) {
 int TDatPack::Run(int argc, const char* const* argv) {
   CLI::App app{Text(ct::kDescription), Text(ct::kProgramName)};
   app.footer(Text(ct::kFooter));
-  app.set_version_flag("--version", Format(ct::kVersion, {std::string_view(DATPACK_VERSION)}),
+  app.set_version_flag("--version", Format(ct::kVersion, {kProgramVersion}),
                        Text(ct::kVersionHelp));
   app.require_subcommand(1);
 

@@ -13,6 +13,11 @@ endfunction()
 # executable PREFIX_<file>, linked with LIBS and the shared test support, and registered with
 # CTest test by test.
 function(dat_add_tests prefix)
+  # A cross build lists its tests when CTest runs, through the emulator, not while building.
+  set(discovery_mode POST_BUILD)
+  if(CMAKE_CROSSCOMPILING)
+    set(discovery_mode PRE_TEST)
+  endif()
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   foreach(src ${tests})
     get_filename_component(stem ${src} NAME_WE)
@@ -20,7 +25,7 @@ function(dat_add_tests prefix)
     add_executable(${target} ${src})
     target_link_libraries(${target} PRIVATE ${ARGN} dat_test_support GTest::gtest GTest::gmock
                                             GTest::gtest_main)
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE ${discovery_mode}
                          PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endforeach()
 endfunction()

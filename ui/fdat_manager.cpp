@@ -14,6 +14,7 @@
 #include <new>
 #include <optional>
 
+#include "dat_version.h"
 #include "document/dat_file.h"
 #include "document/section_kind.h"
 #include "document/section_names.h"
@@ -28,10 +29,6 @@
 #include "ui/qt_shell.h"
 #include "ui/section_list_box.h"
 #include "ui/ui_texts.h"
-
-#ifndef DAT_VERSION
-#define DAT_VERSION "unknown"
-#endif
 
 namespace dat {
 
@@ -364,7 +361,7 @@ void TFDatManager::Exit1Click() {
 }
 
 void TFDatManager::About1Click() {
-  shell_.ShowMessage(Format(texts::kAbout, {DAT_VERSION}));
+  shell_.ShowMessage(Format(texts::kAbout, {kProgramVersion}));
 }
 
 void TFDatManager::btnAddClick() {

@@ -234,11 +234,11 @@ TEST_F(DatPackCommands, ReplaceKeepsTheRowsPlace) {
 
 // Moving a row onto itself changes nothing, so the file is not rewritten at all.
 TEST_F(DatPackCommands, MoveToTheSameRowLeavesTheFileAlone) {
-  const auto inode = testing::InodeOf(dat_);
+  const auto identity = testing::FileIdentity(dat_);
   const TBytes before = ReadFileBytes(dat_);
   const auto run = RunDatPack({"move", dat_, "2", "2"});
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(testing::InodeOf(dat_), inode);
+  EXPECT_EQ(testing::FileIdentity(dat_), identity);
   EXPECT_EQ(ReadFileBytes(dat_), before);
 }
 
