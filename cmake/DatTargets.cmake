@@ -11,7 +11,8 @@ endfunction()
 
 # dat_add_tests(PREFIX LIBS...): every *_test.cpp in the current folder becomes one GoogleTest
 # executable PREFIX_<file>, linked with LIBS and the shared test support, and registered with
-# CTest test by test.
+# CTest test by test. Files named *_windows_test.cpp hold what only Windows has and are built
+# for Windows only.
 function(dat_add_tests prefix)
   # A cross build lists its tests when CTest runs, through the emulator, not while building.
   set(discovery_mode POST_BUILD)
@@ -19,6 +20,9 @@ function(dat_add_tests prefix)
     set(discovery_mode PRE_TEST)
   endif()
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  if(NOT WIN32)
+    list(FILTER tests EXCLUDE REGEX "_windows_test\\.cpp$")
+  endif()
   foreach(src ${tests})
     get_filename_component(stem ${src} NAME_WE)
     set(target ${prefix}_${stem})

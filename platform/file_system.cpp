@@ -71,9 +71,10 @@ bool IsFolder(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// A C stream on a file opened through the wide API. Every file is shared for reading, writing
-// and deletion, as files are on POSIX: a DAT file that one of our programs is reading can
-// still be replaced by a save, and the reader keeps the old bytes.
+// A C stream on a file opened through the wide API. Files are shared for reading, writing and
+// deletion, as on POSIX: a DAT file that one of our programs reads can still be renamed or
+// deleted by others. (Replacing it waits until it is closed: Windows refuses to replace any
+// open file.)
 std::FILE* OpenShared(const std::string& path, DWORD access, DWORD disposition, int crt_flags,
                       const char* mode) {
   const HANDLE handle = CreateFileW(Wide(path).c_str(), access,

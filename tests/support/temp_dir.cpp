@@ -47,12 +47,20 @@ std::string TTempDir::File(std::string_view name) const {
 }
 
 std::vector<std::string> TTempDir::Entries() const {
+  return EntriesOf(path_);
+}
+
+std::vector<std::string> EntriesOf(const std::string& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(FsPath(path_))) {
+  for (const auto& entry : std::filesystem::directory_iterator(FsPath(folder))) {
     names.push_back(Utf8(entry.path().filename()));
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+void CreateFolder(const std::string& path) {
+  std::filesystem::create_directory(FsPath(path));
 }
 
 void WriteFileBytes(const std::string& path, const TBytes& bytes) {
