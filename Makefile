@@ -51,7 +51,7 @@ test-windows: deps-windows
 
 # The Debian packages datmanager and datpack in build-package/, checked by lintian, with the
 # launcher and the AppStream metadata validated.
-package: deps deps-package
+package: deps-package
 	@cmake --preset package >/dev/null
 	cmake --build build-package -j $(JOBS)
 	cd build-package && cpack -G DEB
