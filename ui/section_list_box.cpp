@@ -101,7 +101,7 @@ std::vector<int> TSectionListBox::OwnRows(const QMimeData* data) const noexcept 
   return {};
 }
 
-void TSectionListBox::startDrag(Qt::DropActions /*supportedActions*/) {
+void TSectionListBox::startDrag(Qt::DropActions /*supported_actions*/) {
   try {
     StartRowsDrag();
   } catch (...) {

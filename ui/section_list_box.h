@@ -38,7 +38,7 @@ class TSectionListBox : public QListWidget {
   [[nodiscard]] int DropGap() const { return drop_gap_; }
 
  protected:
-  void startDrag(Qt::DropActions supportedActions) override;
+  void startDrag(Qt::DropActions supported_actions) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dragLeaveEvent(QDragLeaveEvent* event) override;
