@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 300
 
-.PHONY: deps deps-windows deps-package build run test sanitize bench fuzz screenshot \
+.PHONY: deps deps-windows deps-package build run test lint sanitize bench fuzz screenshot \
 	test-windows package clean
 
 deps:
@@ -25,6 +25,10 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# The style gates: clang-format on every tracked C++ file, clang-tidy with .clang-tidy's checks.
+lint: build
+	bash tools/lint.sh $(BUILD_DIR)
 
 # Every test once more with AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps

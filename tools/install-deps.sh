@@ -8,7 +8,7 @@
 set -euo pipefail
 
 packages=(
-  cmake make g++ clang libclang-rt-14-dev clang-format
+  cmake make g++ clang libclang-rt-14-dev clang-format clang-tidy
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libcli11-dev
   xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core time
