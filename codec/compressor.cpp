@@ -40,7 +40,10 @@ constexpr std::array<std::uint8_t, format::kMinSectionSize> kEmptySection = {
 // On several threads each chunk is at least this long (shorter ones cost more in walks
 // across their edges than they gain), and there are about this many per thread, so that a
 // slow chunk does not hold up the others.
+// Chunks are also at most this long: the steps of the chunks walked ahead of the true walk
+// wait in memory, four bytes per step.
 constexpr std::int32_t kSmallestAutoChunk = 256 * 1024;
+constexpr std::int32_t kLargestAutoChunk = 1 << 20;
 constexpr std::int64_t kChunksPerThread = 6;
 // The finder that walks across chunk edges builds its links a short block at a time: each
 // walk covers a few steps only.
@@ -97,13 +100,25 @@ class TTokenWriter {
   std::uint32_t pending_ = 0;  // literals written whose run header is not
 };
 
-// One step of a chunk's walk, kept until the bits are written. Literals in a row share one.
+// One step of a chunk's walk, kept until the bits are written, in four bytes: a chunk's
+// steps wait in memory until the true walk reaches it. Literals in a row share one.
 struct TToken {
-  enum class TKind : std::uint8_t { Literals, LongCopy, Copy4, Copy3, Copy2 };
-  std::uint16_t Distance = 0;
-  std::uint16_t Length = 0;  // the bytes it covers
-  TKind Kind = TKind::Literals;
+  enum class TKind : std::uint16_t { Literals, LongCopy, Copy4, Copy3, Copy2 };
+  static constexpr int kLengthBits = 13;
+  static constexpr std::uint16_t kMaxLength = (1 << kLengthBits) - 1;
+
+  TToken(TKind kind, std::int32_t distance, std::int32_t length)
+      : Distance(static_cast<std::uint16_t>(distance)),
+        KindAndLength(
+            static_cast<std::uint16_t>(static_cast<std::uint16_t>(kind) << kLengthBits | length)) {}
+  [[nodiscard]] TKind Kind() const { return static_cast<TKind>(KindAndLength >> kLengthBits); }
+  // The bytes it covers.
+  [[nodiscard]] std::int32_t Length() const { return KindAndLength & kMaxLength; }
+
+  std::uint16_t Distance;
+  std::uint16_t KindAndLength;
 };
+static_assert(sizeof(TToken) == 4);
 
 // Keeps the steps of a chunk's walk.
 class TTokenRecorder {
@@ -111,23 +126,23 @@ class TTokenRecorder {
   explicit TTokenRecorder(std::vector<TToken>& tokens) : tokens_(tokens) {}
 
   void Literal(std::int32_t) {
-    if (!tokens_.empty() && tokens_.back().Kind == TToken::TKind::Literals &&
-        tokens_.back().Length < std::numeric_limits<std::uint16_t>::max()) {
-      ++tokens_.back().Length;
+    // A run's length sits in the low bits, below its kind (0).
+    if (!tokens_.empty() && tokens_.back().Kind() == TToken::TKind::Literals &&
+        tokens_.back().Length() < TToken::kMaxLength) {
+      ++tokens_.back().KindAndLength;
     } else {
-      tokens_.push_back({0, 1, TToken::TKind::Literals});
+      tokens_.emplace_back(TToken::TKind::Literals, 0, 1);
     }
   }
   void LongCopy(std::int32_t distance, std::int32_t length) {
-    tokens_.push_back({static_cast<std::uint16_t>(distance), static_cast<std::uint16_t>(length),
-                       TToken::TKind::LongCopy});
+    tokens_.emplace_back(TToken::TKind::LongCopy, distance, length);
   }
   template <int Length>
   void ShortCopy(std::int32_t distance) {
     constexpr TToken::TKind kind = Length == 4   ? TToken::TKind::Copy4
                                    : Length == 3 ? TToken::TKind::Copy3
                                                  : TToken::TKind::Copy2;
-    tokens_.push_back({static_cast<std::uint16_t>(distance), Length, kind});
+    tokens_.emplace_back(kind, distance, Length);
   }
 
  private:
@@ -170,12 +185,12 @@ std::int32_t Walk(TFinder& finder, std::int32_t position, std::int32_t stop, TSi
 
 // Writes a kept step, from `from` on when the true walk meets it inside a run of literals.
 void WriteToken(const TToken& token, std::int32_t at, std::int32_t from, TTokenWriter& writer) {
-  switch (token.Kind) {
+  switch (token.Kind()) {
     case TToken::TKind::Literals:
-      for (std::int32_t p = from; p < at + token.Length; ++p) writer.Literal(p);
+      for (std::int32_t p = from; p < at + token.Length(); ++p) writer.Literal(p);
       break;
     case TToken::TKind::LongCopy:
-      writer.LongCopy(token.Distance, token.Length);
+      writer.LongCopy(token.Distance, token.Length());
       break;
     case TToken::TKind::Copy4:
       writer.ShortCopy<4>(token.Distance);
@@ -272,8 +287,9 @@ void TDosDatCompressor::Encode(std::span<const std::uint8_t> input) {
   const int threads = std::max(Options.Threads, 1);
   std::int32_t chunk = Options.ChunkSize;
   if (chunk <= 0) {
-    chunk = static_cast<std::int32_t>(std::max<std::int64_t>(
-        kSmallestAutoChunk, size / (std::int64_t{threads} * kChunksPerThread) + 1));
+    chunk = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(size / (std::int64_t{threads} * kChunksPerThread) + 1,
+                                 kSmallestAutoChunk, kLargestAutoChunk));
   }
   if (threads > 1 && size > chunk) {
     EncodeOnThreads(input, threads, chunk);
@@ -292,8 +308,8 @@ void TDosDatCompressor::EncodeOnThreads(std::span<const std::uint8_t> input, int
                                         std::int32_t chunk) {
   const auto size = static_cast<std::int32_t>(input.size());
   const TMatchLimits& limits = Finder->Limits();
-  // Kept steps hold distances and lengths in 16 bits.
-  if (limits.MaxLength > std::numeric_limits<std::uint16_t>::max()) {
+  // Kept steps hold distances in 16 bits (every window is at most 65536) and lengths in 13.
+  if (limits.MaxLength > TToken::kMaxLength) {
     throw std::invalid_argument("match length limit too large for several threads");
   }
   const std::int64_t chunks = (std::int64_t{size} + chunk - 1) / chunk;
@@ -337,12 +353,12 @@ void TDosDatCompressor::EncodeOnThreads(std::span<const std::uint8_t> input, int
     std::int32_t at = static_cast<std::int32_t>(index * chunk);
     std::size_t t = 0;
     while (position < walk.end) {
-      while (at + walk.tokens[t].Length <= position) at += walk.tokens[t++].Length;
+      while (at + walk.tokens[t].Length() <= position) at += walk.tokens[t++].Length();
       const TToken& token = walk.tokens[t];
-      if (at == position || token.Kind == TToken::TKind::Literals) {
+      if (at == position || token.Kind() == TToken::TKind::Literals) {
         // The walks meet: the rest of the chunk's steps are the true ones.
         WriteToken(token, at, position, writer);
-        for (at += token.Length, ++t; t < walk.tokens.size(); at += walk.tokens[t++].Length) {
+        for (at += token.Length(), ++t; t < walk.tokens.size(); at += walk.tokens[t++].Length()) {
           WriteToken(walk.tokens[t], at, at, writer);
         }
         position = walk.end;
@@ -354,7 +370,8 @@ void TDosDatCompressor::EncodeOnThreads(std::span<const std::uint8_t> input, int
     std::vector<TToken>().swap(walk.tokens);
   };
 
-  RunInOrder<TChunkWalk>(chunks, threads, 2 * threads, walk_chunk, adopt_chunk);
+  // A chunk ahead per thread keeps every thread busy while the true walk takes the oldest.
+  RunInOrder<TChunkWalk>(chunks, threads, threads, walk_chunk, adopt_chunk);
   // Every chunk's walk runs to its end, the last one to the input's end.
   if (position != size) throw std::logic_error("chunk walks did not cover the input");
   writer.Flush();
