@@ -44,7 +44,9 @@ void RunInOrder(std::int64_t count, int threads, int ahead,
     std::exception_ptr error;
   };
   std::mutex mutex;
-  std::condition_variable changed;
+  // Workers wait for room ahead, the caller for its next item: each wakes only who can go on.
+  std::condition_variable room;
+  std::condition_variable ready;
   std::map<std::int64_t, TMade> made;
   std::int64_t next_to_make = 0;
   std::int64_t next_to_take = 0;
@@ -53,7 +55,7 @@ void RunInOrder(std::int64_t count, int threads, int ahead,
   const auto work = [&](int worker) {
     std::unique_lock lock(mutex);
     for (;;) {
-      changed.wait(lock, [&] {
+      room.wait(lock, [&] {
         return stop || next_to_make >= count || next_to_make < next_to_take + ahead;
       });
       if (stop || next_to_make >= count) return;
@@ -68,7 +70,7 @@ void RunInOrder(std::int64_t count, int threads, int ahead,
       lock.lock();
       const bool failed = result.error != nullptr;
       made.emplace(index, std::move(result));
-      changed.notify_all();
+      if (index == next_to_take) ready.notify_one();
       // Nothing after a failed item is needed.
       if (failed) return;
     }
@@ -80,30 +82,31 @@ void RunInOrder(std::int64_t count, int threads, int ahead,
   // item, and the pool's destructors then join them.
   struct TStopper {
     std::mutex& mutex;
-    std::condition_variable& changed;
+    std::condition_variable& room;
     bool& stop;
     ~TStopper() {
       {
         std::lock_guard lock(mutex);
         stop = true;
       }
-      changed.notify_all();
+      room.notify_all();
     }
   };
   pool.reserve(static_cast<std::size_t>(workers));
-  TStopper stopper{mutex, changed, stop};
+  TStopper stopper{mutex, room, stop};
   for (int worker = 0; worker < workers; ++worker) pool.emplace_back(work, worker);
 
   for (std::int64_t index = 0; index < count; ++index) {
     TMade current;
     {
       std::unique_lock lock(mutex);
-      changed.wait(lock, [&] { return made.contains(index); });
+      ready.wait(lock, [&] { return made.contains(index); });
       auto node = made.extract(index);
       current = std::move(node.mapped());
       next_to_take = index + 1;
     }
-    changed.notify_all();
+    // Room for one more item ahead.
+    room.notify_one();
     if (current.error) std::rethrow_exception(current.error);
     take(index, *current.item);
   }

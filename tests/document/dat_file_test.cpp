@@ -212,9 +212,9 @@ TEST(WriteDatFile, ASectionThatDoesNotReadBackIsNeverWritten) {
   }
 }
 
-// Many small sections, empty ones, ones that expand, and large ones that are compressed on
-// every thread by themselves: every thread count writes the file of one thread, reporting
-// progress section by section in list order.
+// Many small sections (which the workers take in groups), empty ones, ones that expand, and
+// large ones that are compressed on every thread by themselves: every thread count writes the file
+// of one thread, reporting progress section by section in list order.
 TEST(WriteDatFile, EveryThreadCountWritesTheFileOfOneThread) {
   std::vector<TBytes> contents;
   const testing::TTokenStep worst[] = {{.Literals = 9, .CopyLength = 2}};
@@ -230,7 +230,8 @@ TEST(WriteDatFile, EveryThreadCountWritesTheFileOfOneThread) {
         contents.push_back(testing::TokenMix(worst, 500 + k, k));
         break;
       case 3:
-        contents.push_back(testing::TextLike(100 * k, k));
+        // Enough bytes for several groups of sections between the workers.
+        contents.push_back(testing::TextLike(1000 * k, k));
         break;
       default:
         contents.push_back(BytesOf("abc"));
