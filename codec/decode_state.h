@@ -11,7 +11,7 @@
 // the whole output.
 //
 // DecodePayload and its helpers are the literal reader: every bit taken, every index
-// checked, in the order the format's reader takes them, so that an error reports exactly the
+// checked, one after another as the format orders them, so that an error reports exactly the
 // state it was met in. DecodePayloadFast gives the same result and the same errors faster.
 #include <cstdint>
 #include <span>
@@ -69,6 +69,23 @@ struct TDecodeState {
 [[nodiscard]] std::uint32_t DecodePayloadFast(std::span<const std::uint8_t> source,
                                               std::span<std::uint8_t> destination,
                                               std::uint8_t bitCount, std::int32_t decompressedSize);
+
+// What ComparePayloadFast found.
+struct TPayloadComparison {
+  enum class TResult {
+    Same,       // the payload gives exactly the expected bytes; Checksum as DecodePayload's
+    Differs,    // a byte it gives differs from the expected one
+    Undecided,  // the fast reader gave up: only a full decode can tell
+  };
+  TResult Result = TResult::Undecided;
+  std::uint32_t Checksum = 0;
+};
+
+// Decodes like DecodePayloadFast a payload meant to give `expected` (the whole output), but
+// compares each byte with it instead of writing it, so no output buffer is needed.
+[[nodiscard]] TPayloadComparison ComparePayloadFast(std::span<const std::uint8_t> source,
+                                                    std::span<const std::uint8_t> expected,
+                                                    std::uint8_t bitCount);
 
 // The literal reader's steps, on a state that DecodePayload has set up.
 [[nodiscard]] std::uint32_t TakeBits(TDecodeState& state, int count);

@@ -8,6 +8,7 @@
 
 #include "codec/format.h"
 #include "document/document_texts.h"
+#include "document/row_moves.h"
 #include "document/section_kind.h"
 #include "document/section_names.h"
 #include "platform/atomic_file.h"
@@ -100,6 +101,7 @@ void TDatDocument::New() {
   sections_.Clear();
   file_name_.clear();
   saved_ = true;
+  history_.Clear();
   seen_.reset();
   lock_.reset();
 }
@@ -115,6 +117,7 @@ TOpenResult TDatDocument::Open(const std::string& path, const TReadProgress& pro
   file_name_ = path;
   saved_ = true;
   sections_.Clear();
+  history_.Clear();
   seen_.reset();
   if (lock_ && lock_->Path() != path) lock_.reset();
   TFileStream file(path, TFileStream::TMode::OpenRead);
@@ -154,10 +157,13 @@ void TDatDocument::Save(const TProgress& progress, TIfChanged if_changed) {
   // The section being compressed when an error comes, to name it.
   int written = 0;
   try {
-    WriteDatFile(sections_, file.Stream(), [&](std::int64_t done, std::int64_t total) {
-      written = static_cast<int>(done);
-      if (progress) progress(done, total);
-    });
+    WriteDatFile(
+        sections_, file.Stream(),
+        [&](std::int64_t done, std::int64_t total) {
+          written = static_cast<int>(done);
+          if (progress) progress(done, total);
+        },
+        packed_hook_);
   } catch (const EWriteError& error) {
     // About the file the user named, not the temporary one being written.
     throw EWriteError(file_name_, error.ErrorNumber());
@@ -177,6 +183,7 @@ void TDatDocument::Save(const TProgress& progress, TIfChanged if_changed) {
   seen_path_ = file_name_;
   seen_ = file.Identity();
   saved_ = true;
+  history_.MarkSaved();
   // The locked file is gone from its name: a later read-modify-write locks the new one.
   if (lock_ && lock_->Path() == file_name_) lock_.reset();
 }
@@ -187,18 +194,21 @@ void TDatDocument::SaveAs(const std::string& path, const TProgress& progress,
   Save(progress, if_changed);
 }
 
-int TDatDocument::AddFiles(const std::vector<std::string>& paths) {
-  // A file that cannot be read ends the command there; the ones before it stay added.
+int TDatDocument::AddFiles(const std::vector<std::string>& paths, TRowSelection selection) {
+  // A file that cannot be read ends the command there; the ones before it stay added, and
+  // are one step to undo like a complete Add.
+  TSections before = sections_;
   int added = 0;
   for (const std::string& path : paths) {
     try {
       sections_.Add(LoadSection(path));
     } catch (...) {
+      if (added > 0) Changed(std::move(before), std::move(selection));
       RethrowForItem(added);
     }
     ++added;
-    saved_ = false;
   }
+  if (added > 0) Changed(std::move(before), std::move(selection));
   return added;
 }
 
@@ -206,9 +216,11 @@ bool TDatDocument::DeleteRows(const std::vector<int>& rows) {
   for (const int row : rows) CheckRow(row, Count());
   // From the last row up, so every number keeps meaning the row it meant before.
   const std::set<int> doomed(rows.begin(), rows.end());
+  if (doomed.empty()) return false;
+  TSections before = sections_;
   for (auto row = doomed.rbegin(); row != doomed.rend(); ++row) sections_.Delete(*row);
-  if (!doomed.empty()) saved_ = false;
-  return !doomed.empty();
+  Changed(std::move(before), TRowSelection(doomed.begin(), doomed.end()));
+  return true;
 }
 
 std::vector<bool> TDatDocument::MoveUp(std::vector<bool> selected) {
@@ -222,6 +234,11 @@ std::vector<bool> TDatDocument::MoveDown(std::vector<bool> selected) {
 std::vector<bool> TDatDocument::MoveSelected(std::vector<bool> selected, int step) {
   const int count = Count();
   selected.resize(static_cast<std::size_t>(count), false);
+  TRowSelection selected_rows;
+  for (int row = 0; row < count; ++row) {
+    if (selected[static_cast<std::size_t>(row)]) selected_rows.push_back(row);
+  }
+  TSections before = sections_;
   // Each selected row moves on its own, starting at the edge it moves towards: a block away
   // from that edge moves as a block; at the edge, the row there stays and the next one
   // trades places with it.
@@ -236,7 +253,7 @@ std::vector<bool> TDatDocument::MoveSelected(std::vector<bool> selected, int ste
     selected[to] = true;
     moved = true;
   }
-  if (moved) saved_ = false;
+  if (moved) Changed(std::move(before), std::move(selected_rows));
   return selected;
 }
 
@@ -244,14 +261,48 @@ bool TDatDocument::MoveRow(int from, int to) {
   CheckRow(from, Count());
   CheckRow(to, Count());
   if (from == to) return false;
+  TSections before = sections_;
   sections_.Move(from, to);
-  saved_ = false;
+  Changed(std::move(before), {from});
   return true;
+}
+
+TRowSelection TDatDocument::MoveRows(const std::vector<int>& rows, int before) {
+  TRowsMove move = MoveRowsBefore(Count(), rows, before);
+  if (move.changed) {
+    TSections old = sections_;
+    Reorder(sections_, move.order);
+    TRowSelection moved(rows);
+    std::sort(moved.begin(), moved.end());
+    moved.erase(std::unique(moved.begin(), moved.end()), moved.end());
+    Changed(std::move(old), std::move(moved));
+  }
+  return std::move(move.rows);
 }
 
 void TDatDocument::Replace(int row, const std::string& path) {
   CheckRow(row, Count());
-  sections_.Replace(row, LoadSection(path));
+  // The file is read before anything changes, so a file that cannot be read changes nothing.
+  std::shared_ptr<TDatSection> section = LoadSection(path);
+  TSections before = sections_;
+  sections_.Replace(row, std::move(section));
+  Changed(std::move(before), {row});
+}
+
+bool TDatDocument::Undo(TRowSelection& selection) {
+  if (!history_.Undo(sections_, selection)) return false;
+  saved_ = history_.AtSavedState();
+  return true;
+}
+
+bool TDatDocument::Redo(TRowSelection& selection) {
+  if (!history_.Redo(sections_, selection)) return false;
+  saved_ = history_.AtSavedState();
+  return true;
+}
+
+void TDatDocument::Changed(TSections before, TRowSelection selection) noexcept {
+  history_.Record(std::move(before), std::move(selection));
   saved_ = false;
 }
 

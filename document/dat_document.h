@@ -4,6 +4,11 @@
 // user, show messages and keep the selection; what happens to the sections and files happens
 // here.
 //
+// Every command that changes the sections is a step that Undo takes back and Redo makes again,
+// each step bringing back the rows that were selected in its state; the commands that act on
+// selected rows take those rows, so the step remembers them. Open and New start a history of
+// their own, saving marks the state that the file on the disk now holds.
+//
 // Each command either completes or throws, and says in its comment what the document holds
 // when it throws. Files are written only through TAtomicFile: a file that existed is replaced
 // by a complete new one or stays as it was; a symbolic link is written through, and what is
@@ -24,6 +29,7 @@
 
 #include "document/dat_file.h"
 #include "document/sections.h"
+#include "document/undo_history.h"
 #include "platform/errors.h"
 #include "platform/file_lock.h"
 #include "platform/file_system.h"
@@ -103,7 +109,7 @@ class TDatDocument {
   // True when the document has no unsaved changes.
   [[nodiscard]] bool Saved() const { return saved_; }
 
-  // No sections, no name, nothing unsaved.
+  // No sections, no name, nothing unsaved, nothing to undo.
   void New();
 
   // Takes an exclusive lock on the DAT file at `path`, for a read-modify-write: the Open of
@@ -114,10 +120,10 @@ class TDatDocument {
   // when it cannot be locked.
   void Lock(const std::string& path, TFileLock::TWait wait);
 
-  // Takes the path as its name, marks itself saved and drops its sections, then reads the
-  // file. EFOpenError when the file cannot be opened (the document stays empty under the new
-  // name; a FIFO, a socket or a device is refused at once, "Not a regular file"). Damaged data
-  // does not throw: the result names it, and the sections before it stay.
+  // Takes the path as its name, marks itself saved, drops its sections and its undo history,
+  // then reads the file. EFOpenError when the file cannot be opened (the document stays empty
+  // under the new name; a FIFO, a socket or a device is refused at once, "Not a regular
+  // file"). Damaged data does not throw: the result names it, and the sections before it stay.
   TOpenResult Open(const std::string& path, const TReadProgress& progress = {});
 
   // Whether the DAT file under the document's name has been changed by another program since
@@ -136,10 +142,14 @@ class TDatDocument {
   // Takes `path` as the name, kept also when the save then fails, and saves.
   void SaveAs(const std::string& path, const TProgress& progress = {},
               TIfChanged if_changed = TIfChanged::Refuse);
+  // Every save shows each compressed section to `hook` before reading it back (dat_file.h);
+  // only the tests set one, to corrupt a section and see the save refuse it.
+  void SetPackedSectionHook(TPackedSectionHook hook) { packed_hook_ = std::move(hook); }
 
   // Appends one section per file, in order; returns how many. EItemError naming the file that
   // could not be read: the ones before it stay added. Unsaved once anything was added.
-  int AddFiles(const std::vector<std::string>& paths);
+  // `selection` is what Undo selects again: the rows selected when the files were added.
+  int AddFiles(const std::vector<std::string>& paths, TRowSelection selection = {});
   // Deletes the sections at the given rows (any order, each once); false when there were none.
   bool DeleteRows(const std::vector<int>& rows);
   // Moves each selected row one place up (down), one row at a time from the top (bottom), and
@@ -151,9 +161,23 @@ class TDatDocument {
   // Moves the section at row `from` to row `to`; the ones between shift by one. False when
   // from == to: nothing changes.
   bool MoveRow(int from, int to);
+  // Moves the rows (any order, each once) together, in their order, into the gap before row
+  // `before` (Count() for the gap after the last row), as a drag within the list does
+  // (row_moves.h); returns where they are now, ascending. Dropped onto themselves they stay,
+  // and nothing changes.
+  TRowSelection MoveRows(const std::vector<int>& rows, int before);
   // The section at `row` takes the bytes of a file, keeping its place. When the file cannot be
   // read, its error goes to the caller and nothing changes.
   void Replace(int row, const std::string& path);
+
+  [[nodiscard]] bool CanUndo() const { return history_.CanUndo(); }
+  [[nodiscard]] bool CanRedo() const { return history_.CanRedo(); }
+  // Takes the last change back (makes the last one undone again). `selection` comes in as the
+  // rows selected now, kept with the state being left, and goes out as the rows selected in the
+  // state returned to. Back at the state last opened or saved, the document is saved again.
+  // False, changing nothing, when there is no step.
+  bool Undo(TRowSelection& selection);
+  bool Redo(TRowSelection& selection);
 
   // Writes the bytes of the section at `row` to the file `name`, which an existing file of
   // that name gives way to only once the copy is complete. The file's error when it fails.
@@ -166,10 +190,14 @@ class TDatDocument {
 
  private:
   std::vector<bool> MoveSelected(std::vector<bool> selected, int step);
+  // The sections have changed from `before`, in which `selection` was selected: one step.
+  void Changed(TSections before, TRowSelection selection) noexcept;
 
   TSections sections_;
   std::string file_name_;
   bool saved_ = true;
+  TUndoHistory<TSections> history_;
+  TPackedSectionHook packed_hook_;
   // The file last read or written, by its name then, and what it was.
   std::string seen_path_;
   std::optional<TFileIdentity> seen_;

@@ -10,10 +10,13 @@
 #include "platform/errors.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <windows.h>
+// <windows.h> names ReplaceFileW "ReplaceFile"; ours is the one below.
+#undef ReplaceFile
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,6 +35,70 @@ std::wstring Wide(const std::string& path) {
   std::wstring wide(count > 0 ? count - 1 : 0, L'\0');
   if (count > 1) MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide.data(), count);
   return wide;
+}
+
+// The C runtime's error number for a system error, so that the file errors read the same on
+// every system.
+int ErrnoOf(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+      return EACCES;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_NOT_SAME_DEVICE:
+      return EXDEV;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return EMFILE;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return ENOMEM;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENAMETOOLONG;
+    default:
+      return EIO;
+  }
+}
+
+bool IsFolder(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// A C stream on a file opened through the wide API. Files are shared for reading, writing and
+// deletion, as on POSIX: a DAT file that one of our programs reads can still be renamed or
+// deleted by others. (Replacing it waits until it is closed: Windows refuses to replace any
+// open file.)
+std::FILE* OpenShared(const std::string& path, DWORD access, DWORD disposition, int crt_flags,
+                      const char* mode) {
+  const HANDLE handle = CreateFileW(Wide(path).c_str(), access,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    errno = ErrnoOf(GetLastError());
+    return nullptr;
+  }
+  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), crt_flags);
+  if (descriptor < 0) {
+    CloseHandle(handle);
+    errno = EMFILE;
+    return nullptr;
+  }
+  std::FILE* file = _fdopen(descriptor, mode);
+  if (file == nullptr) _close(descriptor);
+  return file;
 }
 #else
 constexpr std::string_view kSeparators = "/";
@@ -87,9 +154,16 @@ TTemporaryFile WrapTemporary(int fd, std::string path) {
   return TTemporaryFile{file, std::move(path), 0};
 }
 #else
-TFileIdentity IdentityOfStat(const struct _stat64& info) {
-  return TFileIdentity{0, 0, static_cast<std::int64_t>(info.st_size),
-                       static_cast<std::int64_t>(info.st_mtime) * 1'000'000'000};
+// The volume and file index name the file; the last write time counts in 100 ns.
+TFileIdentity IdentityOfHandle(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(handle, &info)) return {};
+  const auto wide = [](DWORD high, DWORD low) { return (std::uint64_t{high} << 32) | low; };
+  return TFileIdentity{info.dwVolumeSerialNumber, wide(info.nFileIndexHigh, info.nFileIndexLow),
+                       static_cast<std::int64_t>(wide(info.nFileSizeHigh, info.nFileSizeLow)),
+                       static_cast<std::int64_t>(wide(info.ftLastWriteTime.dwHighDateTime,
+                                                      info.ftLastWriteTime.dwLowDateTime)) *
+                           100};
 }
 
 int KindError(const struct _stat64& info) {
@@ -162,32 +236,50 @@ std::string ExecutablePath() {
 
 std::optional<TFileIdentity> IdentityOf(const std::string& path) {
 #ifdef _WIN32
-  struct _stat64 info {};
-  if (_wstat64(Wide(path).c_str(), &info) != 0) return std::nullopt;
+  const HANDLE file =
+      CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  const TFileIdentity identity = IdentityOfHandle(file);
+  CloseHandle(file);
+  return identity;
 #else
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-#endif
   return IdentityOfStat(info);
+#endif
 }
 
 TFileIdentity IdentityOf(std::FILE* file) {
 #ifdef _WIN32
-  struct _stat64 info {};
-  if (_fstat64(_fileno(file), &info) != 0) return {};
+  return IdentityOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))));
 #else
   struct stat info {};
   if (::fstat(fileno(file), &info) != 0) return {};
-#endif
   return IdentityOfStat(info);
+#endif
 }
 
 int ReplaceFile(const std::string& from, const std::string& to) {
 #ifdef _WIN32
-  if (MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
-                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return 0;
-  return int(GetLastError());
+  const std::wstring wide_from = Wide(from);
+  const std::wstring wide_to = Wide(to);
+  // A virus scanner or an indexer that has just opened the new file, or the target, without
+  // sharing it for deletion makes the move fail for a moment: a few short retries, then the
+  // error. A program that holds the target open that way keeps it until it closes it.
+  DWORD error = ERROR_SUCCESS;
+  for (DWORD wait_ms = 10; wait_ms <= 160; wait_ms *= 2) {
+    if (MoveFileExW(wide_from.c_str(), wide_to.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return 0;
+    }
+    error = GetLastError();
+    if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) break;
+    // A folder in the target's place is refused for good, as rename refuses it on POSIX.
+    if (IsFolder(wide_to)) return EISDIR;
+    Sleep(wait_ms);
+  }
+  return ErrnoOf(error);
 #else
   if (::rename(from.c_str(), to.c_str()) != 0) return errno;
   return 0;
@@ -258,8 +350,11 @@ int ReplaceableError(const std::string& path) {
 
 std::FILE* OpenCFile(const std::string& path, const char* mode) {
 #ifdef _WIN32
-  const std::string mode_text(mode);
-  return _wfopen(Wide(path).c_str(), std::wstring(mode_text.begin(), mode_text.end()).c_str());
+  const std::string_view wanted(mode);
+  if (wanted == "rb") return OpenShared(path, GENERIC_READ, OPEN_EXISTING, _O_RDONLY, "rb");
+  // "x" (fail when the file exists) is C11; the C runtime that MinGW links does not know it.
+  const DWORD disposition = wanted == "wbx" ? CREATE_NEW : CREATE_ALWAYS;
+  return OpenShared(path, GENERIC_WRITE, disposition, 0, "wb");
 #else
   return std::fopen(path.c_str(), mode);
 #endif
@@ -268,8 +363,9 @@ std::FILE* OpenCFile(const std::string& path, const char* mode) {
 TOpenedFile OpenFileForReading(const std::string& path) {
   TOpenedFile opened;
 #ifdef _WIN32
+  // Shared as every file of ours is (OpenShared); a folder cannot be opened this way at all.
   errno = 0;
-  std::FILE* file = _wfopen(Wide(path).c_str(), L"rb");
+  std::FILE* file = OpenCFile(path, "rb");
   if (file == nullptr) {
     opened.error = errno;
     return opened;
@@ -281,6 +377,7 @@ TOpenedFile OpenFileForReading(const std::string& path) {
     opened.error = error;
     return opened;
   }
+  opened.identity = IdentityOf(file);
 #else
   // Non-blocking, so that a FIFO without a writer or a device cannot hold the program in
   // open(); no controlling terminal, whatever the path names. What is not a regular file is
@@ -303,9 +400,9 @@ TOpenedFile OpenFileForReading(const std::string& path) {
     opened.error = error;
     return opened;
   }
+  opened.identity = IdentityOfStat(info);
 #endif
   opened.file = file;
-  opened.identity = IdentityOfStat(info);
   opened.size = opened.identity.size;
   return opened;
 }
@@ -315,7 +412,7 @@ TTemporaryFile CreateTemporaryFile(const std::string& folder) {
   for (int attempt = 0;; ++attempt) {
     const std::string path = folder + TemporaryName();
     errno = 0;
-    std::FILE* file = _wfopen(Wide(path).c_str(), L"wbx");
+    std::FILE* file = OpenCFile(path, "wbx");
     if (file != nullptr) return TTemporaryFile{file, path, 0};
     if (errno != EEXIST || attempt + 1 >= kNameAttempts) return TTemporaryFile{nullptr, {}, errno};
   }

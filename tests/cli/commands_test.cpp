@@ -2,6 +2,7 @@
 // the disk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -235,11 +236,11 @@ TEST_F(DatPackCommands, ReplaceKeepsTheRowsPlace) {
 
 // Moving a row onto itself changes nothing, so the file is not rewritten at all.
 TEST_F(DatPackCommands, MoveToTheSameRowLeavesTheFileAlone) {
-  const auto inode = testing::InodeOf(dat_);
+  const auto identity = testing::FileIdentity(dat_);
   const TBytes before = ReadFileBytes(dat_);
   const auto run = RunDatPack({"move", dat_, "2", "2"});
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(testing::InodeOf(dat_), inode);
+  EXPECT_EQ(testing::FileIdentity(dat_), identity);
   EXPECT_EQ(ReadFileBytes(dat_), before);
 }
 
@@ -289,6 +290,7 @@ TEST_F(DatPackCommands, ListPrintsControlCharactersInTitlesEscaped) {
             "\\x1c\\x1d\\x1e\\x1f\\x7f\\n>)\n");
 }
 
+#ifndef _WIN32
 // list and test hold one section at a time: six sections of 32 MiB are checked in the memory
 // of one or two of them, not of six. (The system counts the memory of this test program
 // towards datpack's peak too, so the file is made by datpack and this program stays small.)
@@ -310,11 +312,48 @@ TEST(DatPackMemory, ListAndTestHoldOneSectionAtATime) {
   // Memory that a sanitized datpack frees goes back at once instead of into quarantine.
   const std::vector<std::string> env = {"ASAN_OPTIONS=quarantine_size_mb=0"};
   for (const char* command : {"test", "list"}) {
-    const auto run = testing::RunDatPack({command, "big.dat"}, dir.Path(), {}, env);
+    const auto run = testing::RunDatPack({command, "big.dat"}, dir.Path(), env);
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_LT(run.peak_memory_kib, long(3 * kSection / 1024)) << command;
   }
 }
+#endif
+
+// Names beyond ASCII reach the files and come back in what datpack prints, unchanged: on
+// Windows they travel as UTF-16 from the command line to the system and as UTF-8 to the output.
+TEST_F(DatPackCommands, NonAsciiNamesInArgumentsFilesAndMessages) {
+  const std::string dat = "Zürich ☃.dat";
+  Input("naïve 𝄞.lvl", FenlowLevel("Naive"));
+  auto run = RunDatPack({"create", dat, "naïve 𝄞.lvl"}, dir_.Path());
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.err, "");
+  run = RunDatPack({"list", dat}, dir_.Path());
+  EXPECT_EQ(run.out, "#01: Fenlow Level (Naive)\n");
+  run = RunDatPack({"extract", dat}, dir_.Path());
+  EXPECT_EQ(run.out, "Zürich ☃00.lvl\n");
+  EXPECT_EQ(ReadFileBytes(dir_.File("Zürich ☃00.lvl")), FenlowLevel("Naive"));
+  EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"Zürich ☃.dat", "Zürich ☃00.lvl",
+                                                      "naïve 𝄞.lvl", "pack.dat"}));
+  run = RunDatPack({"test", "Ärger.dat"}, dir_.Path());
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err,
+            "datpack: Ärger.dat: Cannot open file \"Ärger.dat\". No such file or directory\n");
+}
+
+#ifdef _WIN32
+// A DAT file named the Windows way, with a drive letter and backslashes: the extracted files go
+// beside it and are named in the same form.
+TEST_F(DatPackCommands, ExtractBesideAWindowsPath) {
+  std::string windows_dat = dat_;
+  std::replace(windows_dat.begin(), windows_dat.end(), '/', '\\');
+  ASSERT_EQ(windows_dat[1], ':') << windows_dat;
+  const auto run = RunDatPack({"extract", windows_dat, "1"});
+  EXPECT_EQ(run.exit_code, 0);
+  const std::string expected = windows_dat.substr(0, windows_dat.size() - 4) + "00.lvl";
+  EXPECT_EQ(run.out, expected + "\n");
+  EXPECT_EQ(ReadFileBytes(dir_.File("pack00.lvl")), contents_[0]);
+}
+#endif
 
 TEST(DatPackHelp, HelpAndVersionGoToStandardOutput) {
   const auto version = RunDatPack({"--version"});

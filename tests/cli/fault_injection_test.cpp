@@ -20,6 +20,9 @@
 #include "tests/support/level_fixtures.h"
 #include "tests/support/temp_dir.h"
 
+// The interposed library needs the dynamic loader of a POSIX system.
+#ifndef _WIN32
+
 namespace dat {
 namespace {
 
@@ -105,7 +108,7 @@ TEST_P(DatPackFaults, EveryFailingCallIsReportedAndLosesNothing) {
     after = before;
     after[scenario.written] = FileEntry(TextOf(scenario.new_content));
     const auto run =
-        testing::RunDatPack(scenario.args, dir.Path(), {}, FaultEnvironment(0, logs.File("log")));
+        testing::RunDatPack(scenario.args, dir.Path(), FaultEnvironment(0, logs.File("log")));
     ASSERT_EQ(run.exit_code, 0) << run.err;
     ASSERT_EQ(FileTreeOf(dir.Path()), after);
     std::ifstream log(logs.File("log"));
@@ -125,8 +128,7 @@ TEST_P(DatPackFaults, EveryFailingCallIsReportedAndLosesNothing) {
                  call);
     TTempDir dir;
     Fill(dir);
-    const auto run =
-        testing::RunDatPack(scenario.args, dir.Path(), {}, FaultEnvironment(long(at), {}));
+    const auto run = testing::RunDatPack(scenario.args, dir.Path(), FaultEnvironment(long(at), {}));
     const TFileTree now = FileTreeOf(dir.Path());
     if (run.exit_code == 0) {
       EXPECT_TRUE(Survivable(call)) << "a failing call passed for success";
@@ -149,3 +151,5 @@ INSTANTIATE_TEST_SUITE_P(Commands, DatPackFaults, ::testing::ValuesIn(kScenarios
 
 }  // namespace
 }  // namespace dat
+
+#endif  // _WIN32

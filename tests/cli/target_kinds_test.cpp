@@ -15,6 +15,9 @@
 #include "tests/support/level_fixtures.h"
 #include "tests/support/temp_dir.h"
 
+// FIFOs, devices, links and /proc are POSIX things.
+#ifndef _WIN32
+
 namespace dat {
 namespace {
 
@@ -455,3 +458,5 @@ TEST(DatPackLongNames, NamesUpToTheFoldersLimitAreWritten) {
 
 }  // namespace
 }  // namespace dat
+
+#endif  // _WIN32

@@ -2,6 +2,9 @@
 // from before it reads the file until it has replaced it. The test holds the lock itself,
 // as another writer would, and looks in /proc/locks to see a datpack waiting for it, so that
 // no step depends on timing.
+// The lock is POSIX only (flock; /proc/locks shows who waits).
+#ifndef _WIN32
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -162,3 +165,5 @@ TEST_F(DatPackWriters, ReadersDoNotWaitForTheLock) {
 
 }  // namespace
 }  // namespace dat
+
+#endif  // _WIN32

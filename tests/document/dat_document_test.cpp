@@ -205,6 +205,7 @@ TEST_F(DatDocumentTest, SaveAsWritesEverySectionAndOpensToTheSameBytes) {
 }
 
 TEST_F(DatDocumentTest, ASaveThatFailsKeepsTheOldFileAndTheUnsavedState) {
+  if (!testing::TFileSizeLimit::kAvailable) GTEST_SKIP() << "no file-size limit on this system";
   OpenLetters("AB");
   TBytes noise(64 * 1024);
   std::uint32_t state = 1;
@@ -239,7 +240,8 @@ TEST_F(DatDocumentTest, ASaveThatFailsKeepsTheOldFileAndTheUnsavedState) {
 TEST_F(DatDocumentTest, SaveRefusesAFolderOrAFifoBeforeCompressingAnything) {
   document.AddFiles({WriteFile("a", BytesOf("A"))});
   std::filesystem::create_directory(dir.File("folder.dat"));
-  ASSERT_TRUE(testing::MakeFifo(dir.File("fifo.dat")));
+  // Where the system has FIFOs.
+  const bool fifo = testing::MakeFifo(dir.File("fifo.dat"));
   const testing::TFileTree before = testing::FileTreeOf(dir.Path());
   struct TCase {
     const char* name;
@@ -248,6 +250,7 @@ TEST_F(DatDocumentTest, SaveRefusesAFolderOrAFifoBeforeCompressingAnything) {
   for (const TCase& c : {TCase{.name = "folder.dat", .reason = "Is a directory"},
                          TCase{.name = "fifo.dat", .reason = "Not a regular file"}}) {
     SCOPED_TRACE(c.name);
+    if (!fifo && std::string(c.name) == "fifo.dat") continue;
     int compressed = 0;
     try {
       document.SaveAs(dir.File(c.name), [&](std::int64_t, std::int64_t) { ++compressed; });
@@ -482,6 +485,36 @@ TEST_F(DatDocumentTest, ExtractWritesTheRawBytesAndAFailedNameLeavesNothing) {
   EXPECT_THROW(document.ExtractRow(0, dir.File("no/such/folder/x.lvl")), EFCreateError);
   EXPECT_EQ(dir.Entries(), entries);
   EXPECT_FALSE(document.Saved()) << "extracting neither edits nor saves";
+}
+
+TEST_F(DatDocumentTest, UndoKnowsWhatTheFileOnTheDiskHolds) {
+  OpenLetters("AB");
+  const std::string missing = dir.File("missing");
+  // An Add that stops at a file that cannot be read is one step, for what it did add.
+  EXPECT_THROW(document.AddFiles({WriteFile("c", BytesOf("C")), missing}, {1}), EItemError);
+  EXPECT_TRUE(document.MoveRow(2, 0));
+  ASSERT_EQ(Order(), "CAB");
+  // Neither a failed Replace nor a failed save is a step or marks anything saved.
+  EXPECT_THROW(document.Replace(0, missing), EFOpenError);
+  EXPECT_THROW(document.SaveAs(dir.File("no/such/folder.dat")), EFCreateError);
+  EXPECT_FALSE(document.Saved());
+
+  TRowSelection selection = {0};
+  ASSERT_TRUE(document.Undo(selection));
+  EXPECT_EQ(Order(), "ABC");
+  EXPECT_EQ(selection, TRowSelection{2});
+  ASSERT_TRUE(document.Undo(selection));
+  EXPECT_EQ(Order(), "AB");
+  EXPECT_EQ(selection, TRowSelection{1});
+  // The file still holds what was opened, so this is saved again.
+  EXPECT_TRUE(document.Saved());
+  EXPECT_FALSE(document.Undo(selection));
+
+  ASSERT_TRUE(document.Redo(selection));
+  ASSERT_TRUE(document.Redo(selection));
+  EXPECT_EQ(Order(), "CAB");
+  EXPECT_FALSE(document.Saved());
+  EXPECT_FALSE(document.Redo(selection));
 }
 
 TEST_F(DatDocumentTest, NewForgetsEverything) {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 
@@ -48,6 +50,7 @@ TEST(AtomicFile, AbandonedSaveKeepsTheOldFileAndRemovesTheTemporaryOne) {
 }
 
 TEST(AtomicFile, WriteFailureLeavesTheOldFileByteForByte) {
+  if (!testing::TFileSizeLimit::kAvailable) GTEST_SKIP() << "no file-size limit on this system";
   TTempDir dir;
   const std::string target = dir.File("pack.dat");
   WriteFileBytes(target, BytesOf("old content"));
@@ -109,6 +112,9 @@ TEST(AtomicFile, TheTemporaryFileShowsNoNameUntilCommit) {
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"pack.dat"});
 }
 
+#ifndef _WIN32
+// Links, permission bits, owners and names of 255 bytes, as POSIX has them.
+
 // A link is written through, however many links lead to the file and whichever folders they
 // are in; the links stay links, and nothing is left in any of the folders. Links that lead
 // back to themselves are refused.
@@ -131,7 +137,7 @@ TEST(AtomicFile, WritesThroughLinksToTheFileTheyLeadTo) {
   EXPECT_EQ(fs::read_symlink(dir.File("a/first.dat")), "../b/middle.dat");
   EXPECT_EQ(fs::read_symlink(dir.File("b/middle.dat")), "c/real.dat");
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a", "b", "top.dat"}));
-  EXPECT_EQ(TTempDir::EntriesOf(dir.File("b/c")), std::vector<std::string>{"real.dat"});
+  EXPECT_EQ(testing::EntriesOf(dir.File("b/c")), std::vector<std::string>{"real.dat"});
 
   fs::create_symlink("loop2.dat", dir.File("loop1.dat"));
   fs::create_symlink("loop1.dat", dir.File("loop2.dat"));
@@ -197,6 +203,7 @@ TEST(AtomicFile, ReplacesAFileWhoseNameHasTheLongestLengthAllowed) {
   }
   EXPECT_EQ(dir.Entries().size(), 2u);
 }
+#endif  // _WIN32
 
 struct TPathCase {
   const char* path;

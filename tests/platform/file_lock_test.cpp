@@ -1,6 +1,9 @@
 // The lock of a read-modify-write, within one program: another holder makes TWait::Fail fail
 // at once and TWait::Block wait; a file replaced while waiting is locked in its new form.
 // (Two real datpack processes: tests/cli/writers_test.cpp.)
+// The lock is POSIX only.
+#ifndef _WIN32
+
 #include "platform/file_lock.h"
 
 #include <gtest/gtest.h>
@@ -113,3 +116,5 @@ TEST(FileLock, AFileReplacedWhileWaitingIsLockedAsItIsNow) {
 
 }  // namespace
 }  // namespace dat
+
+#endif  // _WIN32

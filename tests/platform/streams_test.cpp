@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "platform/errors.h"
 #include "platform/file_stream.h"
@@ -69,6 +71,7 @@ TEST(MemoryStream, FailedLoadKeepsTheContent) {
   EXPECT_EQ(TBytes(stream.Bytes().begin(), stream.Bytes().end()), BytesOf("kept"));
 }
 
+#ifndef _WIN32
 // The system reports 0 bytes for the files of /proc; the load reads on to the real end.
 TEST(MemoryStream, LoadsAFileToItsEndWhateverSizeItClaims) {
   struct stat info {};
@@ -99,6 +102,7 @@ TEST(FileStream, OnlyRegularFilesOpenForReading) {
   EXPECT_EQ(message("/dev/null"), "Cannot open file \"/dev/null\". Not a regular file");
   EXPECT_EQ(message(dir.Path()), "Cannot open file \"" + dir.Path() + "\". Is a directory");
 }
+#endif  // _WIN32
 
 TEST(FileStream, OpenAndCreateFailuresNameThePathAndTheReason) {
   testing::TTempDir dir;

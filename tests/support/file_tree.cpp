@@ -1,13 +1,15 @@
 #include "tests/support/file_tree.h"
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#endif
 
-#include <unistd.h>
-
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "tests/support/temp_dir.h"
 
@@ -56,13 +58,24 @@ std::string FileEntry(const std::string& bytes) {
 }
 
 bool MakeFifo(const std::string& path) {
+#ifdef _WIN32
+  static_cast<void>(path);
+  return false;
+#else
   return ::mkfifo(path.c_str(), 0644) == 0;
+#endif
 }
 
 bool MakeNullDevice(const std::string& path) {
+#ifdef _WIN32
+  static_cast<void>(path);
+  return false;
+#else
   return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+#endif
 }
 
+#ifndef _WIN32
 bool WaitsForLock(pid_t pid, ino_t inode) {
   // Each waiter is listed after "->": "1: -> FLOCK ADVISORY WRITE PID MAJOR:MINOR:INODE 0 EOF".
   std::ifstream locks("/proc/locks");
@@ -78,11 +91,12 @@ bool WaitsForLock(pid_t pid, ino_t inode) {
   }
   return false;
 }
+#endif
 
 bool Eventually(const std::function<bool()>& condition) {
   for (int waited = 0; waited < 60'000; waited += 5) {
     if (condition()) return true;
-    usleep(5'000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return condition();
 }

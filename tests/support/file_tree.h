@@ -2,7 +2,9 @@
 // Everything under a folder as one comparable value, and the kinds of things a path can name,
 // for the tests that show a command changed exactly what it should and nothing else: no file
 // left behind, no link turned into a file, no FIFO or device replaced.
+#ifndef _WIN32
 #include <sys/types.h>
+#endif
 
 #include <functional>
 #include <map>
@@ -18,15 +20,17 @@ using TFileTree = std::map<std::string, std::string>;
 // The description FileTreeOf gives a regular file holding `bytes`.
 [[nodiscard]] std::string FileEntry(const std::string& bytes);
 
-// Makes a FIFO; false when the system refuses.
+// Makes a FIFO; false when the system refuses (or has none: Windows).
 bool MakeFifo(const std::string& path);
 // Makes a character device like /dev/null (1, 3); false when the program may not (it needs
-// the privilege to make device nodes).
+// the privilege to make device nodes) or the system has none.
 bool MakeNullDevice(const std::string& path);
 
+#ifndef _WIN32
 // Whether process `pid` waits for an flock on the file with inode `inode`, as /proc/locks
 // shows it. Lets a test see that a writer waits for a lock without guessing how long to wait.
 [[nodiscard]] bool WaitsForLock(pid_t pid, ino_t inode);
+#endif
 // Polls until the condition holds; false when it still does not after a minute.
 [[nodiscard]] bool Eventually(const std::function<bool()>& condition);
 

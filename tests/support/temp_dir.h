@@ -20,14 +20,16 @@ class TTempDir {
   [[nodiscard]] std::string File(std::string_view name) const;
   // The names of the entries in the folder, sorted.
   [[nodiscard]] std::vector<std::string> Entries() const;
-  // The same for any folder.
-  [[nodiscard]] static std::vector<std::string> EntriesOf(const std::string& folder);
 
  private:
   std::string path_;
 };
 
 using TBytes = std::vector<std::uint8_t>;
+
+// The names of the entries in a folder, sorted; and a new folder. Paths are UTF-8.
+[[nodiscard]] std::vector<std::string> EntriesOf(const std::string& folder);
+void CreateFolder(const std::string& path);
 
 void WriteFileBytes(const std::string& path, const TBytes& bytes);
 [[nodiscard]] TBytes ReadFileBytes(const std::string& path);
