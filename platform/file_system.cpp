@@ -330,7 +330,8 @@ std::string FollowLinks(const std::string& path, int& error) {
       }
       target.resize(target.size() * 2);  // the link grew since it was looked at
     }
-    current = !target.empty() && target.front() == '/' ? target : ExtractFilePath(current) + target;
+    if (target.empty() || target.front() != '/') target.insert(0, ExtractFilePath(current));
+    current = std::move(target);
   }
   error = ELOOP;
   return path;

@@ -314,7 +314,7 @@ TEST(DatPackMemory, ListAndTestHoldOneSectionAtATime) {
   for (const char* command : {"test", "list"}) {
     const auto run = testing::RunDatPack({command, "big.dat"}, dir.Path(), env);
     EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_LT(run.peak_memory_kib, long(3 * kSection / 1024)) << command;
+    EXPECT_LT(run.peakMemoryKib, long(3 * kSection / 1024)) << command;
   }
 }
 #endif

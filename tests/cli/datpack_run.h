@@ -21,7 +21,7 @@ struct TRunResult {
   int exit_code = -1;
   std::string out;
   std::string err;
-  long peak_memory_kib = 0;  // the most memory datpack held at once (POSIX only)
+  long peakMemoryKib = 0;  // the most memory datpack held at once (POSIX only)
 };
 
 // The datpack of this build. The Windows build has it beside the test programs (CMake names
@@ -66,7 +66,7 @@ class TDatPackProcess {
   TRunResult Finish() {
     TRunResult result;
     result.exit_code = process_.Wait();
-    result.peak_memory_kib = process_.PeakMemoryKib();
+    result.peakMemoryKib = process_.PeakMemoryKib();
     result.out = TextOf(ReadFileBytes(captures_.File("stdout")));
     result.err = TextOf(ReadFileBytes(captures_.File("stderr")));
     return result;

@@ -63,7 +63,7 @@ struct TScenario {
   std::vector<std::pair<std::string, TBytes>> files;
   // What the command leaves when it succeeds: the file it writes and its new content.
   std::string written;
-  TBytes new_content;
+  TBytes newContent;
 };
 
 void PrintTo(const TScenario& scenario, std::ostream* out) {
@@ -79,12 +79,12 @@ const TScenario kScenarios[] = {
      .args = {"add", "pack.dat", "in.bin"},
      .files = {{"pack.dat", DatFileOf({kLevel, kOther})}, {"in.bin", kInput}},
      .written = "pack.dat",
-     .new_content = DatFileOf({kLevel, kOther, kInput})},
+     .newContent = DatFileOf({kLevel, kOther, kInput})},
     {.name = "ExtractOverAnOldFile",
      .args = {"extract", "pack.dat", "1"},
      .files = {{"pack.dat", DatFileOf({kLevel, kOther})}, {"pack00.lvl", BytesOf("old copy")}},
      .written = "pack00.lvl",
-     .new_content = kLevel},
+     .newContent = kLevel},
 };
 
 class DatPackFaults : public ::testing::TestWithParam<TScenario> {
@@ -106,7 +106,7 @@ TEST_P(DatPackFaults, EveryFailingCallIsReportedAndLosesNothing) {
     Fill(dir);
     before = FileTreeOf(dir.Path());
     after = before;
-    after[scenario.written] = FileEntry(TextOf(scenario.new_content));
+    after[scenario.written] = FileEntry(TextOf(scenario.newContent));
     const auto run =
         testing::RunDatPack(scenario.args, dir.Path(), FaultEnvironment(0, logs.File("log")));
     ASSERT_EQ(run.exit_code, 0) << run.err;

@@ -82,7 +82,7 @@ struct TKindCase {
   const char* name;
   TKind kind;
   std::vector<std::string> args;
-  int exit_code = 0;
+  int exitCode = 0;
   std::string out;
   std::string err;
   // The one file that the command writes (relative to the folder), and the sections it then
@@ -115,7 +115,7 @@ const TKindCase kKindCases[] = {
     {.name = "Regular_create",
      .kind = TKind::Regular,
      .args = kCreate,
-     .exit_code = 1,
+     .exitCode = 1,
      .err = kExists},
     {.name = "Regular_createForce",
      .kind = TKind::Regular,
@@ -133,7 +133,7 @@ const TKindCase kKindCases[] = {
     {.name = "LinkToFile_create",
      .kind = TKind::LinkToFile,
      .args = kCreate,
-     .exit_code = 1,
+     .exitCode = 1,
      .err = kExists},
     {.name = "LinkToFile_createForce",
      .kind = TKind::LinkToFile,
@@ -144,23 +144,23 @@ const TKindCase kKindCases[] = {
     {.name = "DanglingLink_list",
      .kind = TKind::DanglingLink,
      .args = kList,
-     .exit_code = 1,
+     .exitCode = 1,
      .err = CannotOpen("No such file or directory")},
     {.name = "DanglingLink_test",
      .kind = TKind::DanglingLink,
      .args = kTest,
-     .exit_code = 1,
+     .exitCode = 1,
      .err = CannotOpen("No such file or directory")},
     {.name = "DanglingLink_add",
      .kind = TKind::DanglingLink,
      .args = kAdd,
-     .exit_code = 1,
+     .exitCode = 1,
      .err = CannotOpen("No such file or directory")},
     // The link's name is taken: only -f writes through it, making the file it points to.
     {.name = "DanglingLink_create",
      .kind = TKind::DanglingLink,
      .args = kCreate,
-     .exit_code = 1,
+     .exitCode = 1,
      .err = kExists},
     {.name = "DanglingLink_createForce",
      .kind = TKind::DanglingLink,
@@ -171,91 +171,91 @@ const TKindCase kKindCases[] = {
     {.name = "Folder_list",
      .kind = TKind::Folder,
      .args = kList,
-     .exit_code = 1,
+     .exitCode = 1,
      .err = CannotOpen("Is a directory")},
     {.name = "Folder_test",
      .kind = TKind::Folder,
      .args = kTest,
-     .exit_code = 1,
+     .exitCode = 1,
      .err = CannotOpen("Is a directory")},
     {.name = "Folder_add",
      .kind = TKind::Folder,
      .args = kAdd,
-     .exit_code = 1,
+     .exitCode = 1,
      .err = CannotOpen("Is a directory")},
     {.name = "Folder_create",
      .kind = TKind::Folder,
      .args = kCreate,
-     .exit_code = 1,
+     .exitCode = 1,
      .err = kExists},
     {.name = "Folder_createForce",
      .kind = TKind::Folder,
      .args = kForce,
-     .exit_code = 1,
+     .exitCode = 1,
      .err = CannotReplace("Is a directory")},
 
     {.name = "Fifo_list",
      .kind = TKind::Fifo,
      .args = kList,
-     .exit_code = 1,
+     .exitCode = 1,
      .err = CannotOpen("Not a regular file")},
     {.name = "Fifo_test",
      .kind = TKind::Fifo,
      .args = kTest,
-     .exit_code = 1,
+     .exitCode = 1,
      .err = CannotOpen("Not a regular file")},
     {.name = "Fifo_add",
      .kind = TKind::Fifo,
      .args = kAdd,
-     .exit_code = 1,
+     .exitCode = 1,
      .err = CannotOpen("Not a regular file")},
-    {.name = "Fifo_create", .kind = TKind::Fifo, .args = kCreate, .exit_code = 1, .err = kExists},
+    {.name = "Fifo_create", .kind = TKind::Fifo, .args = kCreate, .exitCode = 1, .err = kExists},
     {.name = "Fifo_createForce",
      .kind = TKind::Fifo,
      .args = kForce,
-     .exit_code = 1,
+     .exitCode = 1,
      .err = CannotReplace("Not a regular file")},
 
     {.name = "Device_list",
      .kind = TKind::Device,
      .args = kList,
-     .exit_code = 1,
+     .exitCode = 1,
      .err = CannotOpen("Not a regular file")},
     {.name = "Device_test",
      .kind = TKind::Device,
      .args = kTest,
-     .exit_code = 1,
+     .exitCode = 1,
      .err = CannotOpen("Not a regular file")},
     {.name = "Device_add",
      .kind = TKind::Device,
      .args = kAdd,
-     .exit_code = 1,
+     .exitCode = 1,
      .err = CannotOpen("Not a regular file")},
     {.name = "Device_create",
      .kind = TKind::Device,
      .args = kCreate,
-     .exit_code = 1,
+     .exitCode = 1,
      .err = kExists},
     {.name = "Device_createForce",
      .kind = TKind::Device,
      .args = kForce,
-     .exit_code = 1,
+     .exitCode = 1,
      .err = CannotReplace("Not a regular file")},
 
     {.name = "Missing_list",
      .kind = TKind::Missing,
      .args = kList,
-     .exit_code = 1,
+     .exitCode = 1,
      .err = CannotOpen("No such file or directory")},
     {.name = "Missing_test",
      .kind = TKind::Missing,
      .args = kTest,
-     .exit_code = 1,
+     .exitCode = 1,
      .err = CannotOpen("No such file or directory")},
     {.name = "Missing_add",
      .kind = TKind::Missing,
      .args = kAdd,
-     .exit_code = 1,
+     .exitCode = 1,
      .err = CannotOpen("No such file or directory")},
     {.name = "Missing_create",
      .kind = TKind::Missing,
@@ -282,7 +282,7 @@ TEST_P(DatPackTargetKinds, DoWhatTheKindAllowsAndChangeNothingElse) {
   if (!c.rewritten.empty()) expected[c.rewritten] = FileEntry(TextOf(DatFileOf(c.sections)));
 
   const auto run = RunDatPack(c.args, dir.Path());
-  EXPECT_EQ(run.exit_code, c.exit_code);
+  EXPECT_EQ(run.exit_code, c.exitCode);
   EXPECT_EQ(run.out, c.out);
   EXPECT_EQ(run.err, c.err);
   // The link, the FIFO, the device and the folder are still there as they were, and no
@@ -297,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, DatPackTargetKinds, ::testing::ValuesIn(kKind
 struct TInputCase {
   const char* name;
   TKind kind;
-  int exit_code = 0;
+  int exitCode = 0;
   std::string err;
   std::vector<TBytes> sections;  // of pack.dat afterwards
 };
@@ -312,22 +312,22 @@ const TInputCase kInputCases[] = {
     {.name = "LinkToFile", .kind = TKind::LinkToFile, .sections = {kLevel, DatFileOf({kLevel})}},
     {.name = "DanglingLink",
      .kind = TKind::DanglingLink,
-     .exit_code = 1,
+     .exitCode = 1,
      .err = ErrorLine("in", "Cannot open file \"in\". No such file or directory"),
      .sections = {kLevel}},
     {.name = "Folder",
      .kind = TKind::Folder,
-     .exit_code = 1,
+     .exitCode = 1,
      .err = ErrorLine("in", "Cannot open file \"in\". Is a directory"),
      .sections = {kLevel}},
     {.name = "Fifo",
      .kind = TKind::Fifo,
-     .exit_code = 1,
+     .exitCode = 1,
      .err = ErrorLine("in", "Cannot open file \"in\". Not a regular file"),
      .sections = {kLevel}},
     {.name = "Device",
      .kind = TKind::Device,
-     .exit_code = 1,
+     .exitCode = 1,
      .err = ErrorLine("in", "Cannot open file \"in\". Not a regular file"),
      .sections = {kLevel}},
 };
@@ -345,7 +345,7 @@ TEST_P(DatPackInputKinds, OnlyRegularFilesBecomeSections) {
   expected["pack.dat"] = FileEntry(TextOf(DatFileOf(c.sections)));
 
   const auto run = RunDatPack({"add", "pack.dat", "in"}, dir.Path());
-  EXPECT_EQ(run.exit_code, c.exit_code);
+  EXPECT_EQ(run.exit_code, c.exitCode);
   EXPECT_EQ(run.err, c.err);
   EXPECT_EQ(FileTreeOf(dir.Path()), expected);
 }
@@ -374,7 +374,7 @@ TEST(DatPackInputs, AFileThatClaimsNoBytesIsReadToItsEnd) {
 struct TExtractCase {
   const char* name;
   TKind kind;  // of x00
-  int exit_code = 0;
+  int exitCode = 0;
   std::string out;
   std::string err;
   std::string written;  // the file that now holds the first section's bytes; empty for none
@@ -393,17 +393,17 @@ const TExtractCase kExtractCases[] = {
     {.name = "DanglingLink", .kind = TKind::DanglingLink, .out = kBoth, .written = "store/new.dat"},
     {.name = "Folder",
      .kind = TKind::Folder,
-     .exit_code = 1,
+     .exitCode = 1,
      .out = "x01.lvl\n",
      .err = ErrorLine("x00", "Cannot replace file \"x00\". Is a directory")},
     {.name = "Fifo",
      .kind = TKind::Fifo,
-     .exit_code = 1,
+     .exitCode = 1,
      .out = "x01.lvl\n",
      .err = ErrorLine("x00", "Cannot replace file \"x00\". Not a regular file")},
     {.name = "Device",
      .kind = TKind::Device,
-     .exit_code = 1,
+     .exitCode = 1,
      .out = "x01.lvl\n",
      .err = ErrorLine("x00", "Cannot replace file \"x00\". Not a regular file")},
     {.name = "Missing", .kind = TKind::Missing, .out = kBoth, .written = "x00"},
@@ -423,7 +423,7 @@ TEST_P(DatPackExtractTargets, WriteOnlyWhereAFileMayBeReplaced) {
   expected["x01.lvl"] = FileEntry(TextOf(kLevel));
 
   const auto run = RunDatPack({"extract", "x.dat"}, dir.Path());
-  EXPECT_EQ(run.exit_code, c.exit_code);
+  EXPECT_EQ(run.exit_code, c.exitCode);
   EXPECT_EQ(run.out, c.out);
   EXPECT_EQ(run.err, c.err);
   EXPECT_EQ(FileTreeOf(dir.Path()), expected);
