@@ -184,6 +184,18 @@ void TDatDocument::Replace(int row, const std::string& path) {
   saved_ = false;
 }
 
+void TDatDocument::Import(const TDatDocument& source, const std::vector<int>& rows, int at) {
+  if (at != Count()) CheckRow(at, Count());
+  for (const int row : rows) CheckRow(row, source.Count());
+  // All shares are taken before anything is put in, so a document importing from itself sees
+  // its rows as they were.
+  std::vector<std::shared_ptr<TDatSection>> taken;
+  taken.reserve(rows.size());
+  for (const int row : rows) taken.push_back(source.sections_.Share(row));
+  for (auto& section : taken) sections_.Insert(at++, std::move(section));
+  if (!taken.empty()) saved_ = false;
+}
+
 void TDatDocument::ExtractRow(int row, const std::string& name) const {
   const std::span<const std::uint8_t> bytes = Bytes(row);
   TAtomicFile file(name);

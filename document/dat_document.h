@@ -103,6 +103,12 @@ class TDatDocument {
   // read, its error goes to the caller and nothing changes.
   void Replace(int row, const std::string& path);
 
+  // Puts the sections at `rows` of another document (in that order; a row may come twice)
+  // into this one, the first at row `at` (0 to Count(): Count() appends) and the others after
+  // it. The sections are shared, not copied: neither document can change them in place.
+  // Unsaved once anything was put in.
+  void Import(const TDatDocument& source, const std::vector<int>& rows, int at);
+
   // Writes the bytes of the section at `row` to the file `name`, which an existing file of
   // that name gives way to only once the copy is complete. The file's error when it fails.
   void ExtractRow(int row, const std::string& name) const;
