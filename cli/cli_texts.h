@@ -105,6 +105,8 @@ inline constexpr std::string_view kNoSuchPlace =
     "cannot insert at row %s: the file has %s, so the last place is row %d";
 // Names from an extract template, which must name each section's file once.
 inline constexpr std::string_view kEmptyName = "the name template leaves row %d without a name";
+inline constexpr std::string_view kNameOfTheDatFile =
+    "the name template gives row %d the name of the DAT file itself, \"%s\"";
 inline constexpr std::string_view kSameName =
     "the name template gives rows %d and %d the same name \"%s\"";
 // One line of a diff: the state, the row in A, the row in B ("-" where there is none), and

@@ -4,8 +4,10 @@
 // cannot give every section once are refused before anything is written.
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <map>
 #include <optional>
+#include <system_error>
 
 #include "cli/cli_texts.h"
 #include "cli/command_support.h"
@@ -115,7 +117,13 @@ class TExtractCommand final : public TCommand {
         const std::int64_t first = at->second + 1;
         throw ECommandError(TExitCode::Usage, {}, Format(ct::kSameName, {first, listed, name}));
       }
-      targets.push_back(folder + name);
+      // A section written over the DAT file it comes from would destroy the rest of it.
+      std::string target = folder + name;
+      std::error_code ignored;
+      if (std::filesystem::equivalent(target, dat_path_, ignored)) {
+        throw ECommandError(TExitCode::Usage, {}, Format(ct::kNameOfTheDatFile, {listed, name}));
+      }
+      targets.push_back(std::move(target));
     }
     return targets;
   }

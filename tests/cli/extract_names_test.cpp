@@ -153,6 +153,11 @@ INSTANTIATE_TEST_SUITE_P(
                  .args = {"--name", "level"},
                  .err = "datpack: the name template gives rows 1 and 2 the same name "
                         "\"level\"\n"},
+        // Not even a title "pack.dat" may write a section over the file it comes from.
+        TRefusal{.name = "TheDatFileItself",
+                 .args = {"2", "--name", "pack.dat"},
+                 .err = "datpack: the name template gives row 2 the name of the DAT file "
+                        "itself, \"pack.dat\"\n"},
         TRefusal{.name = "Path",
                  .args = {"--name", "../{row}"},
                  .err = "datpack: the name template \"../{row}\" names a path; it may only name "
