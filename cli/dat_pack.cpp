@@ -11,12 +11,9 @@
 #include "cli/cli_texts.h"
 #include "cli/command.h"
 #include "cli/printer.h"
+#include "dat_version.h"
 #include "platform/format.h"
 #include "platform/platform_texts.h"
-
-#ifndef DATPACK_VERSION
-#define DATPACK_VERSION "unknown"
-#endif
 
 namespace dat {
 
@@ -69,7 +66,7 @@ int TDatPack::Run(int argc, const char* const* argv) {
 
   CLI::App app{Text(ct::kDescription), Text(ct::kProgramName)};
   app.footer(Text(ct::kFooter));
-  app.set_version_flag("--version", Format(ct::kVersion, {std::string_view(DATPACK_VERSION)}),
+  app.set_version_flag("--version", Format(ct::kVersion, {kProgramVersion}),
                        Text(ct::kVersionHelp));
   app.require_subcommand(1);
   // -q may also come after the command's name: the command hands the options it does not

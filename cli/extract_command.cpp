@@ -119,8 +119,7 @@ class TExtractCommand final : public TCommand {
       }
       // A section written over the DAT file it comes from would destroy the rest of it.
       std::string target = folder + name;
-      std::error_code ignored;
-      if (std::filesystem::equivalent(target, dat_path_, ignored)) {
+      if (SameFile(target, dat_path_)) {
         throw ECommandError(TExitCode::Usage, {}, Format(ct::kNameOfTheDatFile, {listed, name}));
       }
       targets.push_back(std::move(target));

@@ -1,5 +1,8 @@
 #include "cli/dat_pack.h"
+#include "platform/program_arguments.h"
 
 int main(int argc, char** argv) {
-  return dat::TDatPack().Run(argc, argv);
+  dat::UseUtf8StandardStreams();
+  const dat::TProgramArguments arguments(argc, argv);
+  return dat::TDatPack().Run(arguments.Count(), arguments.Values());
 }

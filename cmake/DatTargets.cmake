@@ -11,16 +11,25 @@ endfunction()
 
 # dat_add_tests(PREFIX LIBS...): every *_test.cpp in the current folder becomes one GoogleTest
 # executable PREFIX_<file>, linked with LIBS and the shared test support, and registered with
-# CTest test by test.
+# CTest test by test. Files named *_windows_test.cpp hold what only Windows has and are built
+# for Windows only.
 function(dat_add_tests prefix)
+  # A cross build lists its tests when CTest runs, through the emulator, not while building.
+  set(discovery_mode POST_BUILD)
+  if(CMAKE_CROSSCOMPILING)
+    set(discovery_mode PRE_TEST)
+  endif()
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  if(NOT WIN32)
+    list(FILTER tests EXCLUDE REGEX "_windows_test\\.cpp$")
+  endif()
   foreach(src ${tests})
     get_filename_component(stem ${src} NAME_WE)
     set(target ${prefix}_${stem})
     add_executable(${target} ${src})
     target_link_libraries(${target} PRIVATE ${ARGN} dat_test_support GTest::gtest GTest::gmock
                                             GTest::gtest_main)
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE ${discovery_mode}
                          PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endforeach()
 endfunction()

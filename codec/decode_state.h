@@ -11,7 +11,7 @@
 // the whole output.
 //
 // DecodePayload and its helpers are the literal reader: every bit taken, every index
-// checked, in the order the format's reader takes them, so that an error reports exactly the
+// checked, one after another as the format orders them, so that an error reports exactly the
 // state it was met in. DecodePayloadFast gives the same result and the same errors faster.
 #include <cstdint>
 #include <span>

@@ -95,10 +95,13 @@ void TDatDocument::Save(const TProgress& progress) {
   // The section being compressed when an error comes, to name it.
   int written = 0;
   try {
-    WriteDatFile(sections_, file.Stream(), [&](std::int64_t done, std::int64_t total) {
-      written = static_cast<int>(done);
-      if (progress) progress(done, total);
-    });
+    WriteDatFile(
+        sections_, file.Stream(),
+        [&](std::int64_t done, std::int64_t total) {
+          written = static_cast<int>(done);
+          if (progress) progress(done, total);
+        },
+        packed_hook_);
   } catch (const EWriteError& error) {
     // About the file the user named, not the temporary one being written.
     throw EWriteError(file_name_, error.ErrorNumber());

@@ -84,6 +84,9 @@ class TDatDocument {
   void Save(const TProgress& progress = {});
   // Takes `path` as the name, kept also when the save then fails, and saves.
   void SaveAs(const std::string& path, const TProgress& progress = {});
+  // Every save shows each compressed section to `hook` before reading it back (dat_file.h);
+  // only the tests set one, to corrupt a section and see the save refuse it.
+  void SetPackedSectionHook(TPackedSectionHook hook) { packed_hook_ = std::move(hook); }
 
   // Appends one section per file, in order; returns how many. EItemError naming the file that
   // could not be read: the ones before it stay added. Unsaved once anything was added.
@@ -124,6 +127,7 @@ class TDatDocument {
   TSections sections_;
   std::string file_name_;
   bool saved_ = true;
+  TPackedSectionHook packed_hook_;
 };
 
 }  // namespace dat

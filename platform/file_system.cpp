@@ -6,8 +6,11 @@
 #include <system_error>
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+// <windows.h> names ReplaceFileW "ReplaceFile"; ours is the one below.
+#undef ReplaceFile
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,6 +30,70 @@ std::wstring Wide(const std::string& path) {
   if (count > 1) MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide.data(), count);
   return wide;
 }
+
+// The C runtime's error number for a system error, so that the file errors read the same on
+// every system.
+int ErrnoOf(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+      return EACCES;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_NOT_SAME_DEVICE:
+      return EXDEV;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return EMFILE;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return ENOMEM;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENAMETOOLONG;
+    default:
+      return EIO;
+  }
+}
+
+bool IsFolder(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// A C stream on a file opened through the wide API. Files are shared for reading, writing and
+// deletion, as on POSIX: a DAT file that one of our programs reads can still be renamed or
+// deleted by others. (Replacing it waits until it is closed: Windows refuses to replace any
+// open file.)
+std::FILE* OpenShared(const std::string& path, DWORD access, DWORD disposition, int crt_flags,
+                      const char* mode) {
+  const HANDLE handle = CreateFileW(Wide(path).c_str(), access,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    errno = ErrnoOf(GetLastError());
+    return nullptr;
+  }
+  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), crt_flags);
+  if (descriptor < 0) {
+    CloseHandle(handle);
+    errno = EMFILE;
+    return nullptr;
+  }
+  std::FILE* file = _fdopen(descriptor, mode);
+  if (file == nullptr) _close(descriptor);
+  return file;
+}
 #else
 constexpr std::string_view kSeparators = "/";
 #endif
@@ -45,6 +112,11 @@ bool FileExists(const std::string& path) {
 bool FolderExists(const std::string& path) {
   std::error_code error;
   return std::filesystem::is_directory(FsPath(path), error);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  return std::filesystem::equivalent(FsPath(a), FsPath(b), error);
 }
 
 std::string WithTrailingSeparator(std::string_view folder) {
@@ -94,10 +166,24 @@ std::string ExecutablePath() {
 
 int ReplaceFile(const std::string& from, const std::string& to) {
 #ifdef _WIN32
-  if (MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
-                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return 0;
-  return int(GetLastError());
+  const std::wstring wide_from = Wide(from);
+  const std::wstring wide_to = Wide(to);
+  // A virus scanner or an indexer that has just opened the new file, or the target, without
+  // sharing it for deletion makes the move fail for a moment: a few short retries, then the
+  // error. A program that holds the target open that way keeps it until it closes it.
+  DWORD error = ERROR_SUCCESS;
+  for (DWORD wait_ms = 10; wait_ms <= 160; wait_ms *= 2) {
+    if (MoveFileExW(wide_from.c_str(), wide_to.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return 0;
+    }
+    error = GetLastError();
+    if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) break;
+    // A folder in the target's place is refused for good, as rename refuses it on POSIX.
+    if (IsFolder(wide_to)) return EISDIR;
+    Sleep(wait_ms);
+  }
+  return ErrnoOf(error);
 #else
   if (std::rename(from.c_str(), to.c_str()) != 0) return errno;
   // Make the new directory entry itself durable, so a crash cannot bring the old file back.
@@ -113,8 +199,11 @@ int ReplaceFile(const std::string& from, const std::string& to) {
 
 std::FILE* OpenCFile(const std::string& path, const char* mode) {
 #ifdef _WIN32
-  const std::string mode_text(mode);
-  return _wfopen(Wide(path).c_str(), std::wstring(mode_text.begin(), mode_text.end()).c_str());
+  const std::string_view wanted(mode);
+  if (wanted == "rb") return OpenShared(path, GENERIC_READ, OPEN_EXISTING, _O_RDONLY, "rb");
+  // "x" (fail when the file exists) is C11; the C runtime that MinGW links does not know it.
+  const DWORD disposition = wanted == "wbx" ? CREATE_NEW : CREATE_ALWAYS;
+  return OpenShared(path, GENERIC_WRITE, disposition, 0, "wb");
 #else
   return std::fopen(path.c_str(), mode);
 #endif

@@ -1,15 +1,29 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing, benchmarking and fuzzing need.
+# Installs the Debian packages that a step needs. Without arguments: what building, testing,
+# benchmarking and fuzzing on Linux need. Each argument adds a group:
+#   windows  the MinGW-w64 cross compiler and Wine, for `make test-windows`
+#   package  the Debian packaging and desktop-metadata tools, for `make package`
 # Does nothing when every package is already there; otherwise runs apt-get update once and
 # installs only what is missing, through sudo when not root.
 set -euo pipefail
 
 packages=(
-  cmake make g++ clang libclang-rt-14-dev clang-format
+  cmake make g++ clang libclang-rt-14-dev clang-format clang-tidy
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libcli11-dev nlohmann-json3-dev
   xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core time
 )
+for group in "$@"; do
+  case "$group" in
+    # googletest is the source package that the cross build compiles GoogleTest from.
+    windows) packages+=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine64) ;;
+    package) packages+=(dpkg-dev fakeroot file lintian help2man desktop-file-utils appstream) ;;
+    *)
+      echo "install-deps.sh: unknown group '$group' (known: windows, package)" >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -14,6 +14,7 @@
 #include <exception>
 #include <new>
 
+#include "dat_version.h"
 #include "document/section_kind.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
@@ -24,10 +25,6 @@
 #include "ui/qt_shell.h"
 #include "ui/section_list_box.h"
 #include "ui/ui_texts.h"
-
-#ifndef DAT_VERSION
-#define DAT_VERSION "unknown"
-#endif
 
 namespace dat {
 
@@ -356,7 +353,7 @@ void TFDatManager::Exit1Click() {
 }
 
 void TFDatManager::About1Click() {
-  shell_.ShowMessage(Format(texts::kAbout, {DAT_VERSION}));
+  shell_.ShowMessage(Format(texts::kAbout, {kProgramVersion}));
 }
 
 void TFDatManager::btnAddClick() {

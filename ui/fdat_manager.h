@@ -34,6 +34,8 @@ class TFDatManager : public QMainWindow {
   [[nodiscard]] const std::string& FileName() const { return fDocument.FileName(); }
   [[nodiscard]] bool Saved() const { return fDocument.Saved(); }
   [[nodiscard]] const TSections& Sections() const { return fDocument.Sections(); }
+  // The document itself, for the tests that reach below the window.
+  [[nodiscard]] TDatDocument& Document() { return fDocument; }
 
  private:
   void CreateControls();

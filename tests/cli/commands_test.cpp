@@ -2,6 +2,7 @@
 // the disk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -234,11 +235,11 @@ TEST_F(DatPackCommands, ReplaceKeepsTheRowsPlace) {
 
 // Moving a row onto itself changes nothing, so the file is not rewritten at all.
 TEST_F(DatPackCommands, MoveToTheSameRowLeavesTheFileAlone) {
-  const auto inode = testing::InodeOf(dat_);
+  const auto identity = testing::FileIdentity(dat_);
   const TBytes before = ReadFileBytes(dat_);
   const auto run = RunDatPack({"move", dat_, "2", "2"});
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(testing::InodeOf(dat_), inode);
+  EXPECT_EQ(testing::FileIdentity(dat_), identity);
   EXPECT_EQ(ReadFileBytes(dat_), before);
 }
 
@@ -267,6 +268,42 @@ TEST_F(DatPackCommands, CreateListExtractGivesTheInputsBack) {
   EXPECT_EQ(ReadFileBytes(dir_.File("round02.lvl")), inputs[2]);
   EXPECT_EQ(ReadFileBytes(dir_.File("round03")), inputs[3]);
 }
+
+// Names beyond ASCII reach the files and come back in what datpack prints, unchanged: on
+// Windows they travel as UTF-16 from the command line to the system and as UTF-8 to the output.
+TEST_F(DatPackCommands, NonAsciiNamesInArgumentsFilesAndMessages) {
+  const std::string dat = "Zürich ☃.dat";
+  Input("naïve 𝄞.lvl", FenlowLevel("Naive"));
+  auto run = RunDatPack({"create", dat, "naïve 𝄞.lvl"}, dir_.Path());
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.err, "");
+  run = RunDatPack({"list", dat}, dir_.Path());
+  EXPECT_EQ(run.out, "#01: Fenlow Level (Naive)\n");
+  run = RunDatPack({"extract", dat}, dir_.Path());
+  EXPECT_EQ(run.out, "Zürich ☃00.lvl\n");
+  EXPECT_EQ(ReadFileBytes(dir_.File("Zürich ☃00.lvl")), FenlowLevel("Naive"));
+  EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"Zürich ☃.dat", "Zürich ☃00.lvl",
+                                                      "naïve 𝄞.lvl", "pack.dat"}));
+  run = RunDatPack({"test", "Ärger.dat"}, dir_.Path());
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err,
+            "datpack: Ärger.dat: Cannot open file \"Ärger.dat\". No such file or directory\n");
+}
+
+#ifdef _WIN32
+// A DAT file named the Windows way, with a drive letter and backslashes: the extracted files go
+// beside it and are named in the same form.
+TEST_F(DatPackCommands, ExtractBesideAWindowsPath) {
+  std::string windows_dat = dat_;
+  std::replace(windows_dat.begin(), windows_dat.end(), '/', '\\');
+  ASSERT_EQ(windows_dat[1], ':') << windows_dat;
+  const auto run = RunDatPack({"extract", windows_dat, "1"});
+  EXPECT_EQ(run.exit_code, 0);
+  const std::string expected = windows_dat.substr(0, windows_dat.size() - 4) + "00.lvl";
+  EXPECT_EQ(run.out, expected + "\n");
+  EXPECT_EQ(ReadFileBytes(dir_.File("pack00.lvl")), contents_[0]);
+}
+#endif
 
 TEST(DatPackHelp, HelpAndVersionGoToStandardOutput) {
   const auto version = RunDatPack({"--version"});

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/cli/datpack_run.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace dat {
@@ -21,26 +22,17 @@ using testing::TTempDir;
 // bash in `cwd` with nothing but the script loaded.
 std::vector<std::string> Completions(const std::string& line, const std::string& cwd) {
   TTempDir captures;
-  const std::string script = std::string(
-      "cd \"$1\" && source \"$2\" && read -ra COMP_WORDS <<< \"$3\"; "
-      "[[ \"$3\" == *' ' ]] && COMP_WORDS+=(''); "
+  const std::string script =
+      "source \"$1\" && read -ra COMP_WORDS <<< \"$2\"; "
+      "[[ \"$2\" == *' ' ]] && COMP_WORDS+=(''); "
       "COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _datpack; "
-      "printf '%s\\n' \"${COMPREPLY[@]}\" > \"$4\"");
+      "printf '%s\\n' \"${COMPREPLY[@]}\" > \"$3\"";
   const std::string out = captures.File("out");
-  const std::vector<std::string> args{"/bin/bash",        "-c", script, "bash", cwd,
-                                      DATPACK_COMPLETION, line, out};
-  std::vector<char*> argv;
-  std::vector<std::string> words = args;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-    ADD_FAILURE() << "cannot start bash";
-    return {};
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << line;
+  const int exit_code =
+      testing::RunProgram({"/bin/bash", "-c", script, "bash", DATPACK_COMPLETION, line, out}, cwd,
+                          captures.File("stdout"), captures.File("stderr"));
+  EXPECT_EQ(exit_code, 0) << line << ": "
+                          << testing::TextOf(testing::ReadFileBytes(captures.File("stderr")));
   std::istringstream text(testing::TextOf(testing::ReadFileBytes(out)));
   std::vector<std::string> offered;
   for (std::string word; std::getline(text, word);) {
@@ -75,7 +67,15 @@ bool Offers(const std::vector<std::string>& offered, const std::string& word) {
   return std::find(offered.begin(), offered.end(), word) != offered.end();
 }
 
+// The script is for bash, which the Windows build has not.
+#ifdef _WIN32
+#define SKIP_WITHOUT_BASH() GTEST_SKIP() << "no bash on Windows"
+#else
+#define SKIP_WITHOUT_BASH()
+#endif
+
 TEST(DatPackCompletion, OffersEveryCommandAndOptionOfTheHelp) {
+  SKIP_WITHOUT_BASH();
   TTempDir dir;
   const auto help = RunDatPack({"--help"});
   const std::vector<std::string> commands = HelpNames(help.out, "Subcommands:");
@@ -97,6 +97,7 @@ TEST(DatPackCompletion, OffersEveryCommandAndOptionOfTheHelp) {
 }
 
 TEST(DatPackCompletion, OffersDatFilesFoldersAndFiles) {
+  SKIP_WITHOUT_BASH();
   TTempDir dir;
   for (const char* name : {"pack.dat", "OLD.DAT", "level.lvl"})
     testing::WriteFileBytes(dir.File(name), {});

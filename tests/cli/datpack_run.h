@@ -4,22 +4,16 @@
 // progress line may appear.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "document/dat_file.h"
 #include "platform/file_stream.h"
+#include "platform/file_system.h"
+#include "tests/support/child_process.h"
 #include "tests/support/level_fixtures.h"
 #include "tests/support/temp_dir.h"
-
-extern char** environ;
 
 namespace dat::testing {
 
@@ -28,6 +22,16 @@ struct TRunResult {
   std::string out;
   std::string err;
 };
+
+// The datpack of this build. The Windows build has it beside the test programs (CMake names
+// the file only); elsewhere CMake gives its full path.
+inline std::string DatPackPath() {
+#ifdef _WIN32
+  return ExtractFilePath(ExecutablePath()) + DATPACK_PATH;
+#else
+  return DATPACK_PATH;
+#endif
+}
 
 inline std::string TextOf(const TBytes& bytes) {
   return std::string(bytes.begin(), bytes.end());
@@ -41,35 +45,10 @@ inline TRunResult RunDatPack(const std::vector<std::string>& args, const std::st
   TTempDir captures;
   const std::string out_path = out_target.empty() ? captures.File("stdout") : out_target;
   const std::string err_path = captures.File("stderr");
-  std::vector<std::string> words{DATPACK_PATH};
+  std::vector<std::string> words{DatPackPath()};
   words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
   TRunResult result;
-  if (spawned != 0) {
-    ADD_FAILURE() << "cannot start " << DATPACK_PATH;
-    return result;
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) {
-    result.exit_code = WEXITSTATUS(status);
-  } else {
-    ADD_FAILURE() << "datpack ended by signal " << WTERMSIG(status);
-  }
+  result.exit_code = RunProgram(words, cwd, out_path, err_path);
   if (out_target.empty()) result.out = TextOf(ReadFileBytes(out_path));
   result.err = TextOf(ReadFileBytes(err_path));
   return result;
@@ -83,13 +62,6 @@ inline std::vector<TBytes> SectionsInFile(const std::string& path) {
   std::vector<TBytes> contents;
   for (int i = 0; i < sections.Count(); ++i) contents.push_back(BytesOfSection(sections.Items(i)));
   return contents;
-}
-
-// The file's identity on the disk: a rewrite puts a new file in its place.
-inline ino_t InodeOf(const std::string& path) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return 0;
-  return info.st_ino;
 }
 
 }  // namespace dat::testing

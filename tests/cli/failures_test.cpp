@@ -192,7 +192,7 @@ TEST_F(DatPackFileErrors, ExtractGoesOnAfterAFailedSection) {
 TEST_F(DatPackFileErrors, FullStandardOutput) {
   for (const auto& args : std::vector<std::vector<std::string>>{
            {"list", "pack.dat"}, {"test", "pack.dat"}, {"--help"}}) {
-    const auto run = RunDatPack(args, dir_.Path(), "/dev/full");
+    const auto run = RunDatPack(args, dir_.Path(), std::string(testing::kFullOutput));
     EXPECT_EQ(run.exit_code, 1) << args[0];
     EXPECT_EQ(run.err, "datpack: standard output: Stream write error\n") << args[0];
   }
@@ -200,6 +200,7 @@ TEST_F(DatPackFileErrors, FullStandardOutput) {
 
 // The disk fills up while the new file is written: the old one stays, and no temporary file.
 TEST_F(DatPackFileErrors, FailedRewriteKeepsTheOldFile) {
+  if (!testing::TFileSizeLimit::kAvailable) GTEST_SKIP() << "no file-size limit on this system";
   TBytes noise(20000);
   std::uint32_t state = 12345;
   for (auto& byte : noise)

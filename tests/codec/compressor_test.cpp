@@ -1,4 +1,4 @@
-// The compressor's output bytes: the documented examples, the literal-run boundary, growth
+// The compressor's output bytes: the reference sections, the literal-run boundary, growth
 // past the input's size, the failures, and the fast search against the exhaustive one.
 #include "codec/compressor.h"
 
@@ -120,7 +120,7 @@ struct TExample {
   Bytes section;
 };
 
-TEST(CompressorTest, DocumentedSectionsComeOutByteForByte) {
+TEST(CompressorTest, ReferenceSectionsComeOutByteForByte) {
   const Bytes no_repeats_264 = WithoutRepeats(264);
   const Bytes no_repeats_265 = WithoutRepeats(265);
   const std::vector<TExample> examples = {

@@ -98,7 +98,7 @@ TEST(DecodeFast, DamagedSectionsFailTheSameWayOnBothReaders) {
     ASSERT_EQ(UnpackForTest(damaged, TDecodePath::Fast), literal) << "section " << i;
     if (!literal.Error.empty()) {
       ++failures;
-      ASSERT_TRUE(testing::IsDocumentedDecodeError(literal.Error)) << literal.Error;
+      ASSERT_TRUE(testing::IsKnownDecodeError(literal.Error)) << literal.Error;
     }
   }
   // Most damage must be caught, or the comparison above says little about errors.

@@ -251,7 +251,7 @@ TEST(DecompressorErrors, LyingHeaderFailsLikeTheLiteralReaderWithinAFewKilobytes
 }
 
 // Every truncation and every single-byte change of a few small sections either decodes or
-// raises one of the documented errors, the same one on both paths.
+// raises one of the reader's own errors, the same one on both paths.
 TEST(DecompressorDamage, EveryTruncationAndByteChangeFailsCleanly) {
   std::mt19937 random(2);
   std::vector<TBytes> fixtures = {
@@ -272,7 +272,7 @@ TEST(DecompressorDamage, EveryTruncationAndByteChangeFailsCleanly) {
       ++decoded;
     } else {
       ++failed;
-      EXPECT_TRUE(testing::IsDocumentedDecodeError(literal.Error)) << what << ": " << literal.Error;
+      EXPECT_TRUE(testing::IsKnownDecodeError(literal.Error)) << what << ": " << literal.Error;
       EXPECT_EQ(literal.Target, BytesOf(kTargetBefore)) << what;
     }
   };

@@ -189,6 +189,7 @@ TEST_F(DatDocumentTest, SaveAsWritesEverySectionAndOpensToTheSameBytes) {
 }
 
 TEST_F(DatDocumentTest, ASaveThatFailsKeepsTheOldFileAndTheUnsavedState) {
+  if (!testing::TFileSizeLimit::kAvailable) GTEST_SKIP() << "no file-size limit on this system";
   OpenLetters("AB");
   TBytes noise(64 * 1024);
   std::uint32_t state = 1;

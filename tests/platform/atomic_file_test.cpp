@@ -43,6 +43,7 @@ TEST(AtomicFile, AbandonedSaveKeepsTheOldFileAndRemovesTheTemporaryOne) {
 }
 
 TEST(AtomicFile, WriteFailureLeavesTheOldFileByteForByte) {
+  if (!testing::TFileSizeLimit::kAvailable) GTEST_SKIP() << "no file-size limit on this system";
   TTempDir dir;
   const std::string target = dir.File("pack.dat");
   WriteFileBytes(target, BytesOf("old content"));

@@ -2,14 +2,23 @@
 
 #include <stdexcept>
 
-#ifdef _WIN32
-#error "TFileSizeLimit needs a POSIX system"
-#else
+#ifndef _WIN32
 #include <sys/resource.h>
+
 #include <csignal>
 #endif
 
 namespace dat::testing {
+
+#ifdef _WIN32
+
+TFileSizeLimit::TFileSizeLimit(std::uint64_t) {
+  throw std::logic_error("no file-size limit on Windows; check TFileSizeLimit::kAvailable");
+}
+
+TFileSizeLimit::~TFileSizeLimit() = default;
+
+#else
 
 TFileSizeLimit::TFileSizeLimit(std::uint64_t max_bytes) {
   rlimit limit{};
@@ -27,5 +36,7 @@ TFileSizeLimit::~TFileSizeLimit() {
   setrlimit(RLIMIT_FSIZE, &limit);
   std::signal(SIGXFSZ, reinterpret_cast<void (*)(int)>(saved_handler_));
 }
+
+#endif
 
 }  // namespace dat::testing

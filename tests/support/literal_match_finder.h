@@ -1,5 +1,5 @@
 #pragma once
-// The compressor's search exactly as its description gives it, candidate by candidate and
+// The compressor's search in its plainest form, candidate by candidate and
 // byte by byte, with the windows and lengths as parameters. Far too slow for the program; it
 // is the reference the fast search is checked against.
 #include <cstdint>

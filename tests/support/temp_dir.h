@@ -27,6 +27,10 @@ class TTempDir {
 
 using TBytes = std::vector<std::uint8_t>;
 
+// The names of the entries in a folder, sorted; and a new folder. Paths are UTF-8.
+[[nodiscard]] std::vector<std::string> EntriesOf(const std::string& folder);
+void CreateFolder(const std::string& path);
+
 void WriteFileBytes(const std::string& path, const TBytes& bytes);
 [[nodiscard]] TBytes ReadFileBytes(const std::string& path);
 [[nodiscard]] TBytes BytesOf(std::string_view text);

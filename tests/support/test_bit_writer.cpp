@@ -183,7 +183,7 @@ void PrintTo(const TUnpackOutcome& outcome, std::ostream* out) {
        << " bytes, source at " << outcome.SourcePosition << ", error \"" << outcome.Error << "\"}";
 }
 
-bool IsDocumentedDecodeError(const std::string& error) {
+bool IsKnownDecodeError(const std::string& error) {
   return error.starts_with("EDecompressError: Decompress error. ") ||
          error == "Exception: Checksum error occurred during decompression" ||
          error == "EReadError: Stream read error";

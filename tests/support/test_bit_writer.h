@@ -78,6 +78,6 @@ struct TUnpackOutcome {
 void PrintTo(const TUnpackOutcome& outcome, std::ostream* out);
 
 // Whether an error is one of those a damaged section may raise.
-[[nodiscard]] bool IsDocumentedDecodeError(const std::string& error);
+[[nodiscard]] bool IsKnownDecodeError(const std::string& error);
 
 }  // namespace dat::testing

@@ -1,5 +1,5 @@
 #pragma once
-// Inputs built from the format's own pieces, so that the compressor's greedy walk meets the
+// Inputs built from the section format's own pieces, so that the compressor's greedy walk meets the
 // token mixes that cost the most bits: literal runs of chosen lengths, each closed by a copy
 // of a chosen kind. Random bytes alone almost never give such a mix at a size that matters;
 // these give it on purpose, at any size.

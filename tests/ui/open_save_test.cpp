@@ -3,7 +3,9 @@
 #include <optional>
 #include <random>
 
+#include "document/section_kind.h"
 #include "platform/file_system.h"
+#include "platform/memory_stream.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/ui/window_fixture.h"
 
@@ -346,6 +348,35 @@ TEST_F(TOpenSaveTest, ASaveThatFailsPartWayKeepsTheOldFile) {
   EXPECT_EQ(dir.Entries(), entries);
   EXPECT_EQ(window->FileName(), old_dat);
   EXPECT_EQ(Rows(), rows);
+}
+
+// A section that does not read back as its bytes after compressing (here corrupted on
+// purpose between the two) stops the save: the user is told which one, the old file stays
+// byte for byte and the document keeps its unsaved edits.
+TEST_F(TOpenSaveTest, ASectionThatDoesNotReadBackIsNeverSaved) {
+  OpenDat(old_dat);
+  AddFiles({WriteFile("noise.bin", RandomBytes(5000))});
+  const TBytes old_bytes = testing::ReadFileBytes(old_dat);
+  const std::vector<std::string> entries = dir.Entries();
+  const int last = window->Document().Count() - 1;
+  window->Document().SetPackedSectionHook([last](int index, TMemoryStream& packed) {
+    if (index != last) return;
+    const std::uint8_t flipped = packed.Bytes()[20] ^ 0x40;
+    packed.Seek(20);
+    packed.Write(std::span(&flipped, 1));
+  });
+  Trigger("Save1");
+  EXPECT_EQ(shell.errors, std::vector<std::string>{"Section #" + ZeroPad(last + 1, 2) +
+                                                   " could not be compressed correctly."});
+  EXPECT_TRUE(shell.messages.empty());
+  EXPECT_EQ(testing::ReadFileBytes(old_dat), old_bytes);
+  EXPECT_EQ(dir.Entries(), entries);
+  EXPECT_FALSE(window->Saved());
+
+  window->Document().SetPackedSectionHook({});
+  Trigger("Save1");
+  EXPECT_TRUE(window->Saved());
+  EXPECT_NE(testing::ReadFileBytes(old_dat), old_bytes);
 }
 
 }  // namespace

@@ -1,0 +1,102 @@
+# What the Debian packages hold beyond the programs, and the packages themselves (CPack, one
+# .deb per component):
+#   datmanager  the window, its launcher, icon, AppStream metadata and manual page
+#   datpack     the command line and its manual page
+# Each package also carries the changelog and copyright files that Debian asks for. The
+# manual page of datpack is made by help2man from the real --help and --version of the
+# program just built (DAT_MAN_PAGES, on in the package preset).
+option(DAT_MAN_PAGES "Make and install the manual pages (needs help2man)" OFF)
+
+set(DAT_PACKAGE_MAINTAINER
+    "Tarnwick DAT Manager maintainers <maintainers@users.noreply.c-seed-735ca9a8.example>"
+    CACHE STRING "The Maintainer field of the Debian packages")
+# Where the screenshot in the AppStream metadata is published.
+set(DAT_SCREENSHOT_URL "https://datmanager.tarnwick.example/screenshot.png"
+    CACHE STRING "The AppStream screenshot's address")
+execute_process(COMMAND date -u -R -d "${DAT_RELEASE_DATE} 12:00"
+                OUTPUT_VARIABLE DAT_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE
+                COMMAND_ERROR_IS_FATAL ANY)
+
+set(packaging ${PROJECT_SOURCE_DIR}/packaging)
+set(generated ${PROJECT_BINARY_DIR}/packaging)
+
+# The AppStream metadata, checked by `appstreamcli validate` in tools/check-package.sh.
+if(DAT_BUILD_UI)
+  configure_file(${PROJECT_SOURCE_DIR}/app/org.tarnwick.datmanager.metainfo.xml
+                 ${generated}/org.tarnwick.datmanager.metainfo.xml @ONLY)
+  install(FILES ${generated}/org.tarnwick.datmanager.metainfo.xml DESTINATION share/metainfo
+          COMPONENT datmanager)
+endif()
+
+# Debian wants both files under /usr/share/doc/PACKAGE, the changelog compressed.
+foreach(DAT_DEB_PACKAGE datmanager datpack)
+  set(doc ${generated}/${DAT_DEB_PACKAGE})
+  configure_file(${packaging}/changelog.in ${doc}/changelog @ONLY)
+  install(FILES ${packaging}/copyright DESTINATION share/doc/${DAT_DEB_PACKAGE}
+          COMPONENT ${DAT_DEB_PACKAGE})
+  list(APPEND compressed ${doc}/changelog.gz)
+  install(FILES ${doc}/changelog.gz DESTINATION share/doc/${DAT_DEB_PACKAGE}
+          COMPONENT ${DAT_DEB_PACKAGE})
+endforeach()
+
+if(DAT_MAN_PAGES)
+  find_program(HELP2MAN help2man REQUIRED)
+  add_custom_command(
+    OUTPUT ${generated}/datpack.1
+    COMMAND ${HELP2MAN} --no-info --no-discard-stderr --section 1
+            --name "list, check, build and edit DAT files"
+            --include ${packaging}/datpack.h2m --output ${generated}/datpack.1
+            $<TARGET_FILE:datpack>
+    DEPENDS datpack ${packaging}/datpack.h2m
+    COMMENT "Manual page of datpack from its --help")
+  configure_file(${packaging}/datmanager.1 ${generated}/datmanager.1 @ONLY)
+  list(APPEND compressed ${generated}/datpack.1.gz)
+  install(FILES ${generated}/datpack.1.gz DESTINATION share/man/man1 COMPONENT datpack)
+  if(DAT_BUILD_UI)
+    list(APPEND compressed ${generated}/datmanager.1.gz)
+    install(FILES ${generated}/datmanager.1.gz DESTINATION share/man/man1 COMPONENT datmanager)
+  endif()
+endif()
+
+# gzip -9n: the best compression and no time stamp, so the same sources give the same bytes.
+foreach(gz ${compressed})
+  string(REGEX REPLACE "\\.gz$" "" plain ${gz})
+  add_custom_command(OUTPUT ${gz} COMMAND gzip -9nkf ${plain} DEPENDS ${plain})
+endforeach()
+add_custom_target(dat_package_files ALL DEPENDS ${compressed})
+
+set(CPACK_PACKAGE_VENDOR "Tarnwick DAT Manager developers")
+set(CPACK_PACKAGE_CONTACT "${DAT_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL datpack)
+if(DAT_BUILD_UI)
+  list(APPEND CPACK_COMPONENTS_ALL datmanager)
+endif()
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${DAT_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Dependencies as dpkg-shlibdeps finds them in the binaries.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+set(CPACK_DEBIAN_DATMANAGER_PACKAGE_NAME datmanager)
+set(CPACK_DEBIAN_DATPACK_PACKAGE_NAME datpack)
+set(CPACK_COMPONENT_DATMANAGER_DESCRIPTION
+    "look inside DAT files and edit their sections
+The Tarnwick DAT Manager opens a DAT file, a bundle of several files each
+stored as its own compressed section, and lists its sections: level files by
+their titles, every other file by its size. It adds files as new sections,
+deletes, reorders and extracts sections, and saves the DAT file. A failed save
+never destroys the file that was there.")
+set(CPACK_COMPONENT_DATPACK_DESCRIPTION
+    "list, check, build and edit DAT files from the command line
+datpack does the work of the Tarnwick DAT Manager for scripts and machines
+without a desktop: it lists and tests the sections of a DAT file, extracts
+them, creates DAT files and adds, deletes, moves and replaces sections. Every
+command that rewrites a DAT file refuses to touch a damaged one, and the new
+file replaces the old one in one step.")
+include(CPack)

@@ -1,0 +1,181 @@
+#include "tests/support/child_process.h"
+
+#include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+#endif
+
+namespace dat::testing {
+
+#ifdef _WIN32
+
+namespace {
+
+std::wstring Wide(std::string_view text) {
+  if (text.empty()) return {};
+  const int count = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+  std::wstring wide(count, L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide.data(), count);
+  return wide;
+}
+
+// One argument as the C runtime's command-line parser (and CommandLineToArgvW) reads it back:
+// quoted when it is empty or holds blanks or quotes; backslashes are doubled only in front of
+// a quote, the closing one included.
+std::wstring Quoted(const std::wstring& argument) {
+  if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+    return argument;
+  }
+  std::wstring quoted = L"\"";
+  std::size_t backslashes = 0;
+  for (const wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    quoted.push_back(c);
+  }
+  quoted.append(backslashes * 2, L'\\');
+  quoted.push_back(L'"');
+  return quoted;
+}
+
+// A handle that the child inherits; it is closed here when the child has it.
+class TInheritedHandle {
+ public:
+  explicit TInheritedHandle(HANDLE handle) : handle_(handle) {}
+  ~TInheritedHandle() {
+    if (Valid()) CloseHandle(handle_);
+  }
+  TInheritedHandle(const TInheritedHandle&) = delete;
+  TInheritedHandle& operator=(const TInheritedHandle&) = delete;
+  [[nodiscard]] bool Valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+  [[nodiscard]] HANDLE Get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+SECURITY_ATTRIBUTES Inheritable() {
+  return SECURITY_ATTRIBUTES{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+}
+
+HANDLE OpenOutput(const std::string& path) {
+  SECURITY_ATTRIBUTES inheritable = Inheritable();
+  if (path == kFullOutput) {
+    HANDLE read_end = nullptr;
+    HANDLE write_end = nullptr;
+    if (!CreatePipe(&read_end, &write_end, &inheritable, 0)) return INVALID_HANDLE_VALUE;
+    CloseHandle(read_end);
+    return write_end;
+  }
+  return CreateFileW(Wide(path).c_str(), GENERIC_WRITE,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inheritable,
+                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+int RunProgram(const std::vector<std::string>& argv, const std::string& cwd,
+               const std::string& out_path, const std::string& err_path) {
+  std::wstring command_line;
+  for (const std::string& argument : argv) {
+    if (!command_line.empty()) command_line += L' ';
+    command_line += Quoted(Wide(argument));
+  }
+  SECURITY_ATTRIBUTES inheritable = Inheritable();
+  const TInheritedHandle input(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                           &inheritable, OPEN_EXISTING, 0, nullptr));
+  const TInheritedHandle output(OpenOutput(out_path));
+  const TInheritedHandle error(OpenOutput(err_path));
+  if (!input.Valid() || !output.Valid() || !error.Valid()) {
+    ADD_FAILURE() << "cannot open the standard streams for " << argv[0];
+    return -1;
+  }
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = input.Get();
+  startup.hStdOutput = output.Get();
+  startup.hStdError = error.Get();
+  PROCESS_INFORMATION process{};
+  const std::wstring folder = Wide(cwd);
+  if (!CreateProcessW(Wide(argv[0]).c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                      CREATE_NO_WINDOW, nullptr, folder.empty() ? nullptr : folder.c_str(),
+                      &startup, &process)) {
+    ADD_FAILURE() << "cannot start " << argv[0] << " (error " << GetLastError() << ")";
+    return -1;
+  }
+  CloseHandle(process.hThread);
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hProcess);
+  return static_cast<int>(code);
+}
+
+std::uint64_t FileIdentity(const std::string& path) {
+  const HANDLE file =
+      CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = GetFileInformationByHandle(file, &info) != 0;
+  CloseHandle(file);
+  if (!known) return 0;
+  return (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+}
+
+#else
+
+int RunProgram(const std::vector<std::string>& argv, const std::string& cwd,
+               const std::string& out_path, const std::string& err_path) {
+  std::vector<std::string> words(argv);
+  std::vector<char*> pointers;
+  for (std::string& word : words) pointers.push_back(word.data());
+  pointers.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    ADD_FAILURE() << "cannot start " << argv[0];
+    return -1;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status)) {
+    ADD_FAILURE() << argv[0] << " ended by signal " << WTERMSIG(status);
+    return -1;
+  }
+  return WEXITSTATUS(status);
+}
+
+std::uint64_t FileIdentity(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return 0;
+  return static_cast<std::uint64_t>(info.st_ino);
+}
+
+#endif
+
+}  // namespace dat::testing

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# try-installed-package.sh BUILD_DIR: installs the packages that `make package` built there as
+# a user would (apt-get install ./*.deb, through sudo when not root), runs the installed
+# datpack on a small DAT file of its own making (create, test, list, extract, and the
+# extracted files must equal the inputs), and removes both packages again, even on failure.
+set -euo pipefail
+build_dir=$(cd "${1:-build-package}" && pwd)
+sudo=()
+[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+work=$(mktemp -d)
+remove() {
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get purge -y datmanager datpack >/dev/null
+  rm -rf "$work"
+}
+trap remove EXIT
+
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y "$build_dir"/*.deb
+for program in /usr/bin/datpack /usr/bin/datmanager; do
+  [ -x "$program" ] || { echo "$program is not installed" >&2; exit 1; }
+done
+/usr/bin/datpack --version
+
+cd "$work"
+seq 1 1000 >numbers.txt
+printf 'plain text, repeated, repeated, repeated\n%.0s' $(seq 50) >text.txt
+/usr/bin/datpack create pack.dat numbers.txt text.txt
+/usr/bin/datpack test pack.dat
+listing=$(/usr/bin/datpack list pack.dat)
+echo "$listing"
+expected=$'#01: Unknown File Type (Size: 3893)\n#02: Unknown File Type (Size: 2050)'
+[ "$listing" = "$expected" ] || { echo "unexpected listing" >&2; exit 1; }
+/usr/bin/datpack extract pack.dat
+cmp numbers.txt pack00
+cmp text.txt pack01
+echo "installed datpack: create, test, list and extract round trip passed"
