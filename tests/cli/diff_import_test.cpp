@@ -35,7 +35,7 @@ struct TDiffCase {
   const char* name;
   std::vector<TBytes> a;
   std::vector<TBytes> b;
-  int exit_code;
+  int exitCode;
   const char* out;
 };
 
@@ -50,7 +50,7 @@ TEST_P(DatPackDiff, PrintsOneLinePerSection) {
   WriteFileBytes(dir.File("a.dat"), DatFileOf(GetParam().a));
   WriteFileBytes(dir.File("b.dat"), DatFileOf(GetParam().b));
   const auto run = RunDatPack({"diff", "a.dat", "b.dat"}, dir.Path());
-  EXPECT_EQ(run.exit_code, GetParam().exit_code);
+  EXPECT_EQ(run.exit_code, GetParam().exitCode);
   EXPECT_EQ(run.out, GetParam().out);
   EXPECT_EQ(run.err, "");
 }
@@ -61,14 +61,14 @@ INSTANTIATE_TEST_SUITE_P(
         TDiffCase{.name = "Same",
                   .a = {Level("One"), BytesOf("abc")},
                   .b = {Level("One"), BytesOf("abc")},
-                  .exit_code = 0,
+                  .exitCode = 0,
                   .out = "same     #01  #01  Fenlow Level (One)\n"
                          "same     #02  #02  Unknown File Type (Size: 3)\n"},
-        TDiffCase{.name = "BothEmpty", .a = {}, .b = {}, .exit_code = 0, .out = ""},
+        TDiffCase{.name = "BothEmpty", .a = {}, .b = {}, .exitCode = 0, .out = ""},
         TDiffCase{.name = "Moved",
                   .a = {Level("One"), Level("Two"), Level("Three")},
                   .b = {Level("Two"), Level("Three"), Level("One")},
-                  .exit_code = 1,
+                  .exitCode = 1,
                   .out = "same     #02  #01  Fenlow Level (Two)\n"
                          "same     #03  #02  Fenlow Level (Three)\n"
                          "moved    #01  #03  Fenlow Level (One)\n"},
@@ -76,14 +76,14 @@ INSTANTIATE_TEST_SUITE_P(
         TDiffCase{.name = "Changed",
                   .a = {Level("One", 1), BytesOf("abc")},
                   .b = {Level("One", 2), BytesOf("abcd")},
-                  .exit_code = 1,
+                  .exitCode = 1,
                   .out = "changed  #01  #01  Fenlow Level (One)\n"
                          "changed  #02  #02  Unknown File Type (Size: 3) -> Unknown File Type "
                          "(Size: 4)\n"},
         TDiffCase{.name = "AddedAndRemoved",
                   .a = {Level("One"), Level("Old")},
                   .b = {Level("New"), Level("One")},
-                  .exit_code = 1,
+                  .exitCode = 1,
                   .out = "added    -    #01  Fenlow Level (New)\n"
                          "same     #01  #02  Fenlow Level (One)\n"
                          "removed  #02  -    Fenlow Level (Old)\n"}),
@@ -205,32 +205,32 @@ TEST_F(DatPackImport, RefusalsChangeNothing) {
   WriteFileBytes(dir_.File("bad.dat"), bad);
   struct TRefusalCase {
     std::vector<std::string> args;  // after "import"
-    int exit_code;
+    int exitCode;
     const char* err;
   };
   const TRefusalCase cases[] = {
       {.args = {"pack.dat", "source.dat", "4"},
-       .exit_code = 2,
+       .exitCode = 2,
        .err = "datpack: source.dat: there is no row 4: the file has 3 sections\n"},
       {.args = {"pack.dat", "source.dat", "1", "--at", "5"},
-       .exit_code = 2,
+       .exitCode = 2,
        .err = "datpack: pack.dat: cannot insert at row 5: the file has 3 sections, so the last "
               "place is row 4\n"},
       {.args = {"pack.dat", "source.dat", "1", "--at", "0"},
-       .exit_code = 2,
+       .exitCode = 2,
        .err = "datpack: pack.dat: cannot insert at row 0: the file has 3 sections, so the last "
               "place is row 4\n"},
       {.args = {"pack.dat", "source.dat", "1", "--at", "x"},
-       .exit_code = 2,
+       .exitCode = 2,
        .err = "datpack: \"x\" is not a row number (rows count from 1)\n"},
       {.args = {"pack.dat", "source.dat", "1-2,2"},
-       .exit_code = 2,
+       .exitCode = 2,
        .err = "datpack: row 2 is given more than once\n"},
       {.args = {"pack.dat", "bad.dat", "1"},
-       .exit_code = 1,
+       .exitCode = 1,
        .err = "datpack: bad.dat: section #01: Checksum error occurred during decompression\n"},
       {.args = {"pack.dat", "missing.dat", "1"},
-       .exit_code = 1,
+       .exitCode = 1,
        .err = "datpack: missing.dat: Cannot open file \"missing.dat\". No such file or "
               "directory\n"},
   };
@@ -239,7 +239,7 @@ TEST_F(DatPackImport, RefusalsChangeNothing) {
     std::vector<std::string> args{"import"};
     args.insert(args.end(), row.args.begin(), row.args.end());
     const auto run = RunDatPack(args, dir_.Path());
-    EXPECT_EQ(run.exit_code, row.exit_code) << row.err;
+    EXPECT_EQ(run.exit_code, row.exitCode) << row.err;
     EXPECT_EQ(run.err, row.err);
     EXPECT_EQ(ReadFileBytes(target_), before);
   }

@@ -34,7 +34,7 @@ json Parsed(const std::string& out) {
 
 // What the file stores for one section, read from the bytes of a DAT file that holds only it.
 struct TStored {
-  std::int64_t compressed_size;
+  std::int64_t compressedSize;
   int checksum;
 };
 TStored StoredOf(const TBytes& content) {
@@ -87,7 +87,7 @@ TEST_F(DatPackJson, ListGivesEverySectionsFacts) {
     EXPECT_EQ(section["kind"], expected[i].kind) << i;
     EXPECT_EQ(section["title"], expected[i].title) << i;
     EXPECT_EQ(section["size"], contents[i].size()) << i;
-    EXPECT_EQ(section["compressed_size"], StoredOf(contents[i]).compressed_size) << i;
+    EXPECT_EQ(section["compressed_size"], StoredOf(contents[i]).compressedSize) << i;
     EXPECT_EQ(section["checksum"], StoredOf(contents[i]).checksum) << i;
   }
   // Only the title that is not plain printable ASCII carries its bytes too.

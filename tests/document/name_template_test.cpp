@@ -8,7 +8,7 @@ namespace dat {
 namespace {
 
 struct TExpandCase {
-  const char* name_template;
+  const char* nameTemplate;
   int index;
   TSectionKind kind;
   const char* title;
@@ -17,61 +17,61 @@ struct TExpandCase {
 
 TEST(NameTemplate, FillsEveryPlaceholder) {
   const TExpandCase cases[] = {
-      {.name_template = "{row} {title}{ext}",
+      {.nameTemplate = "{row} {title}{ext}",
        .index = 0,
        .kind = skFenlowLevel,
        .title = "My Level",
        .name = "01 My Level.lvl"},
-      {.name_template = "{index}{ext}",
+      {.nameTemplate = "{index}{ext}",
        .index = 0,
        .kind = skFenlowLevel,
        .title = "X",
        .name = "00.lvl"},
-      {.name_template = "{row}-{index}",
+      {.nameTemplate = "{row}-{index}",
        .index = 99,
        .kind = skUnknown,
        .title = "",
        .name = "100-99"},
-      {.name_template = "{kind}",
+      {.nameTemplate = "{kind}",
        .index = 1,
        .kind = skTarnwickFormat4Level,
        .title = "",
        .name = "tarnwick-format4-level"},
-      {.name_template = "{kind}_{row}",
+      {.nameTemplate = "{kind}_{row}",
        .index = 1,
        .kind = skTarnwickFixedLevel,
        .title = "T",
        .name = "tarnwick-level_02"},
-      {.name_template = "{kind}", .index = 1, .kind = skUnknown, .title = "", .name = "unknown"},
+      {.nameTemplate = "{kind}", .index = 1, .kind = skUnknown, .title = "", .name = "unknown"},
       // Not a level: no title and no extension, so the trailing space goes too.
-      {.name_template = "{row} {title}{ext}",
+      {.nameTemplate = "{row} {title}{ext}",
        .index = 4,
        .kind = skUnknown,
        .title = "Ignored",
        .name = "05"},
       // An empty level title leaves the row and the extension.
-      {.name_template = "{row} {title}{ext}",
+      {.nameTemplate = "{row} {title}{ext}",
        .index = 2,
        .kind = skFenlowLevel,
        .title = "",
        .name = "03 .lvl"},
-      {.name_template = "level {title}.bin",
+      {.nameTemplate = "level {title}.bin",
        .index = 0,
        .kind = skFenlowLevel,
        .title = "Caf\xe9",
        .name = "level Caf\xc3\xa9.bin"},
-      {.name_template = "{title}", .index = 0, .kind = skUnknown, .title = "", .name = ""},
+      {.nameTemplate = "{title}", .index = 0, .kind = skUnknown, .title = "", .name = ""},
       // UTF-8 in the template is the template's own text.
-      {.name_template = "\xc3\xa9t\xc3\xa9 {row}",
+      {.nameTemplate = "\xc3\xa9t\xc3\xa9 {row}",
        .index = 0,
        .kind = skUnknown,
        .title = "",
        .name = "\xc3\xa9t\xc3\xa9 01"},
   };
   for (const TExpandCase& row : cases) {
-    const TNameTemplate name_template(row.name_template);
+    const TNameTemplate name_template(row.nameTemplate);
     EXPECT_EQ(name_template.Expand({row.index, row.kind, row.title}), row.name)
-        << row.name_template << " " << row.index;
+        << row.nameTemplate << " " << row.index;
   }
 }
 
@@ -134,42 +134,42 @@ TEST(FileNameKey, IgnoresTheCaseOfAsciiLettersOnly) {
 }
 
 struct TBadTemplate {
-  const char* name_template;
+  const char* nameTemplate;
   const char* message;
 };
 
 TEST(NameTemplate, RefusesTemplatesThatCannotNameAFile) {
   const TBadTemplate cases[] = {
-      {.name_template = "", .message = "the name template is empty"},
-      {.name_template = "{row",
+      {.nameTemplate = "", .message = "the name template is empty"},
+      {.nameTemplate = "{row",
        .message = "the name template \"{row\" has a \"{\" without its \"}\""},
-      {.name_template = "{{row}}",
+      {.nameTemplate = "{{row}}",
        .message = "the name template \"{{row}}\" has a \"{\" without its \"}\""},
-      {.name_template = "row}",
+      {.nameTemplate = "row}",
        .message = "the name template \"row}\" has a \"}\" without its \"{\""},
-      {.name_template = "{Row}",
+      {.nameTemplate = "{Row}",
        .message = "unknown placeholder \"{Row}\" in the name template \"{Row}\" (known: {row}, "
                   "{index}, {title}, {kind}, {ext})"},
-      {.name_template = "{}",
+      {.nameTemplate = "{}",
        .message = "unknown placeholder \"{}\" in the name template \"{}\" (known: {row}, "
                   "{index}, {title}, {kind}, {ext})"},
-      {.name_template = "out/{row}",
+      {.nameTemplate = "out/{row}",
        .message = "the name template \"out/{row}\" names a path; it may only name a file (no "
                   "\"/\" or \"\\\")"},
-      {.name_template = "..\\{row}",
+      {.nameTemplate = "..\\{row}",
        .message = "the name template \"..\\{row}\" names a path; it may only name a file (no "
                   "\"/\" or \"\\\")"},
-      {.name_template = "{row}?",
+      {.nameTemplate = "{row}?",
        .message = "the name template \"{row}?\" holds a character that file names may not hold "
                   "(< > : \" | ? * or a control character)"},
-      {.name_template = "a\tb",
+      {.nameTemplate = "a\tb",
        .message = "the name template \"a\tb\" holds a character that file names may not hold "
                   "(< > : \" | ? * or a control character)"},
   };
   for (const TBadTemplate& row : cases) {
     try {
-      const TNameTemplate name_template(row.name_template);
-      ADD_FAILURE() << "accepted: " << row.name_template;
+      const TNameTemplate name_template(row.nameTemplate);
+      ADD_FAILURE() << "accepted: " << row.nameTemplate;
     } catch (const ENameTemplateError& error) {
       EXPECT_EQ(error.Message(), row.message);
     }
