@@ -1,7 +1,9 @@
 // Speed and memory of the section codec against zlib, on a fixed-seed generated corpus.
 // Every corpus file is compressed by our compressor, by the exhaustive reference search, by
 // zlib at levels 6 and 1, and decompressed by our reader and by zlib's inflate (of zlib's own
-// level-6 output). Saving adds the read-back that a save makes of every section it compressed.
+// level-6 output). Saving adds the read-back that a save makes of every section it compressed;
+// it runs on one thread and on all of them (DAT_THREADS or the machine's cores), the pack of
+// 1,000 levels and the single 64 MiB section showing the two ways threads are used.
 // After the benchmarks a table gives the times and the ratios; then the peak heap of
 // compressing and decompressing 8 MiB.
 #include <benchmark/benchmark.h>
@@ -13,6 +15,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/counting_allocator.h"
@@ -20,6 +23,7 @@
 #include "codec/decompressor.h"
 #include "document/dat_file.h"
 #include "platform/memory_stream.h"
+#include "platform/thread_count.h"
 #include "tests/support/corpus.h"
 #include "tests/support/literal_match_finder.h"
 #include "tests/support/token_mix.h"
@@ -53,8 +57,17 @@ std::vector<TCorpusFile> Corpus() {
       {"base64", {testing::Base64Text(kMiB, 5)}},
       {"zeros", {testing::Run(kMiB, 0)}},
       {"pack-30x2048", {}},
+      {"pack-1000x2048", {}},
+      {"levels-64MiB", {testing::LevelLike(64 * kMiB, 2048, 6)}},
   };
-  for (std::uint64_t k = 0; k < 30; ++k) files.back().parts.push_back(testing::Level2048(100 + k));
+  const auto pack = [&](const std::string& name, std::uint64_t levels, std::uint64_t seed) {
+    for (TCorpusFile& file : files) {
+      if (file.name != name) continue;
+      for (std::uint64_t k = 0; k < levels; ++k) file.parts.push_back(testing::Level2048(seed + k));
+    }
+  };
+  pack("pack-30x2048", 30, 100);
+  pack("pack-1000x2048", 1000, 200);
   return files;
 }
 
@@ -169,7 +182,7 @@ void CompressOurs(benchmark::State& state, const TPrepared* p) {
 
 // A save of the corpus file as a DAT file: every section compressed, then read back and
 // compared before it is written.
-void SaveOurs(benchmark::State& state, const TPrepared* p) {
+void SaveOurs(benchmark::State& state, const TPrepared* p, int threads) {
   TSections sections;
   for (const Bytes& part : p->file.parts) {
     auto section = std::make_unique<TDatSection>();
@@ -178,7 +191,7 @@ void SaveOurs(benchmark::State& state, const TPrepared* p) {
   }
   for (auto _ : state) {
     TCountingStream target;
-    WriteDatFile(sections, target);
+    WriteDatFile(sections, target, {}, {}, {.Threads = threads});
     benchmark::DoNotOptimize(target.Size());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * p->file.Size()));
@@ -287,6 +300,7 @@ double Ms(double seconds) {
 int main(int argc, char** argv) {
   using namespace dat;
   benchmark::Initialize(&argc, argv);
+  const int threads = ThreadCount();
   std::vector<std::unique_ptr<TPrepared>> prepared;
   for (TCorpusFile& file : Corpus()) {
     prepared.push_back(std::make_unique<TPrepared>(Prepare(std::move(file))));
@@ -295,8 +309,12 @@ int main(int argc, char** argv) {
     const std::string& n = p->file.name;
     benchmark::RegisterBenchmark(("compress/ours/" + n).c_str(), CompressOurs, p.get())
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("save/ours/" + n).c_str(), SaveOurs, p.get())
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("save/ours/" + n).c_str(), SaveOurs, p.get(), 1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(("save/ours-all/" + n).c_str(), SaveOurs, p.get(), threads)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     if (p->literal_in_budget) {
       benchmark::RegisterBenchmark(("compress/literal/" + n).c_str(), CompressLiteral, p.get())
           ->Unit(benchmark::kMillisecond)
@@ -335,8 +353,9 @@ int main(int argc, char** argv) {
   std::printf(
       "\n| corpus | bytes | ours | zlib-6 | zlib-1 | literal | ours/zlib-6 | ours/zlib-1 | "
       "ours/literal | decode ours | inflate | decode ours/inflate | save | read-back share | "
-      "section bytes | zlib-6 bytes |\n"
-      "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+      "save, all threads | save all/zlib-1 | threads speed-up | section bytes | zlib-6 bytes |\n"
+      "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+      "---:|\n");
   for (const auto& p : prepared) {
     const std::string& n = p->file.name;
     const double ours = time("compress/ours", n);
@@ -346,6 +365,7 @@ int main(int argc, char** argv) {
     const double decode = time("decompress/ours", n);
     const double inflate = time("decompress/inflate", n);
     const double save = time("save/ours", n);
+    const double save_all = time("save/ours-all", n);
     // What the read-back adds to compressing, as a share of compressing.
     char share[32] = "-";
     if (save > 0 && ours > 0)
@@ -357,13 +377,18 @@ int main(int argc, char** argv) {
       literal_text = text;
     }
     std::printf(
-        "| %s | %zu | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %zu | %zu |\n",
+        "| %s | %zu | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | "
+        "%zu | %zu |\n",
         n.c_str(), p->file.Size(), ms(ours).c_str(), ms(z6).c_str(), ms(z1).c_str(),
         literal_text.c_str(), ratio(ours, z6).c_str(), ratio(ours, z1).c_str(),
         ratio(ours, literal).c_str(), ms(decode).c_str(), ms(inflate).c_str(),
-        ratio(decode, inflate).c_str(), ms(save).c_str(), share, p->ours_size, p->zlib6_size);
+        ratio(decode, inflate).c_str(), ms(save).c_str(), share, ms(save_all).c_str(),
+        ratio(save_all, z1).c_str(), ratio(save, save_all).c_str(), p->ours_size, p->zlib6_size);
   }
-  std::printf("\nTimes in milliseconds per corpus file (the pack: 30 sections, one each).\n");
+  std::printf(
+      "\nTimes in milliseconds per corpus file (a pack: one section per level); zlib on one "
+      "thread; \"all threads\": %d threads on %u cores.\n",
+      threads, std::thread::hardware_concurrency());
 
   std::printf(
       "\n| peak heap, 8 MiB | compressing | per input byte | decompressing | payload + output |\n"

@@ -4,9 +4,11 @@
 
 namespace dat {
 
-void TBitWriter::Reset(std::size_t capacity) {
-  output_.assign(capacity, 0);
-  written_ = 0;
+void TBitWriter::Reset(std::size_t capacity, std::size_t front) {
+  output_.clear();
+  output_.resize(front + capacity);
+  front_ = front;
+  written_ = front;
   register_ = 0;
   pending_ = 0;
   out_index_ = 0;
@@ -14,7 +16,7 @@ void TBitWriter::Reset(std::size_t capacity) {
 }
 
 void TBitWriter::Grow(std::size_t needed) {
-  output_.resize(std::max(needed, output_.size() + output_.size() / 2 + 16), 0);
+  output_.resize(std::max(needed, output_.size() + output_.size() / 2 + 16));
 }
 
 void TBitWriter::Finish() {
@@ -29,14 +31,24 @@ void TBitWriter::Finish() {
     free_bits_ = static_cast<std::uint8_t>(8 - pending_);
     pending_ = 0;
   } else {
-    free_bits_ = written_ > 0 ? 0 : 8;
+    free_bits_ = written_ > front_ ? 0 : 8;
   }
-  out_index_ = written_ > 0 ? static_cast<std::int64_t>(written_) - 1 : 0;
-  output_.resize(static_cast<std::size_t>(out_index_ + 1));
+  const std::size_t payload = written_ - front_;
+  out_index_ = payload > 0 ? static_cast<std::int64_t>(payload) - 1 : 0;
+  // An empty stream still has its one (zero) byte.
+  if (payload == 0) output_[written_] = 0;
+  output_.resize(front_ + static_cast<std::size_t>(out_index_ + 1));
+}
+
+TByteBuffer TBitWriter::TakeBuffer() {
+  TByteBuffer buffer = std::move(output_);
+  Release();
+  return buffer;
 }
 
 void TBitWriter::Release() {
   output_ = {};
+  front_ = 0;
   written_ = 0;
   register_ = 0;
   pending_ = 0;

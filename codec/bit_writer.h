@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "codec/format.h"
+#include "platform/byte_buffer.h"
 
 namespace dat {
 
@@ -89,8 +90,10 @@ static_assert(PayloadBound(11) == 13);  // 93 bits take 12 bytes
 
 class TBitWriter {
  public:
-  // Starts an empty stream in a buffer of `capacity` bytes (PayloadBound of the input).
-  void Reset(std::size_t capacity);
+  // Starts an empty stream in a buffer of `capacity` bytes (PayloadBound of the input), after
+  // `front` bytes kept for the caller (a section's header). The buffer is not cleared: every
+  // byte of the payload is written before it is read.
+  void Reset(std::size_t capacity, std::size_t front = 0);
   // Appends the low `count` bits (at most 16) of `value`, bit 0 first.
   void PutBits(int count, std::uint32_t value) {
     // Locals, because the byte stores below could alias the members as far as the compiler
@@ -124,10 +127,13 @@ class TBitWriter {
   [[nodiscard]] std::uint8_t FreeBits() const { return free_bits_; }
   // The payload after Finish: bytes 0 to OutIndex.
   [[nodiscard]] std::span<const std::uint8_t> Payload() const {
-    return std::span(output_).first(static_cast<std::size_t>(out_index_ + 1));
+    return std::span(output_).subspan(front_, static_cast<std::size_t>(out_index_ + 1));
   }
-  // The buffer's size; it only changes when the payload outgrew the capacity it was given.
-  [[nodiscard]] std::size_t Capacity() const { return output_.size(); }
+  // After Finish: the whole buffer, the front bytes and then the payload; the writer is then
+  // empty.
+  [[nodiscard]] TByteBuffer TakeBuffer();
+  // The payload's room; it only changes when the payload outgrew the capacity it was given.
+  [[nodiscard]] std::size_t Capacity() const { return output_.size() - front_; }
 
  private:
   // Makes room for at least `needed` bytes, keeping those written.
@@ -148,8 +154,9 @@ class TBitWriter {
     return table;
   }();
 
-  std::vector<std::uint8_t> output_;
-  std::size_t written_ = 0;  // whole bytes written
+  TByteBuffer output_;
+  std::size_t front_ = 0;    // bytes before the payload
+  std::size_t written_ = 0;  // whole bytes written, the front included
   std::uint64_t register_ = 0;
   int pending_ = 0;  // bits in the register not yet written out (0 to 31 between calls)
   std::int64_t out_index_ = 0;

@@ -1,14 +1,19 @@
 #include "codec/compressor.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <new>
+#include <stdexcept>
+#include <vector>
 
 #include "codec/chain_match_finder.h"
 #include "codec/codec_texts.h"
 #include "codec/format.h"
 #include "platform/errors.h"
 #include "platform/format.h"
+#include "platform/memory_stream.h"
+#include "platform/ordered_work.h"
 
 namespace dat {
 namespace {
@@ -32,36 +37,233 @@ void PutBigEndian32(std::uint8_t* out, std::uint32_t value) {
 constexpr std::array<std::uint8_t, format::kMinSectionSize> kEmptySection = {
     8, 0, 0, 0, 0, 0, 0, 0, 0, format::kMinSectionSize, 0};
 
+// On several threads each chunk is at least this long (shorter ones cost more in walks
+// across their edges than they gain), and there are about this many per thread, so that a
+// slow chunk does not hold up the others.
+// Chunks are also at most this long: the steps of the chunks walked ahead of the true walk
+// wait in memory, four bytes per step.
+constexpr std::int32_t kSmallestAutoChunk = 256 * 1024;
+constexpr std::int32_t kLargestAutoChunk = 1 << 20;
+constexpr std::int64_t kChunksPerThread = 6;
+// The finder that walks across chunk edges builds its links a short block at a time: each
+// walk covers a few steps only.
+constexpr std::int32_t kEdgeWalkBlock = 4096;
+
+// Writes the greedy walk's steps as bits: literals at once, their run's header when the run
+// is closed.
+class TTokenWriter {
+ public:
+  TTokenWriter(TBitWriter& out, const std::uint8_t* input) : out_(out), input_(input) {}
+
+  void Literal(std::int32_t position) {
+    out_.PutBits(8, input_[position]);
+    if (++pending_ == format::kMaxLongRun) Flush();
+  }
+  void LongCopy(std::int32_t distance, std::int32_t length) {
+    Flush();
+    out_.PutBits(format::kLongCopyDistanceBits, static_cast<std::uint32_t>(distance - 1));
+    out_.PutBits(format::kLongCopyLengthBits, static_cast<std::uint32_t>(length - 1));
+    out_.PutBits(3, format::kCodeLongCopy);
+  }
+  template <int Length>
+  void ShortCopy(std::int32_t distance) {
+    static_assert(Length >= 2 && Length <= 4);
+    Flush();
+    const auto field = static_cast<std::uint32_t>(distance - 1);
+    if constexpr (Length == 4) {
+      out_.PutBits(format::kCopy4DistanceBits, field);
+      out_.PutBits(3, format::kCodeCopy4);
+    } else if constexpr (Length == 3) {
+      out_.PutBits(format::kCopy3DistanceBits, field);
+      out_.PutBits(3, format::kCodeCopy3);
+    } else {
+      out_.PutBits(format::kCopy2DistanceBits, field);
+      out_.PutBits(2, format::kCodeCopy2);
+    }
+  }
+  // Closes the literal run, if one is open.
+  void Flush() {
+    if (pending_ == 0) return;
+    if (pending_ <= format::kMaxShortRun) {
+      out_.PutBits(format::kShortRunCountBits, pending_ - 1u);
+      out_.PutBits(2, format::kCodeShortLiterals);
+    } else {
+      out_.PutBits(format::kLongRunCountBits, pending_ - 1u - format::kMaxShortRun);
+      out_.PutBits(3, format::kCodeLongLiterals);
+    }
+    pending_ = 0;
+  }
+
+ private:
+  TBitWriter& out_;
+  const std::uint8_t* input_;
+  std::uint32_t pending_ = 0;  // literals written whose run header is not
+};
+
+// One step of a chunk's walk, kept until the bits are written, in four bytes: a chunk's
+// steps wait in memory until the true walk reaches it. Literals in a row share one.
+struct TToken {
+  enum class TKind : std::uint16_t { Literals, LongCopy, Copy4, Copy3, Copy2 };
+  static constexpr int kLengthBits = 13;
+  static constexpr std::uint16_t kMaxLength = (1 << kLengthBits) - 1;
+
+  TToken(TKind kind, std::int32_t distance, std::int32_t length)
+      : Distance(static_cast<std::uint16_t>(distance)),
+        KindAndLength(
+            static_cast<std::uint16_t>(static_cast<std::uint16_t>(kind) << kLengthBits | length)) {}
+  [[nodiscard]] TKind Kind() const { return static_cast<TKind>(KindAndLength >> kLengthBits); }
+  // The bytes it covers.
+  [[nodiscard]] std::int32_t Length() const { return KindAndLength & kMaxLength; }
+
+  std::uint16_t Distance;
+  std::uint16_t KindAndLength;
+};
+static_assert(sizeof(TToken) == 4);
+
+// Keeps the steps of a chunk's walk.
+class TTokenRecorder {
+ public:
+  explicit TTokenRecorder(std::vector<TToken>& tokens) : tokens_(tokens) {}
+
+  void Literal(std::int32_t) {
+    // A run's length sits in the low bits, below its kind (0).
+    if (!tokens_.empty() && tokens_.back().Kind() == TToken::TKind::Literals &&
+        tokens_.back().Length() < TToken::kMaxLength) {
+      ++tokens_.back().KindAndLength;
+    } else {
+      tokens_.emplace_back(TToken::TKind::Literals, 0, 1);
+    }
+  }
+  void LongCopy(std::int32_t distance, std::int32_t length) {
+    tokens_.emplace_back(TToken::TKind::LongCopy, distance, length);
+  }
+  template <int Length>
+  void ShortCopy(std::int32_t distance) {
+    constexpr TToken::TKind kind = Length == 4   ? TToken::TKind::Copy4
+                                   : Length == 3 ? TToken::TKind::Copy3
+                                                 : TToken::TKind::Copy2;
+    tokens_.emplace_back(kind, distance, Length);
+  }
+
+ private:
+  std::vector<TToken>& tokens_;
+};
+
+// The greedy walk from `position` until it reaches `stop` (at least one step); returns where
+// its last step ends. The finder's own type is used, so the program's finder is called
+// directly (and inlined) rather than through the interface.
+template <typename TFinder, typename TSink>
+std::int32_t Walk(TFinder& finder, std::int32_t position, std::int32_t stop, TSink& sink) {
+  do {
+    if constexpr (requires { finder.NoCandidateAt(position); }) {
+      // Most steps on incompressible input: one look at the chains settles all four searches.
+      if (finder.NoCandidateAt(position)) {
+        sink.Literal(position);
+        position += 1;
+        continue;
+      }
+    }
+    if (const TLongMatch match = finder.FindLongMatch(position); match.Distance != 0) {
+      sink.LongCopy(match.Distance, match.Length);
+      position += match.Length;
+    } else if (const std::int32_t d4 = finder.FindShortMatch(position, 4); d4 != 0) {
+      sink.template ShortCopy<4>(d4);
+      position += 4;
+    } else if (const std::int32_t d3 = finder.FindShortMatch(position, 3); d3 != 0) {
+      sink.template ShortCopy<3>(d3);
+      position += 3;
+    } else if (const std::int32_t d2 = finder.FindShortMatch(position, 2); d2 != 0) {
+      sink.template ShortCopy<2>(d2);
+      position += 2;
+    } else {
+      sink.Literal(position);
+      position += 1;
+    }
+  } while (position < stop);
+  return position;
+}
+
+// Writes a kept step, from `from` on when the true walk meets it inside a run of literals.
+void WriteToken(const TToken& token, std::int32_t at, std::int32_t from, TTokenWriter& writer) {
+  switch (token.Kind()) {
+    case TToken::TKind::Literals:
+      for (std::int32_t p = from; p < at + token.Length(); ++p) writer.Literal(p);
+      break;
+    case TToken::TKind::LongCopy:
+      writer.LongCopy(token.Distance, token.Length());
+      break;
+    case TToken::TKind::Copy4:
+      writer.ShortCopy<4>(token.Distance);
+      break;
+    case TToken::TKind::Copy3:
+      writer.ShortCopy<3>(token.Distance);
+      break;
+    case TToken::TKind::Copy2:
+      writer.ShortCopy<2>(token.Distance);
+      break;
+  }
+}
+
+// A chunk's own walk: its steps from the chunk's start, and where the last one ends.
+struct TChunkWalk {
+  std::vector<TToken> tokens;
+  std::int32_t end = 0;
+};
+
 }  // namespace
 
-TDosDatCompressor::TDosDatCompressor() : TDosDatCompressor(std::make_unique<TChainMatchFinder>()) {}
+TDosDatCompressor::TDosDatCompressor(const TPackOptions& options)
+    : TDosDatCompressor(std::make_unique<TChainMatchFinder>(), options) {}
 
-TDosDatCompressor::TDosDatCompressor(std::unique_ptr<TMatchFinder> finder)
-    : Finder(std::move(finder)) {}
+TDosDatCompressor::TDosDatCompressor(std::unique_ptr<TMatchFinder> finder,
+                                     const TPackOptions& options)
+    : Finder(std::move(finder)), Options(options) {}
 
 TDosDatCompressor::~TDosDatCompressor() = default;
 
 std::int32_t TDosDatCompressor::PackSection(TStream& source, TStream& target) {
   const std::int64_t size = source.Remaining();
   if (size > kLargestStored) ThrowTooLarge(size);
-  if (size == 0) {
-    target.Write(kEmptySection);
-    return format::kMinSectionSize;
+  TByteBuffer section;
+  if (const auto* memory = dynamic_cast<const TMemoryStream*>(&source)) {
+    const auto start = static_cast<std::size_t>(source.Position());
+    section = PackSectionBytes(memory->Bytes().subspan(start, static_cast<std::size_t>(size)));
+    source.Seek(source.Position() + size);
+  } else {
+    TByteBuffer input;
+    try {
+      input.resize(static_cast<std::size_t>(size));
+    } catch (const std::bad_alloc&) {
+      throw EOutOfMemory();
+    }
+    source.ReadBuffer(input);
+    section = PackSectionBytes(input);
   }
+  target.Write(section);
+  return static_cast<std::int32_t>(section.size());
+}
+
+std::int32_t TDosDatCompressor::PackSection(std::span<const std::uint8_t> input, TStream& target) {
+  const TByteBuffer section = PackSectionBytes(input);
+  target.Write(section);
+  return static_cast<std::int32_t>(section.size());
+}
+
+TByteBuffer TDosDatCompressor::PackSectionBytes(std::span<const std::uint8_t> input) {
+  const auto size = static_cast<std::int64_t>(input.size());
+  if (size > kLargestStored) ThrowTooLarge(size);
+  if (size == 0) return TByteBuffer(kEmptySection.begin(), kEmptySection.end());
 
   struct TGuard {
     TDosDatCompressor& self;
     ~TGuard() { self.Release(); }
   } guard{*this};
 
-  std::array<std::uint8_t, format::kHeaderSize> header{};
   try {
-    LastIndex = static_cast<std::int32_t>(size - 1);
-    Input.assign(static_cast<std::size_t>(size), 0);
-    Output.Reset(static_cast<std::size_t>(PayloadBound(size)));
-    source.ReadBuffer(Input);
-    Finder->Reset(Input);
-    EncodeAll();
+    // The header goes in front of the payload, so the section is one buffer.
+    Output.Reset(static_cast<std::size_t>(PayloadBound(size)), format::kHeaderSize);
+    Finder->Reset(input);
+    Encode(input);
     Output.Finish();
   } catch (const std::bad_alloc&) {
     throw EOutOfMemory();
@@ -69,91 +271,115 @@ std::int32_t TDosDatCompressor::PackSection(TStream& source, TStream& target) {
 
   const std::int64_t section_size = Output.OutIndex() + 1 + format::kHeaderSize;
   if (section_size > kLargestStored) ThrowTooLarge(size);
-  const std::span<const std::uint8_t> payload = Output.Payload();
   std::uint8_t checksum = 0;
-  for (const std::uint8_t b : payload) checksum ^= b;
-  header[format::kBitCountOffset] = static_cast<std::uint8_t>(8 - Output.FreeBits());
-  header[format::kChecksumOffset] = checksum;
-  PutBigEndian32(&header[format::kDecompressedSizeOffset], static_cast<std::uint32_t>(size));
-  PutBigEndian32(&header[format::kCompressedSizeOffset], static_cast<std::uint32_t>(section_size));
-  target.Write(header);
-  target.Write(payload);
-  return static_cast<std::int32_t>(section_size);
+  for (const std::uint8_t b : Output.Payload()) checksum ^= b;
+  const auto bit_count = static_cast<std::uint8_t>(8 - Output.FreeBits());
+  TByteBuffer section = Output.TakeBuffer();
+  section[format::kBitCountOffset] = bit_count;
+  section[format::kChecksumOffset] = checksum;
+  PutBigEndian32(&section[format::kDecompressedSizeOffset], static_cast<std::uint32_t>(size));
+  PutBigEndian32(&section[format::kCompressedSizeOffset], static_cast<std::uint32_t>(section_size));
+  return section;
 }
 
-void TDosDatCompressor::EncodeAll() {
+void TDosDatCompressor::Encode(std::span<const std::uint8_t> input) {
+  const auto size = static_cast<std::int32_t>(input.size());
+  const int threads = std::max(Options.Threads, 1);
+  std::int32_t chunk = Options.ChunkSize;
+  if (chunk <= 0) {
+    chunk = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(size / (std::int64_t{threads} * kChunksPerThread) + 1,
+                                 kSmallestAutoChunk, kLargestAutoChunk));
+  }
+  if (threads > 1 && size > chunk) {
+    EncodeOnThreads(input, threads, chunk);
+    return;
+  }
+  TTokenWriter writer(Output, input.data());
   if (auto* chain = dynamic_cast<TChainMatchFinder*>(Finder.get())) {
-    EncodeAll(*chain);
+    static_cast<void>(Walk(*chain, 0, size, writer));
   } else {
-    EncodeAll(*Finder);
+    static_cast<void>(Walk(*Finder, 0, size, writer));
   }
+  writer.Flush();
 }
 
-template <typename TFinder>
-void TDosDatCompressor::EncodeAll(TFinder& finder) {
-  Position = 0;
-  PendingLiterals = 0;
-  do {
-    if constexpr (requires { finder.NoCandidateAt(Position); }) {
-      // Most steps on incompressible input: one look at the chains settles all four searches.
-      if (finder.NoCandidateAt(Position)) {
-        PutLiteral();
-        continue;
+void TDosDatCompressor::EncodeOnThreads(std::span<const std::uint8_t> input, int threads,
+                                        std::int32_t chunk) {
+  const auto size = static_cast<std::int32_t>(input.size());
+  const TMatchLimits& limits = Finder->Limits();
+  // Kept steps hold distances in 16 bits (every window is at most 65536) and lengths in 13.
+  if (limits.MaxLength > TToken::kMaxLength) {
+    throw std::invalid_argument("match length limit too large for several threads");
+  }
+  const std::int64_t chunks = (std::int64_t{size} + chunk - 1) / chunk;
+  threads = static_cast<int>(std::min<std::int64_t>(threads, chunks));
+  const std::int32_t block = std::min(chunk, TChainMatchFinder::kBlockSize);
+
+  // The walk across chunk edges: the program's finder gets a short-block copy of its own
+  // kind; any other finder (a test's reference search) walks them itself.
+  std::unique_ptr<TChainMatchFinder> edge_finder;
+  TMatchFinder* edge = Finder.get();
+  if (dynamic_cast<TChainMatchFinder*>(Finder.get()) != nullptr) {
+    edge_finder = std::make_unique<TChainMatchFinder>(limits, kEdgeWalkBlock);
+    edge_finder->Reset(input);
+    edge = edge_finder.get();
+  }
+
+  // One finder per worker, reused for its chunks (which it takes in increasing order, as the
+  // finder's block-wise build likes).
+  std::vector<std::unique_ptr<TChainMatchFinder>> finders(static_cast<std::size_t>(threads));
+  TTokenWriter writer(Output, input.data());
+  std::int32_t position = 0;  // where the true walk has got to
+
+  const auto walk_chunk = [&](int worker, std::int64_t index) {
+    auto& finder = finders[static_cast<std::size_t>(worker)];
+    if (!finder) {
+      finder = std::make_unique<TChainMatchFinder>(limits, block);
+      finder->Reset(input);
+    }
+    const auto start = static_cast<std::int32_t>(index * chunk);
+    const auto stop =
+        static_cast<std::int32_t>(std::min<std::int64_t>(size, start + std::int64_t{chunk}));
+    TChunkWalk result;
+    TTokenRecorder recorder(result.tokens);
+    result.end = Walk(*finder, start, stop, recorder);
+    return result;
+  };
+
+  const auto adopt_chunk = [&](std::int64_t index, TChunkWalk& walk) {
+    // The true walk has reached the chunk's start or gone past it (each walk runs until it
+    // reaches its chunk's end).
+    std::int32_t at = static_cast<std::int32_t>(index * chunk);
+    std::size_t t = 0;
+    while (position < walk.end) {
+      while (at + walk.tokens[t].Length() <= position) at += walk.tokens[t++].Length();
+      const TToken& token = walk.tokens[t];
+      if (at == position || token.Kind() == TToken::TKind::Literals) {
+        // The walks meet: the rest of the chunk's steps are the true ones.
+        WriteToken(token, at, position, writer);
+        for (at += token.Length(), ++t; t < walk.tokens.size(); at += walk.tokens[t++].Length()) {
+          WriteToken(walk.tokens[t], at, at, writer);
+        }
+        position = walk.end;
+        break;
       }
+      // Inside one of the chunk's steps: one true step.
+      position = Walk(*edge, position, position + 1, writer);
     }
-    if (const TLongMatch match = FindLongMatch(finder); match.Distance != 0) {
-      FlushLiterals();
-      PutBits(format::kLongCopyDistanceBits, static_cast<std::uint32_t>(match.Distance - 1));
-      PutBits(format::kLongCopyLengthBits, static_cast<std::uint32_t>(match.Length - 1));
-      PutBits(3, format::kCodeLongCopy);
-      Position += match.Length;
-    } else if (const std::int32_t d4 = FindShortMatch(finder, 4); d4 != 0) {
-      FlushLiterals();
-      PutBits(format::kCopy4DistanceBits, static_cast<std::uint32_t>(d4 - 1));
-      PutBits(3, format::kCodeCopy4);
-      Position += 4;
-    } else if (const std::int32_t d3 = FindShortMatch(finder, 3); d3 != 0) {
-      FlushLiterals();
-      PutBits(format::kCopy3DistanceBits, static_cast<std::uint32_t>(d3 - 1));
-      PutBits(3, format::kCodeCopy3);
-      Position += 3;
-    } else if (const std::int32_t d2 = FindShortMatch(finder, 2); d2 != 0) {
-      FlushLiterals();
-      PutBits(format::kCopy2DistanceBits, static_cast<std::uint32_t>(d2 - 1));
-      PutBits(2, format::kCodeCopy2);
-      Position += 2;
-    } else {
-      PutLiteral();
-    }
-  } while (Position <= LastIndex);
-  FlushLiterals();
-}
+    std::vector<TToken>().swap(walk.tokens);
+  };
 
-void TDosDatCompressor::PutLiteral() {
-  PutBits(8, Input[static_cast<std::size_t>(Position)]);
-  if (++PendingLiterals == format::kMaxLongRun) FlushLiterals();
-  Position += 1;
-}
-
-void TDosDatCompressor::FlushLiterals() {
-  if (PendingLiterals == 0) return;
-  if (PendingLiterals <= format::kMaxShortRun) {
-    PutBits(format::kShortRunCountBits, PendingLiterals - 1u);
-    PutBits(2, format::kCodeShortLiterals);
-  } else {
-    PutBits(format::kLongRunCountBits, PendingLiterals - 1u - format::kMaxShortRun);
-    PutBits(3, format::kCodeLongLiterals);
-  }
-  PendingLiterals = 0;
+  // A chunk ahead per thread keeps every thread busy while the true walk takes the oldest.
+  RunInOrder<TChunkWalk>(chunks, threads, threads, walk_chunk, adopt_chunk);
+  // Every chunk's walk runs to its end, the last one to the input's end.
+  if (position != size) throw std::logic_error("chunk walks did not cover the input");
+  writer.Flush();
 }
 
 void TDosDatCompressor::Release() {
   Finder->Reset({});
   Output.Release();
-  Input = {};
-  LastIndex = -1;
-  Position = 0;
-  PendingLiterals = 0;
 }
 
 void PackSectionTo(TStream& source, TStream& target) {

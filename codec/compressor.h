@@ -7,22 +7,46 @@
 // written before the next copy, when 264 have gathered, or at the end. Which repeat each step
 // takes is the match finder's answer, and every match finder gives the same answers, so a
 // given input always gives the same section bytes.
+//
+// On several threads. The step taken at a position depends on nothing but the input from
+// there on (the match finder's answers are fixed by the position and the input; the room
+// before the end counts from the input's end, which every thread sees), never on the steps
+// before it. The one thing the steps before decide is where literal run headers go, and
+// that is settled only when the bits are written. So a large input is cut into chunks, and
+// each thread walks the greedy steps of a chunk from the chunk's start on its own. The true
+// walk, coming from the chunk before, usually enters a chunk inside one of its steps, not at
+// the chunk's start; from that point it is walked step by step until it lands where one of
+// the chunk's own steps starts (any byte of a run of literals is such a start), and from
+// there on the two walks are one and the same, so the rest of the chunk's steps is taken as
+// it is. The bits are then written in one pass, in order, as the one-thread walk writes them.
 #include <cstdint>
 #include <memory>
-#include <vector>
+#include <span>
 
 #include "codec/bit_writer.h"
 #include "codec/match_finder.h"
+#include "platform/byte_buffer.h"
 #include "platform/stream.h"
 
 namespace dat {
 
+struct TPackOptions {
+  // Threads that walk one section; 1 walks it on the calling thread alone.
+  int Threads = 1;
+  // Input bytes per chunk on several threads; 0 lets the compressor choose. Tests make it
+  // tiny so that chunk edges fall everywhere.
+  std::int32_t ChunkSize = 0;
+};
+
 class TDosDatCompressor {
  public:
   // The program's compressor, with the fast exact match finder.
-  TDosDatCompressor();
-  // A compressor that searches with `finder` (tests compare searches through it).
-  explicit TDosDatCompressor(std::unique_ptr<TMatchFinder> finder);
+  explicit TDosDatCompressor(const TPackOptions& options = {});
+  // A compressor that searches with `finder` (tests compare searches through it). On several
+  // threads the chunks are walked with the fast search under the finder's limits, and the
+  // steps between them with `finder` itself.
+  explicit TDosDatCompressor(std::unique_ptr<TMatchFinder> finder,
+                             const TPackOptions& options = {});
   ~TDosDatCompressor();
   TDosDatCompressor(const TDosDatCompressor&) = delete;
   TDosDatCompressor& operator=(const TDosDatCompressor&) = delete;
@@ -31,39 +55,26 @@ class TDosDatCompressor {
   // the target's position. Returns the section's size (payload + 10). EReadError when the
   // source delivers less than it holds, EOutOfMemory when the buffers do not fit, and the
   // codec's "too large" error when the sizes do not fit the header; then nothing is written.
-  // The target's own write errors pass through and may leave part of a section behind.
+  // The target's own write errors pass through and may leave part of a section behind. The
+  // bytes of a memory stream are compressed where they are, without a copy.
   std::int32_t PackSection(TStream& source, TStream& target);
+  // The same for bytes in memory.
+  std::int32_t PackSection(std::span<const std::uint8_t> input, TStream& target);
+  // The whole section, header and payload, in one buffer.
+  [[nodiscard]] TByteBuffer PackSectionBytes(std::span<const std::uint8_t> input);
 
  private:
-  // Runs the greedy walk with the finder's own type, so the program's finder is called
-  // directly (and inlined) rather than through the interface.
-  void EncodeAll();
-  template <typename TFinder>
-  void EncodeAll(TFinder& finder);
-  template <typename TFinder>
-  [[nodiscard]] TLongMatch FindLongMatch(TFinder& finder) {
-    return finder.FindLongMatch(Position);
-  }
-  template <typename TFinder>
-  [[nodiscard]] std::int32_t FindShortMatch(TFinder& finder, std::int32_t length) {
-    return finder.FindShortMatch(Position, length);
-  }
-  // The literal step: the byte goes out now, its run's header later.
-  void PutLiteral();
-  void FlushLiterals();
-  void PutBits(int count, std::uint32_t value) { Output.PutBits(count, value); }
+  void Encode(std::span<const std::uint8_t> input);
+  void EncodeOnThreads(std::span<const std::uint8_t> input, int threads, std::int32_t chunk);
   void Release();
 
   std::unique_ptr<TMatchFinder> Finder;
-  // The working state of one PackSection; the buffers are released when it ends. OutIndex
-  // and FreeBits are kept by the bit writer; its buffer is sized once from the proven bound
-  // on the payload (bit_writer.h) and checks its room on every store, so no OutCapacity needs
-  // tracking while the payload outgrows the input.
-  std::int32_t LastIndex = -1;
-  std::int32_t Position = 0;
-  std::uint16_t PendingLiterals = 0;
+  TPackOptions Options;
+  // The payload of one PackSection, released when it ends. OutIndex and FreeBits are kept by
+  // the bit writer; its buffer is sized once from the proven bound on the payload
+  // (bit_writer.h) and checks its room on every store, so no OutCapacity needs tracking
+  // while the payload outgrows the input.
   TBitWriter Output;
-  std::vector<std::uint8_t> Input;
 };
 
 // One section through a compressor made for it alone.

@@ -20,6 +20,12 @@
 // Copies and literal runs may write a few bytes below the ones they produce, into output not
 // yet produced; a later token overwrites them, and such writes are made only where those
 // bytes exist (at least eight bytes remain below).
+//
+// The same reader can compare instead of write: given the bytes a section should give, it
+// checks each token's bytes against them, so a save can read back a section it compressed
+// without a buffer for its whole output. A copy's bytes are then checked against the expected
+// bytes above them, which is the same as checking them against the decoded ones: every byte
+// above the reading point has already been found equal.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -84,9 +90,13 @@ std::uint32_t XorOf(const std::uint8_t* begin, const std::uint8_t* end) {
   return folded;
 }
 
+// Writes into the output (Compare false) or compares with the expected output (Compare true).
+template <bool Compare>
 class TFastReader {
+  using TOutput = std::conditional_t<Compare, const std::uint8_t, std::uint8_t>;
+
  public:
-  TFastReader(std::span<const std::uint8_t> source, std::span<std::uint8_t> destination,
+  TFastReader(std::span<const std::uint8_t> source, std::span<TOutput> destination,
               std::uint8_t bitCount)
       : source_(source.data()),
         sourceSize_(static_cast<std::int64_t>(source.size())),
@@ -101,7 +111,8 @@ class TFastReader {
                  ~std::uint64_t{0} << (64 - bitCount);
   }
 
-  // The checksum when the section decoded; nothing when the literal reader must decide.
+  // The checksum when the section decoded; nothing when the literal reader must decide, or
+  // when a byte differed from the expected one (Differed then tells).
   std::optional<std::uint32_t> Run() {
     while (remaining_ > 0) {
       if (available_ < kLongCopyTokenBits) Refill();
@@ -145,13 +156,15 @@ class TFastReader {
       if (offset >= 0) {
         // The first byte copied, the highest, comes from remaining_ + offset.
         if (remaining_ + offset >= outputSize_) return std::nullopt;
-        Copy(count, offset + 1);
+        if (!Copy(count, offset + 1)) return std::nullopt;
       } else if (!Literals(count)) {
         return std::nullopt;
       }
     }
     return Checksum();
   }
+
+  [[nodiscard]] bool Differed() const { return differed_; }
 
  private:
   void Refill() {
@@ -173,24 +186,33 @@ class TFastReader {
   }
 
   // Output bytes [remaining_ - count, remaining_) from distance bytes above, highest first.
-  void Copy(std::int64_t count, std::int64_t distance) {
-    std::uint8_t* const end = output_ + remaining_;
+  // False when they differ from the expected ones.
+  bool Copy(std::int64_t count, std::int64_t distance) {
+    TOutput* const end = output_ + remaining_;
     remaining_ -= count;
-    if (distance >= 8 && remaining_ >= 8) {
-      // Chunks of eight, highest first; with a distance of eight or more no chunk overlaps
-      // its own source, which lies wholly in bytes already final.
-      std::uint8_t* chunk = end;
-      do {
-        chunk -= 8;
-        std::memcpy(chunk, chunk + distance, 8);
-      } while (chunk > end - count);
-    } else if (distance == 1) {
-      std::memset(end - count, *end, static_cast<std::size_t>(count));
+    if constexpr (Compare) {
+      // Byte p must equal byte p + distance for each p of the copy: ranges compared as read.
+      differed_ =
+          std::memcmp(end - count, end - count + distance, static_cast<std::size_t>(count)) != 0;
+      return !differed_;
     } else {
-      for (std::uint8_t* byte = end; byte > end - count;) {
-        --byte;
-        *byte = byte[distance];
+      if (distance >= 8 && remaining_ >= 8) {
+        // Chunks of eight, highest first; with a distance of eight or more no chunk overlaps
+        // its own source, which lies wholly in bytes already final.
+        std::uint8_t* chunk = end;
+        do {
+          chunk -= 8;
+          std::memcpy(chunk, chunk + distance, 8);
+        } while (chunk > end - count);
+      } else if (distance == 1) {
+        std::memset(end - count, *end, static_cast<std::size_t>(count));
+      } else {
+        for (std::uint8_t* byte = end; byte > end - count;) {
+          --byte;
+          *byte = byte[distance];
+        }
       }
+      return true;
     }
   }
 
@@ -205,10 +227,14 @@ class TFastReader {
       const int shift = available_;
       std::uint64_t carried = reservoir_;
       const std::uint8_t* from = source_ + next_ - 7;
-      std::uint8_t* to = output_ + remaining_ - 8;
+      TOutput* to = output_ + remaining_ - 8;
       for (std::int64_t k = 0; k < words; ++k, from -= 8, to -= 8) {
         const std::uint64_t word = ReverseBitsOfEachByte(LoadLittleEndian(from));
-        StoreLittleEndian(to, carried | word >> shift);
+        if constexpr (Compare) {
+          if (LoadLittleEndian(to) != (carried | word >> shift)) return Differs();
+        } else {
+          StoreLittleEndian(to, carried | word >> shift);
+        }
         carried = shift == 0 ? 0 : word << (64 - shift);
       }
       reservoir_ = carried;
@@ -220,7 +246,12 @@ class TFastReader {
       if (available_ < 56) Refill();
       const std::int64_t fields = std::min<std::int64_t>(count, available_ >> 3);
       if (fields == 0) return false;
-      if (remaining_ >= 8) {
+      if constexpr (Compare) {
+        for (std::int64_t i = 0; i < fields; ++i) {
+          if (output_[remaining_ - 1 - i] != static_cast<std::uint8_t>(reservoir_ >> (56 - 8 * i)))
+            return Differs();
+        }
+      } else if (remaining_ >= 8) {
         StoreLittleEndian(output_ + remaining_ - 8, reservoir_);
       } else {
         for (std::int64_t i = 0; i < fields; ++i) {
@@ -232,6 +263,11 @@ class TFastReader {
       count -= fields;
     }
     return true;
+  }
+
+  bool Differs() {
+    differed_ = true;
+    return false;
   }
 
   // The literal reader loads a byte only when it needs one of its bits, so the bytes loaded
@@ -250,9 +286,10 @@ class TFastReader {
   int bitCount_;
   std::uint64_t reservoir_ = 0;
   int available_;  // valid bits at the reservoir's top
-  std::uint8_t* output_;
+  TOutput* output_;
   std::int64_t outputSize_;
   std::int64_t remaining_;  // output bytes not yet produced
+  bool differed_ = false;
 };
 
 }  // namespace
@@ -264,9 +301,22 @@ std::uint32_t DecodePayloadFast(std::span<const std::uint8_t> source,
   // and only the literal reader knows where. Bit counts the writer never produces go there too.
   if (static_cast<std::int64_t>(destination.size()) == decompressedSize && bitCount >= 1 &&
       bitCount <= 8) {
-    if (const auto checksum = TFastReader(source, destination, bitCount).Run()) return *checksum;
+    if (const auto checksum = TFastReader<false>(source, destination, bitCount).Run()) {
+      return *checksum;
+    }
   }
   return DecodePayload(source, destination, bitCount, decompressedSize);
+}
+
+TPayloadComparison ComparePayloadFast(std::span<const std::uint8_t> source,
+                                      std::span<const std::uint8_t> expected,
+                                      std::uint8_t bitCount) {
+  if (bitCount < 1 || bitCount > 8) return {TPayloadComparison::TResult::Undecided, 0};
+  TFastReader<true> reader(source, expected, bitCount);
+  if (const auto checksum = reader.Run()) return {TPayloadComparison::TResult::Same, *checksum};
+  return {reader.Differed() ? TPayloadComparison::TResult::Differs
+                            : TPayloadComparison::TResult::Undecided,
+          0};
 }
 
 }  // namespace dat

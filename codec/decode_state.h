@@ -70,6 +70,23 @@ struct TDecodeState {
                                               std::span<std::uint8_t> destination,
                                               std::uint8_t bitCount, std::int32_t decompressedSize);
 
+// What ComparePayloadFast found.
+struct TPayloadComparison {
+  enum class TResult {
+    Same,       // the payload gives exactly the expected bytes; Checksum as DecodePayload's
+    Differs,    // a byte it gives differs from the expected one
+    Undecided,  // the fast reader gave up: only a full decode can tell
+  };
+  TResult Result = TResult::Undecided;
+  std::uint32_t Checksum = 0;
+};
+
+// Decodes like DecodePayloadFast a payload meant to give `expected` (the whole output), but
+// compares each byte with it instead of writing it, so no output buffer is needed.
+[[nodiscard]] TPayloadComparison ComparePayloadFast(std::span<const std::uint8_t> source,
+                                                    std::span<const std::uint8_t> expected,
+                                                    std::uint8_t bitCount);
+
 // The literal reader's steps, on a state that DecodePayload has set up.
 [[nodiscard]] std::uint32_t TakeBits(TDecodeState& state, int count);
 void CopyBack(TDecodeState& state, std::int32_t count, int distanceBits);

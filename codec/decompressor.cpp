@@ -8,6 +8,7 @@
 #include "codec/codec_texts.h"
 #include "codec/decode_state.h"
 #include "platform/format.h"
+#include "platform/memory_stream.h"
 
 namespace dat {
 
@@ -65,21 +66,50 @@ std::int32_t TDosDatDecompressor::UnpackSection(TStream& source, TStream& target
     if (source.Position() < source.Size()) source.Seek(source.Size());
     throw EReadError();
   }
-  const auto payload = Allocate(header.CSize);
+  // A payload already in memory is read where it is.
+  std::unique_ptr<std::uint8_t[]> payload;
+  std::span<const std::uint8_t> payloadBytes;
+  if (const auto* memory = dynamic_cast<const TMemoryStream*>(&source)) {
+    payloadBytes = memory->Bytes().subspan(static_cast<std::size_t>(source.Position()),
+                                           static_cast<std::size_t>(header.CSize));
+    source.Seek(source.Position() + header.CSize);
+  } else {
+    payload = Allocate(header.CSize);
+    const std::span<std::uint8_t> read(payload.get(), static_cast<std::size_t>(header.CSize));
+    source.ReadBuffer(read);
+    payloadBytes = read;
+  }
   // The output buffer holds only what the payload can produce (decode_state.h).
   const std::int32_t window = DecodeWindowSize(header.CSize, header.BitCount, header.DSize);
-  const auto output = Allocate(window);
-  const std::span<std::uint8_t> payloadBytes(payload.get(), static_cast<std::size_t>(header.CSize));
-  const std::span<std::uint8_t> outputBytes(output.get(), static_cast<std::size_t>(window));
-  source.ReadBuffer(payloadBytes);
+  const auto decode = [&](std::span<std::uint8_t> outputBytes) {
+    const std::uint32_t checksum =
+        path_ == TDecodePath::Literal
+            ? DecodePayload(payloadBytes, outputBytes, header.BitCount, header.DSize)
+            : DecodePayloadFast(payloadBytes, outputBytes, header.BitCount, header.DSize);
+    if (checksum != header.Checksum) throw EChecksumError(std::string(texts::kChecksumError));
+    // A section that decoded produced every output byte, so its buffer held all of them.
+    if (window != header.DSize) throw std::logic_error("section output outgrew its bound");
+  };
 
-  const std::uint32_t checksum =
-      path_ == TDecodePath::Literal
-          ? DecodePayload(payloadBytes, outputBytes, header.BitCount, header.DSize)
-          : DecodePayloadFast(payloadBytes, outputBytes, header.BitCount, header.DSize);
-  if (checksum != header.Checksum) throw EChecksumError(std::string(texts::kChecksumError));
-  // A section that decoded produced every output byte, so its buffer held all of them.
-  if (window != header.DSize) throw std::logic_error("section output outgrew its bound");
+  // Appending to bytes in memory, the section is decoded into its final place, and taken
+  // away again unless it decoded and its checksum matched.
+  auto* memory = dynamic_cast<TMemoryStream*>(&target);
+  if (memory != nullptr && static_cast<TStream*>(memory) != &source &&
+      memory->Position() == memory->Size() && window == header.DSize) {
+    const auto before = static_cast<std::size_t>(memory->Size());
+    const std::span<std::uint8_t> outputBytes = memory->Extend(static_cast<std::size_t>(window));
+    try {
+      decode(outputBytes);
+    } catch (...) {
+      memory->Truncate(before);
+      throw;
+    }
+    memory->Seek(static_cast<std::int64_t>(before) + header.DSize);
+    return header.DSize;
+  }
+  const auto output = Allocate(window);
+  const std::span<std::uint8_t> outputBytes(output.get(), static_cast<std::size_t>(window));
+  decode(outputBytes);
   target.Write(outputBytes);
   return header.DSize;
 }

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "codec/format.h"
+#include "document/row_moves.h"
 #include "document/section_kind.h"
 #include "document/section_names.h"
 #include "platform/atomic_file.h"
@@ -53,6 +54,7 @@ void TDatDocument::New() {
   sections_.Clear();
   file_name_.clear();
   saved_ = true;
+  history_.Clear();
 }
 
 TOpenResult TDatDocument::Open(const std::string& path, const TReadProgress& progress) {
@@ -61,6 +63,7 @@ TOpenResult TDatDocument::Open(const std::string& path, const TReadProgress& pro
   file_name_ = path;
   saved_ = true;
   sections_.Clear();
+  history_.Clear();
   TFileStream file(path, TFileStream::TMode::OpenRead);
 
   // Where the last two sections ended: a last section that took fewer bytes than a header is
@@ -112,6 +115,7 @@ void TDatDocument::Save(const TProgress& progress) {
   }
   file.Commit();
   saved_ = true;
+  history_.MarkSaved();
 }
 
 void TDatDocument::SaveAs(const std::string& path, const TProgress& progress) {
@@ -119,18 +123,21 @@ void TDatDocument::SaveAs(const std::string& path, const TProgress& progress) {
   Save(progress);
 }
 
-int TDatDocument::AddFiles(const std::vector<std::string>& paths) {
-  // A file that cannot be read ends the command there; the ones before it stay added.
+int TDatDocument::AddFiles(const std::vector<std::string>& paths, TRowSelection selection) {
+  // A file that cannot be read ends the command there; the ones before it stay added, and
+  // are one step to undo like a complete Add.
+  TSections before = sections_;
   int added = 0;
   for (const std::string& path : paths) {
     try {
       sections_.Add(LoadSection(path));
     } catch (...) {
+      if (added > 0) Changed(std::move(before), std::move(selection));
       RethrowForItem(added);
     }
     ++added;
-    saved_ = false;
   }
+  if (added > 0) Changed(std::move(before), std::move(selection));
   return added;
 }
 
@@ -138,9 +145,11 @@ bool TDatDocument::DeleteRows(const std::vector<int>& rows) {
   for (const int row : rows) CheckRow(row, Count());
   // From the last row up, so every number keeps meaning the row it meant before.
   const std::set<int> doomed(rows.begin(), rows.end());
+  if (doomed.empty()) return false;
+  TSections before = sections_;
   for (auto row = doomed.rbegin(); row != doomed.rend(); ++row) sections_.Delete(*row);
-  if (!doomed.empty()) saved_ = false;
-  return !doomed.empty();
+  Changed(std::move(before), TRowSelection(doomed.begin(), doomed.end()));
+  return true;
 }
 
 std::vector<bool> TDatDocument::MoveUp(std::vector<bool> selected) {
@@ -154,6 +163,11 @@ std::vector<bool> TDatDocument::MoveDown(std::vector<bool> selected) {
 std::vector<bool> TDatDocument::MoveSelected(std::vector<bool> selected, int step) {
   const int count = Count();
   selected.resize(static_cast<std::size_t>(count), false);
+  TRowSelection selected_rows;
+  for (int row = 0; row < count; ++row) {
+    if (selected[static_cast<std::size_t>(row)]) selected_rows.push_back(row);
+  }
+  TSections before = sections_;
   // Each selected row moves on its own, starting at the edge it moves towards: a block away
   // from that edge moves as a block; at the edge, the row there stays and the next one
   // trades places with it.
@@ -168,7 +182,7 @@ std::vector<bool> TDatDocument::MoveSelected(std::vector<bool> selected, int ste
     selected[to] = true;
     moved = true;
   }
-  if (moved) saved_ = false;
+  if (moved) Changed(std::move(before), std::move(selected_rows));
   return selected;
 }
 
@@ -176,18 +190,53 @@ bool TDatDocument::MoveRow(int from, int to) {
   CheckRow(from, Count());
   CheckRow(to, Count());
   if (from == to) return false;
+  TSections before = sections_;
   sections_.Move(from, to);
-  saved_ = false;
+  Changed(std::move(before), {from});
   return true;
+}
+
+TRowSelection TDatDocument::MoveRows(const std::vector<int>& rows, int before) {
+  TRowsMove move = MoveRowsBefore(Count(), rows, before);
+  if (move.changed) {
+    TSections old = sections_;
+    Reorder(sections_, move.order);
+    TRowSelection moved(rows);
+    std::sort(moved.begin(), moved.end());
+    moved.erase(std::unique(moved.begin(), moved.end()), moved.end());
+    Changed(std::move(old), std::move(moved));
+  }
+  return std::move(move.rows);
 }
 
 void TDatDocument::Replace(int row, const std::string& path) {
   CheckRow(row, Count());
-  sections_.Replace(row, LoadSection(path));
+  // The file is read before anything changes, so a file that cannot be read changes nothing.
+  std::shared_ptr<TDatSection> section = LoadSection(path);
+  TSections before = sections_;
+  sections_.Replace(row, std::move(section));
+  Changed(std::move(before), {row});
+}
+
+bool TDatDocument::Undo(TRowSelection& selection) {
+  if (!history_.Undo(sections_, selection)) return false;
+  saved_ = history_.AtSavedState();
+  return true;
+}
+
+bool TDatDocument::Redo(TRowSelection& selection) {
+  if (!history_.Redo(sections_, selection)) return false;
+  saved_ = history_.AtSavedState();
+  return true;
+}
+
+void TDatDocument::Changed(TSections before, TRowSelection selection) noexcept {
+  history_.Record(std::move(before), std::move(selection));
   saved_ = false;
 }
 
-void TDatDocument::Import(const TDatDocument& source, const std::vector<int>& rows, int at) {
+void TDatDocument::Import(const TDatDocument& source, const std::vector<int>& rows, int at,
+                          TRowSelection selection) {
   if (at != Count()) CheckRow(at, Count());
   for (const int row : rows) CheckRow(row, source.Count());
   // All shares are taken before anything is put in, so a document importing from itself sees
@@ -195,8 +244,10 @@ void TDatDocument::Import(const TDatDocument& source, const std::vector<int>& ro
   std::vector<std::shared_ptr<TDatSection>> taken;
   taken.reserve(rows.size());
   for (const int row : rows) taken.push_back(source.sections_.Share(row));
+  if (taken.empty()) return;
+  TSections before = sections_;
   for (auto& section : taken) sections_.Insert(at++, std::move(section));
-  if (!taken.empty()) saved_ = false;
+  Changed(std::move(before), std::move(selection));
 }
 
 void TDatDocument::ExtractRow(int row, const std::string& name) const {

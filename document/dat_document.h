@@ -4,6 +4,11 @@
 // user, show messages and keep the selection; what happens to the sections and files happens
 // here.
 //
+// Every command that changes the sections is a step that Undo takes back and Redo makes again,
+// each step bringing back the rows that were selected in its state; the commands that act on
+// selected rows take those rows, so the step remembers them. Open and New start a history of
+// their own, saving marks the state that the file on the disk now holds.
+//
 // Each command either completes or throws, and says in its comment what the document holds
 // when it throws. Files are written only through TAtomicFile: a file that existed is replaced
 // by a complete new one or stays as it was.
@@ -18,6 +23,7 @@
 
 #include "document/dat_file.h"
 #include "document/sections.h"
+#include "document/undo_history.h"
 #include "platform/errors.h"
 
 namespace dat {
@@ -68,12 +74,13 @@ class TDatDocument {
   // True when the document has no unsaved changes.
   [[nodiscard]] bool Saved() const { return saved_; }
 
-  // No sections, no name, nothing unsaved.
+  // No sections, no name, nothing unsaved, nothing to undo.
   void New();
 
-  // Takes the path as its name, marks itself saved and drops its sections, then reads the
-  // file. EFOpenError when the file cannot be opened (the document stays empty under the new
-  // name). Damaged data does not throw: the result names it, and the sections before it stay.
+  // Takes the path as its name, marks itself saved, drops its sections and its undo history,
+  // then reads the file. EFOpenError when the file cannot be opened (the document stays empty under
+  // the new name). Damaged data does not throw: the result names it, and the sections before it
+  // stay.
   TOpenResult Open(const std::string& path, const TReadProgress& progress = {});
 
   // Writes every section, in order, as the DAT file under the document's name (which must be
@@ -90,7 +97,8 @@ class TDatDocument {
 
   // Appends one section per file, in order; returns how many. EItemError naming the file that
   // could not be read: the ones before it stay added. Unsaved once anything was added.
-  int AddFiles(const std::vector<std::string>& paths);
+  // `selection` is what Undo selects again: the rows selected when the files were added.
+  int AddFiles(const std::vector<std::string>& paths, TRowSelection selection = {});
   // Deletes the sections at the given rows (any order, each once); false when there were none.
   bool DeleteRows(const std::vector<int>& rows);
   // Moves each selected row one place up (down), one row at a time from the top (bottom), and
@@ -102,6 +110,11 @@ class TDatDocument {
   // Moves the section at row `from` to row `to`; the ones between shift by one. False when
   // from == to: nothing changes.
   bool MoveRow(int from, int to);
+  // Moves the rows (any order, each once) together, in their order, into the gap before row
+  // `before` (Count() for the gap after the last row), as a drag within the list does
+  // (row_moves.h); returns where they are now, ascending. Dropped onto themselves they stay,
+  // and nothing changes.
+  TRowSelection MoveRows(const std::vector<int>& rows, int before);
   // The section at `row` takes the bytes of a file, keeping its place. When the file cannot be
   // read, its error goes to the caller and nothing changes.
   void Replace(int row, const std::string& path);
@@ -109,8 +122,18 @@ class TDatDocument {
   // Puts the sections at `rows` of another document (in that order; a row may come twice)
   // into this one, the first at row `at` (0 to Count(): Count() appends) and the others after
   // it. The sections are shared, not copied: neither document can change them in place.
-  // Unsaved once anything was put in.
-  void Import(const TDatDocument& source, const std::vector<int>& rows, int at);
+  // One step to undo, like Add, once anything was put in; `selection` as for AddFiles.
+  void Import(const TDatDocument& source, const std::vector<int>& rows, int at,
+              TRowSelection selection = {});
+
+  [[nodiscard]] bool CanUndo() const { return history_.CanUndo(); }
+  [[nodiscard]] bool CanRedo() const { return history_.CanRedo(); }
+  // Takes the last change back (makes the last one undone again). `selection` comes in as the
+  // rows selected now, kept with the state being left, and goes out as the rows selected in the
+  // state returned to. Back at the state last opened or saved, the document is saved again.
+  // False, changing nothing, when there is no step.
+  bool Undo(TRowSelection& selection);
+  bool Redo(TRowSelection& selection);
 
   // Writes the bytes of the section at `row` to the file `name`, which an existing file of
   // that name gives way to only once the copy is complete. The file's error when it fails.
@@ -123,10 +146,13 @@ class TDatDocument {
 
  private:
   std::vector<bool> MoveSelected(std::vector<bool> selected, int step);
+  // The sections have changed from `before`, in which `selection` was selected: one step.
+  void Changed(TSections before, TRowSelection selection) noexcept;
 
   TSections sections_;
   std::string file_name_;
   bool saved_ = true;
+  TUndoHistory<TSections> history_;
   TPackedSectionHook packed_hook_;
 };
 

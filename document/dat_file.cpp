@@ -1,6 +1,8 @@
 #include "document/dat_file.h"
 
+#include <exception>
 #include <memory>
+#include <vector>
 
 #include "codec/compressor.h"
 #include "codec/decompressor.h"
@@ -8,6 +10,8 @@
 #include "document/document_texts.h"
 #include "document/section_kind.h"
 #include "platform/format.h"
+#include "platform/ordered_work.h"
+#include "platform/thread_count.h"
 
 namespace dat {
 
@@ -29,22 +33,102 @@ void ReadDatFile(TStream& source, TSections& sections, const TProgress& progress
   }
 }
 
-void WriteDatFile(TSections& sections, TStream& target, const TProgress& progress,
-                  const TPackedSectionHook& beforeCheck) {
-  const int count = sections.Count();
-  for (int i = 0; i < count; ++i) {
-    TDatSection& section = sections.Items(i);
-    // The compressor takes the bytes from the position on; a section is always whole.
-    section.Seek(0);
-    TMemoryStream packed;
-    PackSectionTo(section, packed);
-    if (beforeCheck) beforeCheck(i, packed);
-    // Whatever the compressor did, a section that does not give its bytes back is never
-    // written: the user's data would be lost the next time the file is opened.
-    if (!SectionDecodesTo(packed.Bytes(), section.Bytes())) throw ESectionCheckError(i);
-    target.Write(packed.Bytes());
-    if (progress) progress(i + 1, count);
+namespace {
+
+// A section at least this large is compressed on every thread by itself: spread over its
+// chunks, the threads finish it sooner than one thread would, and it holds less memory.
+constexpr std::int64_t kLargeSection = std::int64_t{1} << 20;
+// Smaller sections go to the workers in groups of about this many bytes, so that handing work
+// over costs little next to the work, even for many sections of a few kilobytes.
+constexpr std::int64_t kGroupBytes = 128 * 1024;
+
+// One section compressed and read back.
+std::unique_ptr<TMemoryStream> PackAndCheck(int index, const TDatSection& section, int threads,
+                                            const TPackedSectionHook& beforeCheck) {
+  // The compressor takes the section's bytes where they are; a section is always whole.
+  TDosDatCompressor compressor({.Threads = threads});
+  auto packed = std::make_unique<TMemoryStream>();
+  packed->Assign(compressor.PackSectionBytes(section.Bytes()));
+  if (beforeCheck) beforeCheck(index, *packed);
+  // Whatever the compressor did, a section that does not give its bytes back is never
+  // written: the user's data would be lost the next time the file is opened.
+  if (!SectionDecodesTo(packed->Bytes(), section.Bytes())) throw ESectionCheckError(index);
+  return packed;
+}
+
+// Sections next to each other in the list, compressed by one worker: those packed, in order,
+// and the error that stopped the group, if one did. A large section is a group of its own,
+// left for its turn.
+struct TGroup {
+  int first = 0;
+  int end = 0;
+  bool large = false;
+  std::vector<std::unique_ptr<TMemoryStream>> packed;
+  std::exception_ptr error;
+};
+
+std::vector<TGroup> GroupsOf(const TSections& sections) {
+  std::vector<TGroup> groups;
+  std::int64_t bytes = 0;
+  for (int i = 0; i < sections.Count(); ++i) {
+    const std::int64_t size = sections.Items(i).Size();
+    const bool large = size >= kLargeSection;
+    if (groups.empty() || large || groups.back().large || bytes >= kGroupBytes) {
+      TGroup& group = groups.emplace_back();
+      group.first = i;
+      group.large = large;
+      bytes = 0;
+    }
+    groups.back().end = i + 1;
+    bytes += size;
   }
+  return groups;
+}
+
+}  // namespace
+
+void WriteDatFile(TSections& sections, TStream& target, const TProgress& progress,
+                  const TPackedSectionHook& beforeCheck, const TWriteOptions& options) {
+  const int count = sections.Count();
+  const int threads = options.Threads > 0 ? options.Threads : ThreadCount();
+  const auto write = [&](int index, const TMemoryStream& packed) {
+    target.Write(packed.Bytes());
+    if (progress) progress(index + 1, count);
+  };
+  if (threads == 1) {
+    for (int i = 0; i < count; ++i) write(i, *PackAndCheck(i, sections.Items(i), 1, beforeCheck));
+    return;
+  }
+  std::vector<TGroup> groups = GroupsOf(sections);
+  // A worker per thread, each a group ahead at most: memory holds the groups being compressed
+  // and those waiting to be written, whatever the number of sections.
+  RunInOrder<TGroup*>(
+      static_cast<std::int64_t>(groups.size()), threads, threads,
+      [&](int, std::int64_t g) {
+        TGroup& group = groups[static_cast<std::size_t>(g)];
+        if (group.large) return &group;
+        // The sections before a failing one are still written, as on one thread.
+        try {
+          for (int i = group.first; i < group.end; ++i) {
+            group.packed.push_back(PackAndCheck(i, sections.Items(i), 1, beforeCheck));
+          }
+        } catch (...) {
+          group.error = std::current_exception();
+        }
+        return &group;
+      },
+      [&](std::int64_t, TGroup*& group) {
+        if (group->large) {
+          write(group->first,
+                *PackAndCheck(group->first, sections.Items(group->first), threads, beforeCheck));
+          return;
+        }
+        for (std::size_t k = 0; k < group->packed.size(); ++k) {
+          write(group->first + static_cast<int>(k), *group->packed[k]);
+          group->packed[k].reset();
+        }
+        if (group->error) std::rethrow_exception(group->error);
+      });
 }
 
 }  // namespace dat

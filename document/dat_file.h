@@ -15,7 +15,8 @@ namespace dat {
 using TProgress = std::function<void(std::int64_t done, std::int64_t total)>;
 
 // Sees each compressed section, by its 0-based index, before it is read back. Only the tests
-// use it, to corrupt one and show that such a section never reaches the file.
+// use it, to corrupt one and show that such a section never reaches the file. On several
+// threads it is called from the workers, for different sections at the same time.
 using TPackedSectionHook = std::function<void(int index, TMemoryStream& packed)>;
 
 // A compressed section that did not give its bytes back when read again.
@@ -35,10 +36,21 @@ class ESectionCheckError : public Exception {
 // position it started at.
 void ReadDatFile(TStream& source, TSections& sections, const TProgress& progress = {});
 
+struct TWriteOptions {
+  // Threads that compress; 0 takes the program's thread count (ThreadCount), 1 does all the
+  // work on the calling thread.
+  int Threads = 0;
+};
+
 // Writes every section, from its start, in list order. Each section is compressed, then read
 // back and compared with its bytes before it is written: ESectionCheckError, with nothing of
 // that section written, when they differ. Progress counts sections.
+//
+// On several threads, workers compress and read back the sections a few ahead of the one
+// being written, which is still written in list order as soon as it is ready; a large section
+// is compressed on all threads by itself when its turn comes. An error stops the work at the
+// failing section, after every section before it was written, as on one thread.
 void WriteDatFile(TSections& sections, TStream& target, const TProgress& progress = {},
-                  const TPackedSectionHook& beforeCheck = {});
+                  const TPackedSectionHook& beforeCheck = {}, const TWriteOptions& options = {});
 
 }  // namespace dat

@@ -2,6 +2,9 @@
 // back unchanged and its payload stays within the bound the bit writer is sized from. No
 // exhaustive search here, so inputs can be large and runs fast.
 //
+// The first byte also says how many threads compress (1 to 8: bits 1-3, plus one) and into
+// how many chunks (bits 4-7: 0 lets the compressor choose, k cuts the input into about
+// 2^min(k, 10) chunks, at least 8 bytes each); every thread count must give the bytes of one.
 // An input whose first byte is even is taken as it is (after that byte). One whose first
 // byte is odd is a token recipe: the literal runs and copies that cost the most bits are rare
 // in raw bytes, so the recipe builds them on purpose at any size from a few fuzz bytes:
@@ -78,6 +81,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dat::TMemoryStream packed;
   dat::PackSectionTo(source, packed);
   const std::span<const std::uint8_t> section = packed.Bytes();
+
+  const int threads = 1 + (data[0] >> 1 & 7);
+  const int cuts = data[0] >> 4;
+  const auto chunk = static_cast<std::int32_t>(
+      cuts == 0 ? 0 : std::max<std::size_t>(8, input.size() >> std::min(cuts, 10)));
+  dat::TDosDatCompressor threaded({.Threads = threads, .ChunkSize = chunk});
+  const dat::TByteBuffer threaded_section = threaded.PackSectionBytes(input);
+  Check(threaded_section.size() == section.size() &&
+        std::equal(section.begin(), section.end(), threaded_section.begin()));
   if (!input.empty()) {
     Check(static_cast<std::int64_t>(section.size()) - dat::format::kHeaderSize <=
           dat::PayloadBound(static_cast<std::int64_t>(input.size())));

@@ -41,7 +41,8 @@ void TMemoryStream::Write(std::span<const std::uint8_t> bytes) {
       position_ = end;
       return;
     }
-    if (end > bytes_.size()) bytes_.resize(end);
+    // A gap before the written bytes reads as zeros.
+    if (end > bytes_.size()) bytes_.resize(end, 0);
   } catch (const std::bad_alloc&) {
     throw EOutOfMemory();
   } catch (const std::length_error&) {
@@ -57,9 +58,31 @@ void TMemoryStream::Clear() {
   position_ = 0;
 }
 
+void TMemoryStream::Assign(TByteBuffer bytes) {
+  bytes_ = std::move(bytes);
+  position_ = 0;
+}
+
+std::span<std::uint8_t> TMemoryStream::Extend(std::size_t count) {
+  const std::size_t start = bytes_.size();
+  try {
+    bytes_.resize(start + count);
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory();
+  } catch (const std::length_error&) {
+    throw EOutOfMemory();
+  }
+  return std::span(bytes_).subspan(start);
+}
+
+void TMemoryStream::Truncate(std::size_t size) {
+  if (size < bytes_.size()) bytes_.resize(size);
+}
+
 void TMemoryStream::LoadFromFile(const std::string& path) {
   TFileStream file(path, TFileStream::TMode::OpenRead);
-  std::vector<std::uint8_t> content;
+  // Every byte is read into it, so it is not cleared first.
+  TByteBuffer content;
   try {
     content.resize(static_cast<std::size_t>(file.Size()));
   } catch (const std::bad_alloc&) {

@@ -1,8 +1,8 @@
 #pragma once
 // A growable byte buffer with a current position.
 #include <string>
-#include <vector>
 
+#include "platform/byte_buffer.h"
 #include "platform/stream.h"
 
 namespace dat {
@@ -23,6 +23,13 @@ class TMemoryStream : public TStream {
   [[nodiscard]] std::span<const std::uint8_t> Bytes() const { return bytes_; }
   // Empties the stream and moves the position to 0.
   void Clear();
+  // Replaces the content with `bytes`, taken over without a copy; position 0.
+  void Assign(TByteBuffer bytes);
+  // Appends `count` bytes left for the caller to write, and returns them; the position stays.
+  // They are valid until the stream changes again. EOutOfMemory when they do not fit.
+  [[nodiscard]] std::span<std::uint8_t> Extend(std::size_t count);
+  // Drops the bytes from `size` on (nothing when the stream is not longer).
+  void Truncate(std::size_t size);
   // Replaces the content with the whole of a file; position 0. EFOpenError or EReadError when
   // the file cannot be read, EOutOfMemory when it does not fit; the content is then unchanged.
   void LoadFromFile(const std::string& path);
@@ -30,7 +37,7 @@ class TMemoryStream : public TStream {
   void SaveToFile(const std::string& path) const;
 
  private:
-  std::vector<std::uint8_t> bytes_;
+  TByteBuffer bytes_;
   std::size_t position_ = 0;
 };
 

@@ -11,7 +11,8 @@ packages=(
   cmake make g++ clang libclang-rt-14-dev clang-format clang-tidy
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libcli11-dev nlohmann-json3-dev
-  xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core time
+  xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core time bc
+  pigz zstd
 )
 for group in "$@"; do
   case "$group" in

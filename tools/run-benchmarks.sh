@@ -1,7 +1,56 @@
 #!/usr/bin/env bash
-# Runs the codec benchmarks of BUILD_DIR (built by `make bench`) once and prints their table.
+# Runs the codec benchmarks of BUILD_DIR (built by `make bench`) once and prints their table,
+# then times whole programs on a 64 MiB level-like file: datpack create on one thread and on
+# all, against gzip -1/-6 on one core and, where they are installed, pigz and zstd on all
+# cores. Each program runs RUNS times (default 3), alternating, and the fastest run counts.
 set -euo pipefail
 build_dir=${1:-build}
-cmake --build "$build_dir" --target codec_bench
-echo "machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
+runs=${RUNS:-3}
+cmake --build "$build_dir" --target codec_bench corpus_file datpack
+cores=$(nproc)
+echo "machine: $cores CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
 "$build_dir/bench/codec_bench" --benchmark_min_time=0.2
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+input="$work/levels-64MiB"
+"$build_dir/bench/corpus_file" levels 64 "$input"
+datpack=$(realpath "$build_dir/cli/datpack")
+
+declare -A commands=(
+  ["datpack create, 1 thread"]="DAT_THREADS=1 $datpack create -f $work/out.dat $input"
+  ["datpack create, $cores threads"]="DAT_THREADS=$cores $datpack create -f $work/out.dat $input"
+  ["gzip -1"]="gzip -1 -c $input >$work/out.gz"
+  ["gzip -6"]="gzip -6 -c $input >$work/out.gz"
+)
+if command -v pigz >/dev/null; then
+  commands["pigz -1, $cores threads"]="pigz -1 -p $cores -c $input >$work/out.gz"
+  commands["pigz -6, $cores threads"]="pigz -6 -p $cores -c $input >$work/out.gz"
+fi
+if command -v zstd >/dev/null; then
+  commands["zstd -3, 1 thread"]="zstd -q -3 -T1 -f -c $input >$work/out.zst"
+  commands["zstd -1, all threads"]="zstd -q -1 -T0 -f -c $input >$work/out.zst"
+fi
+
+declare -A best
+for ((run = 0; run < runs; run++)); do
+  for name in "${!commands[@]}"; do
+    start=$(date +%s.%N)
+    bash -c "${commands[$name]}" 2>/dev/null
+    seconds=$(echo "$(date +%s.%N) - $start" | bc)
+    if [ -z "${best[$name]:-}" ] || (( $(echo "$seconds < ${best[$name]}" | bc) )); then
+      best[$name]=$seconds
+    fi
+  done
+done
+echo
+echo "Whole programs on a 64 MiB level-like file, fastest of $runs runs ($cores cores):"
+echo
+echo "| program | seconds | vs gzip -1 |"
+echo "|---|---:|---:|"
+for name in "${!commands[@]}"; do
+  printf '| %s | %.2f | %.2f |\n' "$name" "${best[$name]}" "$(echo "${best[$name]} / ${best["gzip -1"]}" | bc -l)"
+done | sort
+peak=$(DAT_THREADS=$cores /usr/bin/time -f '%M' "$datpack" create -f "$work/out.dat" "$input" 2>&1 >/dev/null | tail -1)
+echo
+echo "datpack create peak resident memory, $cores threads: $peak KiB ($(echo "scale=2; $peak * 1024 / 67108864" | bc) bytes per input byte)"

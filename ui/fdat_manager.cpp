@@ -98,6 +98,7 @@ QFont WindowFont() {
 TFDatManager::TFDatManager(TShell& shell, QWidget* parent) : QMainWindow(parent), shell_(shell) {
   CreateControls();
   CreateMenus();
+  CreatePopupMenu();
   ConnectHandlers();
 }
 
@@ -180,6 +181,26 @@ void TFDatManager::CreateMenus() {
   About1 = item(Help1, "About1", texts::kAboutItem);
 }
 
+void TFDatManager::CreatePopupMenu() {
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+  const auto item = [this](const char* name, std::string_view text) {
+    QAction* action = PopupMenu1->addAction(FromText(text));
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+  };
+  Undo1 = item("Undo1", texts::kUndoItem);
+  Redo1 = item("Redo1", texts::kRedoItem);
+  N2 = PopupMenu1->addSeparator();
+  N2->setObjectName(QStringLiteral("N2"));
+  Replace1 = item("Replace1", texts::kReplaceItem);
+  Add1 = item("Add1", texts::kAddItem);
+  Delete1 = item("Delete1", texts::kDeleteItem);
+  MoveUp1 = item("MoveUp1", texts::kMoveUpItem);
+  MoveDown1 = item("MoveDown1", texts::kMoveDownItem);
+  Extract1 = item("Extract1", texts::kExtractItem);
+}
+
 void TFDatManager::ConnectHandlers() {
   const auto on_trigger = [this](QAction* action, void (TFDatManager::*handler)()) {
     connect(action, &QAction::triggered, this,
@@ -200,8 +221,22 @@ void TFDatManager::ConnectHandlers() {
   on_click(btnMoveUp, &TFDatManager::btnMoveUpClick);
   on_click(btnMoveDown, &TFDatManager::btnMoveDownClick);
   on_click(btnExtract, &TFDatManager::btnExtractClick);
+  // The context menu's entries for the buttons' commands run the buttons' handlers.
+  on_trigger(Undo1, &TFDatManager::Undo1Click);
+  on_trigger(Redo1, &TFDatManager::Redo1Click);
+  on_trigger(Replace1, &TFDatManager::Replace1Click);
+  on_trigger(Add1, &TFDatManager::btnAddClick);
+  on_trigger(Delete1, &TFDatManager::btnDelClick);
+  on_trigger(MoveUp1, &TFDatManager::btnMoveUpClick);
+  on_trigger(MoveDown1, &TFDatManager::btnMoveDownClick);
+  on_trigger(Extract1, &TFDatManager::btnExtractClick);
   lbContents->OnFilesDropped(
       [this](const std::vector<std::string>& paths) { Guarded([&] { AddFiles(paths); }); });
+  lbContents->OnRowsDragged([this](const std::vector<int>& rows, int before) {
+    Guarded([&] { lbContentsDragDrop(rows, before); });
+  });
+  lbContents->OnContextMenu(
+      [this](QPoint where) { Guarded([&] { lbContentsContextPopup(where); }); });
 }
 
 template <typename Handler>
@@ -277,6 +312,18 @@ void TFDatManager::Select(const std::vector<bool>& selection) {
   }
 }
 
+void TFDatManager::SelectRows(const std::vector<int>& rows) {
+  lbContents->clearSelection();
+  for (const int row : rows) {
+    if (row >= 0 && row < lbContents->count()) lbContents->item(row)->setSelected(true);
+  }
+  if (rows.empty() || rows.front() < 0 || rows.front() >= lbContents->count()) return;
+  // The keyboard goes on from the first of them, and the user sees where they are.
+  const QModelIndex first = lbContents->model()->index(rows.front(), 0);
+  lbContents->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+  lbContents->scrollTo(first);
+}
+
 void TFDatManager::New1Click() {
   fDocument.New();
   RefreshList();
@@ -306,11 +353,19 @@ void TFDatManager::Open1Click() {
     }
   }
 
+  OpenFile(chosen.files.front());
+}
+
+void TFDatManager::OpenAtStart(const std::string& path) {
+  Guarded([&] { OpenFile(path); });
+}
+
+void TFDatManager::OpenFile(const std::string& path) {
   // A damaged file keeps the sections before the damage; the list shows them, then the error
   // goes to the default error display like any other.
   ChangeSections([&] {
     TBusyCursor busy;
-    const TOpenResult opened = fDocument.Open(chosen.files.front());
+    const TOpenResult opened = fDocument.Open(path);
     if (opened.damage) std::rethrow_exception(opened.damage->error);
   });
 }
@@ -374,7 +429,7 @@ void TFDatManager::btnAddClick() {
 void TFDatManager::AddFiles(const std::vector<std::string>& paths) {
   ChangeSections([&] {
     TBusyCursor busy;
-    static_cast<void>(fDocument.AddFiles(paths));
+    static_cast<void>(fDocument.AddFiles(paths, SelectedRows()));
   });
 }
 
@@ -433,6 +488,68 @@ void TFDatManager::btnExtractClick() {
       shell_.ShowMessage(Format(texts::kCouldNotSaveSection, {ZeroPad(i, 2), name}));
     }
   }
+}
+
+void TFDatManager::Undo1Click() {
+  std::vector<int> rows = SelectedRows();
+  if (!fDocument.Undo(rows)) return;
+  RefreshList();
+  SelectRows(rows);
+}
+
+void TFDatManager::Redo1Click() {
+  std::vector<int> rows = SelectedRows();
+  if (!fDocument.Redo(rows)) return;
+  RefreshList();
+  SelectRows(rows);
+}
+
+void TFDatManager::Replace1Click() {
+  const std::vector<int> rows = SelectedRows();
+  if (rows.size() != 1) return;
+  const int row = rows.front();
+
+  // Add's dialog for one file, with Add's file types and the entry chosen last in either.
+  TDialogSettings settings;
+  settings.title = Format(texts::kReplaceDialogTitle, {ZeroPad(row + 1, 2)});
+  settings.filter = texts::kAddFileTypes;
+  settings.filterIndex = fAddFilterIndex;
+  settings.initialDir = StartFolder();
+  settings.hideReadOnly = true;
+  settings.fileMustExist = true;
+  const TDialogResult chosen = shell_.ExecuteOpenDialog(settings);
+  if (!chosen.accepted || chosen.files.empty()) return;
+  fAddFilterIndex = chosen.filterIndex;
+
+  // A file that cannot be read changes nothing: the list stays as it is, selection and all.
+  {
+    TBusyCursor busy;
+    fDocument.Replace(row, chosen.files.front());
+  }
+  RefreshList();
+  SelectRows(rows);
+}
+
+void TFDatManager::lbContentsContextPopup(QPoint where) {
+  // Only here do entries show whether they can act; the buttons and the menu bar are always
+  // enabled.
+  const std::vector<int> rows = SelectedRows();
+  const int count = lbContents->count();
+  Undo1->setEnabled(fDocument.CanUndo());
+  Redo1->setEnabled(fDocument.CanRedo());
+  Replace1->setEnabled(rows.size() == 1);
+  Delete1->setEnabled(!rows.empty());
+  // A selected row moves unless it is at the edge it moves towards, and then the next one does.
+  MoveUp1->setEnabled(!rows.empty() && rows.back() > 0);
+  MoveDown1->setEnabled(!rows.empty() && rows.front() < count - 1);
+  Extract1->setEnabled(!rows.empty());
+  PopupMenu1->popup(where);
+}
+
+void TFDatManager::lbContentsDragDrop(const std::vector<int>& rows, int before) {
+  const std::vector<int> moved = fDocument.MoveRows(rows, before);
+  RefreshList();
+  SelectRows(moved);
 }
 
 }  // namespace dat

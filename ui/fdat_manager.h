@@ -1,9 +1,12 @@
 #pragma once
 // The program's one window: the sections of the open DAT file as a list, five buttons under
-// it and the File and Help menus. The window owns the document (the sections, the current
-// file name, whether there are unsaved changes), whose commands do the work; the handlers ask
-// the user, show messages, keep the selection and refresh the list, on the one UI thread.
+// it and the File and Help menus, and a context menu on the list with Undo, Redo, Replace and
+// the buttons' commands. The window owns the document (the sections, the current file name,
+// whether there are unsaved changes, the undo history), whose commands do the work; the
+// handlers ask the user, show messages, keep the selection and refresh the list, on the one UI
+// thread.
 #include <QMainWindow>
+#include <QPoint>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,9 +40,14 @@ class TFDatManager : public QMainWindow {
   // The document itself, for the tests that reach below the window.
   [[nodiscard]] TDatDocument& Document() { return fDocument; }
 
+  // Opens a DAT file named when the program was started (the desktop's "Open with"), exactly
+  // as Open does once its dialog has given the name. Runs through the error wrapper.
+  void OpenAtStart(const std::string& path);
+
  private:
   void CreateControls();
   void CreateMenus();
+  void CreatePopupMenu();
   void ConnectHandlers();
 
   // Every handler runs through here: whatever it lets pass goes to the default error display,
@@ -57,7 +65,10 @@ class TFDatManager : public QMainWindow {
   [[nodiscard]] std::vector<bool> Selection() const;
   [[nodiscard]] std::vector<int> SelectedRows() const;
   void Select(const std::vector<bool>& selection);
+  // Selects exactly these rows and brings the first of them into view.
+  void SelectRows(const std::vector<int>& rows);
   void AddFiles(const std::vector<std::string>& paths);
+  void OpenFile(const std::string& path);
 
   void New1Click();
   void Open1Click();
@@ -71,6 +82,13 @@ class TFDatManager : public QMainWindow {
   void btnMoveUpClick();
   void btnMoveDownClick();
   void btnExtractClick();
+  void Undo1Click();
+  void Redo1Click();
+  void Replace1Click();
+  // The context menu, its entries enabled where they can act, at `where` on the screen.
+  void lbContentsContextPopup(QPoint where);
+  // Rows dragged within the list and dropped into the gap before row `before`.
+  void lbContentsDragDrop(const std::vector<int>& rows, int before);
 
   TShell& shell_;
 
@@ -98,6 +116,16 @@ class TFDatManager : public QMainWindow {
   QAction* Exit1 = nullptr;
   QMenu* Help1 = nullptr;
   QAction* About1 = nullptr;
+  QMenu* PopupMenu1 = nullptr;
+  QAction* Undo1 = nullptr;
+  QAction* Redo1 = nullptr;
+  QAction* N2 = nullptr;
+  QAction* Replace1 = nullptr;
+  QAction* Add1 = nullptr;
+  QAction* Delete1 = nullptr;
+  QAction* MoveUp1 = nullptr;
+  QAction* MoveDown1 = nullptr;
+  QAction* Extract1 = nullptr;
 };
 
 }  // namespace dat

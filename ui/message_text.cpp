@@ -16,11 +16,10 @@ std::string ApplicationTitle(std::string_view executable_path) {
   std::string_view name = folder_end == std::string_view::npos
                               ? executable_path
                               : executable_path.substr(folder_end + 1);
-  name = name.substr(0, name.find('.'));
-  std::string title;
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    title += static_cast<char>(title.empty() ? std::toupper(byte) : std::tolower(byte));
+  std::string title(name.substr(0, name.find('.')));
+  // The first character stays as it is; only the ones after it are lowered.
+  for (std::size_t i = 1; i < title.size(); ++i) {
+    title[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(title[i])));
   }
   return title;
 }

@@ -11,8 +11,9 @@ namespace dat {
 [[nodiscard]] std::string ErrorDisplayText(std::string_view message);
 
 // The caption of every box: the executable's file name without its folder and without
-// everything from its first full stop on, capitalised and in lower case after the first
-// character ("/usr/bin/datmanager" -> "Datmanager").
+// everything from its first full stop on, in lower case after its first character, which
+// stays as it is ("/usr/bin/datmanager" -> "datmanager", "C:\\Tools\\DatManager.exe" ->
+// "Datmanager").
 [[nodiscard]] std::string ApplicationTitle(std::string_view executable_path);
 
 }  // namespace dat

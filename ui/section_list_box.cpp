@@ -1,10 +1,17 @@
 #include "ui/section_list_box.h"
 
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDataStream>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QStyledItemDelegate>
 #include <QUrl>
+#include <algorithm>
 
 #include "ui/qt_shell.h"
 
@@ -35,19 +42,121 @@ std::vector<std::string> LocalFiles(const QMimeData* data) {
   return paths;
 }
 
+// Dragged rows travel under a type of their own, marked with the process and the list they
+// came from: rows dragged out of another running copy of the program mean other sections.
+const QString kRowsType = QStringLiteral("application/x-datmanager-rows");
+
+// The drop line's thickness in pixels.
+constexpr int kGapLineWidth = 2;
+
 }  // namespace
 
 TSectionListBox::TSectionListBox(int item_height, QWidget* parent) : QListWidget(parent) {
   setItemDelegate(new TFixedHeightDelegate(item_height, this));  // owned by the list
   setUniformItemSizes(true);
   setSortingEnabled(false);
-  // The rows themselves cannot be dragged; the list only receives files.
-  setDragDropMode(QAbstractItemView::DropOnly);
+  // Rows can be dragged, and the list takes drops; what a drop does is decided below, never
+  // by the list's own model.
+  setDragDropMode(QAbstractItemView::DragDrop);
+  setDefaultDropAction(Qt::MoveAction);
+  setDropIndicatorShown(false);  // the list draws its own line between rows
   setAcceptDrops(true);
 }
 
+std::unique_ptr<QMimeData> TSectionListBox::RowsData(const std::vector<int>& rows) const {
+  QByteArray payload;
+  QDataStream out(&payload, QIODevice::WriteOnly);
+  out << quint64(QCoreApplication::applicationPid()) << quint64(reinterpret_cast<quintptr>(this))
+      << quint32(rows.size());
+  for (const int row : rows) out << qint32(row);
+  auto data = std::make_unique<QMimeData>();
+  data->setData(kRowsType, payload);
+  return data;
+}
+
+std::vector<int> TSectionListBox::OwnRows(const QMimeData* data) const noexcept try {
+  if (data == nullptr || !data->hasFormat(kRowsType)) return {};
+  QDataStream in(data->data(kRowsType));
+  quint64 process = 0;
+  quint64 list = 0;
+  quint32 size = 0;
+  in >> process >> list >> size;
+  if (process != quint64(QCoreApplication::applicationPid()) ||
+      list != quint64(reinterpret_cast<quintptr>(this)) || size > quint32(count())) {
+    return {};
+  }
+  std::vector<int> rows;
+  for (quint32 i = 0; i < size; ++i) {
+    qint32 row = -1;
+    in >> row;
+    if (in.status() != QDataStream::Ok || row < 0 || row >= count()) return {};
+    rows.push_back(row);
+  }
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  return rows;
+} catch (...) {
+  // Called from Qt's drag events, which nothing may leave by an exception: rows that cannot
+  // be read are no rows, and the drag is refused.
+  return {};
+}
+
+void TSectionListBox::startDrag(Qt::DropActions /*supported_actions*/) {
+  try {
+    StartRowsDrag();
+  } catch (...) {
+    // Called by Qt from a mouse move, which nothing may leave by an exception: a drag that
+    // cannot start (out of memory) does not start, and nothing has changed.
+  }
+  MarkGap(-1);
+}
+
+void TSectionListBox::StartRowsDrag() {
+  std::vector<int> rows;
+  for (int row = 0; row < count(); ++row) {
+    if (item(row)->isSelected()) rows.push_back(row);
+  }
+  if (rows.empty()) return;
+
+  auto* drag = new QDrag(this);  // Qt deletes it once the drag is over
+  drag->setMimeData(RowsData(rows).release());
+  // The row under the pointer goes with it, so the user sees what is being carried.
+  QListWidgetItem* shown =
+      currentItem() != nullptr && currentItem()->isSelected() ? currentItem() : item(rows.front());
+  const QRect rect = visualItemRect(shown) & viewport()->rect();
+  if (!rect.isEmpty()) {
+    drag->setPixmap(viewport()->grab(rect));
+    const QPoint pointer = viewport()->mapFromGlobal(QCursor::pos()) - rect.topLeft();
+    drag->setHotSpot(QPoint(std::clamp(pointer.x(), 0, rect.width() - 1),
+                            std::clamp(pointer.y(), 0, rect.height() - 1)));
+  }
+  drag->exec(Qt::MoveAction, Qt::MoveAction);
+}
+
+int TSectionListBox::GapAt(QPoint point) const {
+  if (count() == 0) return 0;
+  const QModelIndex index = indexAt(point);
+  if (index.isValid()) {
+    const QRect rect = visualRect(index);
+    return point.y() < rect.center().y() ? index.row() : index.row() + 1;
+  }
+  // Off the rows: above the first one (scrolled out of sight) or below the last one.
+  return point.y() < visualItemRect(item(0)).top() ? 0 : count();
+}
+
+void TSectionListBox::MarkGap(int gap) {
+  if (gap == drop_gap_) return;
+  drop_gap_ = gap;
+  viewport()->update();
+}
+
 void TSectionListBox::dragEnterEvent(QDragEnterEvent* event) {
-  if (!LocalFiles(event->mimeData()).empty()) {
+  if (!OwnRows(event->mimeData()).empty()) {
+    setState(DraggingState);
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    MarkGap(GapAt(event->position().toPoint()));
+  } else if (!LocalFiles(event->mimeData()).empty()) {
     event->acceptProposedAction();
   } else {
     event->ignore();
@@ -55,14 +164,37 @@ void TSectionListBox::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TSectionListBox::dragMoveEvent(QDragMoveEvent* event) {
-  if (!LocalFiles(event->mimeData()).empty()) {
+  if (!OwnRows(event->mimeData()).empty()) {
+    // The list's own handling scrolls it while the pointer rests near its top or bottom edge;
+    // whether the drop is taken, and where it lands, is decided here.
+    QListWidget::dragMoveEvent(event);
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    MarkGap(GapAt(event->position().toPoint()));
+  } else if (!LocalFiles(event->mimeData()).empty()) {
     event->acceptProposedAction();
   } else {
     event->ignore();
   }
 }
 
+void TSectionListBox::dragLeaveEvent(QDragLeaveEvent* event) {
+  MarkGap(-1);
+  QListWidget::dragLeaveEvent(event);
+}
+
 void TSectionListBox::dropEvent(QDropEvent* event) {
+  const std::vector<int> rows = OwnRows(event->mimeData());
+  if (!rows.empty()) {
+    const int before = GapAt(event->position().toPoint());
+    MarkGap(-1);
+    stopAutoScroll();
+    setState(NoState);
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    if (rows_dragged_) rows_dragged_(rows, before);
+    return;
+  }
   const std::vector<std::string> paths = LocalFiles(event->mimeData());
   if (paths.empty()) {
     event->ignore();
@@ -70,6 +202,32 @@ void TSectionListBox::dropEvent(QDropEvent* event) {
   }
   event->acceptProposedAction();
   if (files_dropped_) files_dropped_(paths);
+}
+
+void TSectionListBox::paintEvent(QPaintEvent* event) {
+  QListWidget::paintEvent(event);
+  if (drop_gap_ < 0) return;
+  // A line across the list where the dragged rows will land: on the top edge of the row they
+  // go before, or under the last row.
+  int y = 0;
+  if (drop_gap_ < count()) {
+    y = visualItemRect(item(drop_gap_)).top();
+  } else if (count() > 0) {
+    y = visualItemRect(item(count() - 1)).bottom() + 1;
+  }
+  y = std::clamp(y - kGapLineWidth / 2, 0, std::max(0, viewport()->height() - kGapLineWidth));
+  QPainter painter(viewport());
+  painter.fillRect(QRect(0, y, viewport()->width(), kGapLineWidth),
+                   palette().color(QPalette::Text));
+}
+
+void TSectionListBox::contextMenuEvent(QContextMenuEvent* event) {
+  if (!context_menu_) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  context_menu_(event->globalPos());
 }
 
 }  // namespace dat

@@ -43,6 +43,18 @@ inline constexpr std::string_view kExtractDialogTitle = "Section ";
 // Filled with the two-digit 0-based section number and the file name.
 inline constexpr std::string_view kCouldNotSaveSection = "Could not save Section %s to\r%s";
 
+// The list's context menu.
+inline constexpr std::string_view kUndoItem = "Undo";
+inline constexpr std::string_view kRedoItem = "Redo";
+inline constexpr std::string_view kReplaceItem = "Replace...";
+inline constexpr std::string_view kAddItem = "Add...";
+inline constexpr std::string_view kDeleteItem = "Delete";
+inline constexpr std::string_view kMoveUpItem = "Move Up";
+inline constexpr std::string_view kMoveDownItem = "Move Down";
+inline constexpr std::string_view kExtractItem = "Extract...";
+// Filled with the row's two-digit number as the list shows it ("03" for row #03).
+inline constexpr std::string_view kReplaceDialogTitle = "Select file to replace section %s with...";
+
 // For a failure that carries no message of its own.
 inline constexpr std::string_view kUnknownError = "An unexpected error occurred";
 

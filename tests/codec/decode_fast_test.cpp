@@ -8,6 +8,7 @@
 
 #include "codec/decode_state.h"
 #include "codec/decompressor.h"
+#include "codec/section_check.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_bit_writer.h"
 
@@ -103,6 +104,34 @@ TEST(DecodeFast, DamagedSectionsFailTheSameWayOnBothReaders) {
   }
   // Most damage must be caught, or the comparison above says little about errors.
   EXPECT_GT(failures, 2000);
+}
+
+// The read-back of a save compares as it decodes, without an output buffer: it must say yes
+// exactly when a full decode gives the expected bytes, for damaged sections and for expected
+// bytes that differ anywhere (in the first byte decoded, the last, inside a copy or a run).
+TEST(DecodeFast, ReadBackSaysYesExactlyWhenTheSectionDecodesToTheBytes) {
+  std::mt19937 random(13);
+  int differing = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const auto generated = GenerateSection(random, PickSize(random), PickAlphabet(random));
+    TBytes section = generated.Section;
+    TBytes expected = generated.Data;
+    if (i % 2 == 0) {
+      section = Damage(random, section);
+    } else if (!expected.empty()) {
+      const std::size_t at = i % 6 == 1   ? 0
+                             : i % 6 == 3 ? expected.size() - 1
+                                          : random() % expected.size();
+      expected[at] ^= static_cast<std::uint8_t>(1 + random() % 255);
+    }
+    const TUnpackOutcome literal = UnpackForTest(section, TDecodePath::Literal);
+    TBytes decoded = BytesOf(kTargetBefore);
+    decoded.insert(decoded.end(), expected.begin(), expected.end());
+    const bool decodes = literal.Error.empty() && literal.Target == decoded;
+    if (!decodes) ++differing;
+    ASSERT_EQ(SectionDecodesTo(section, expected), decodes) << "section " << i;
+  }
+  EXPECT_GT(differing, 2500);
 }
 
 // A header claiming more bytes than the payload can produce: decoding in the buffer for the

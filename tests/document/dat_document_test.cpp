@@ -360,6 +360,12 @@ TEST_F(DatDocumentTest, ImportPutsAnotherDocumentsRowsInAtARow) {
   EXPECT_EQ(Order(), "ABCZXZ");
   EXPECT_FALSE(document.Saved());
 
+  // One step to undo, back to the state opened, which counts as saved again.
+  TRowSelection selection;
+  ASSERT_TRUE(document.Undo(selection));
+  EXPECT_EQ(Order(), "ABC");
+  EXPECT_TRUE(document.Saved());
+
   OpenLetters("ABC");
   document.Import(source, {1}, 0);
   EXPECT_EQ(Order(), "YABC");
@@ -398,6 +404,36 @@ TEST_F(DatDocumentTest, ExtractWritesTheRawBytesAndAFailedNameLeavesNothing) {
   EXPECT_THROW(document.ExtractRow(0, dir.File("no/such/folder/x.lvl")), EFCreateError);
   EXPECT_EQ(dir.Entries(), entries);
   EXPECT_FALSE(document.Saved()) << "extracting neither edits nor saves";
+}
+
+TEST_F(DatDocumentTest, UndoKnowsWhatTheFileOnTheDiskHolds) {
+  OpenLetters("AB");
+  const std::string missing = dir.File("missing");
+  // An Add that stops at a file that cannot be read is one step, for what it did add.
+  EXPECT_THROW(document.AddFiles({WriteFile("c", BytesOf("C")), missing}, {1}), EItemError);
+  EXPECT_TRUE(document.MoveRow(2, 0));
+  ASSERT_EQ(Order(), "CAB");
+  // Neither a failed Replace nor a failed save is a step or marks anything saved.
+  EXPECT_THROW(document.Replace(0, missing), EFOpenError);
+  EXPECT_THROW(document.SaveAs(dir.File("no/such/folder.dat")), EFCreateError);
+  EXPECT_FALSE(document.Saved());
+
+  TRowSelection selection = {0};
+  ASSERT_TRUE(document.Undo(selection));
+  EXPECT_EQ(Order(), "ABC");
+  EXPECT_EQ(selection, TRowSelection{2});
+  ASSERT_TRUE(document.Undo(selection));
+  EXPECT_EQ(Order(), "AB");
+  EXPECT_EQ(selection, TRowSelection{1});
+  // The file still holds what was opened, so this is saved again.
+  EXPECT_TRUE(document.Saved());
+  EXPECT_FALSE(document.Undo(selection));
+
+  ASSERT_TRUE(document.Redo(selection));
+  ASSERT_TRUE(document.Redo(selection));
+  EXPECT_EQ(Order(), "CAB");
+  EXPECT_FALSE(document.Saved());
+  EXPECT_FALSE(document.Redo(selection));
 }
 
 TEST_F(DatDocumentTest, NewForgetsEverything) {

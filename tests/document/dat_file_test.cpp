@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -167,30 +170,90 @@ TEST(WriteDatFile, ASectionThatDoesNotReadBackIsNeverWritten) {
   };
   const std::vector<TBytes> contents = {testing::FenlowLevel("Fen"), testing::TextLike(5000, 4),
                                         BytesOf("abc")};
-  for (const TFault& fault : faults) {
-    testing::TTempDir folder;
-    const std::string path = folder.File("pack.dat");
-    const TBytes before = testing::DatFileOf({BytesOf("the old file")});
-    testing::WriteFileBytes(path, before);
+  for (const int threads : {1, 4}) {
+    for (const TFault& fault : faults) {
+      const std::string name =
+          std::string(fault.name) + ", " + std::to_string(threads) + " threads";
+      testing::TTempDir folder;
+      const std::string path = folder.File("pack.dat");
+      const TBytes before = testing::DatFileOf({BytesOf("the old file")});
+      testing::WriteFileBytes(path, before);
 
-    TSections sections = testing::SectionsOf(contents);
-    std::vector<int> seen;
-    try {
-      TAtomicFile file(path);
-      WriteDatFile(sections, file.Stream(), {}, [&](int index, TMemoryStream& packed) {
-        seen.push_back(index);
-        if (index == 1) fault.corrupt(packed);
-      });
-      file.Commit();
-      ADD_FAILURE() << fault.name << ": the save went through";
-    } catch (const ESectionCheckError& error) {
-      EXPECT_EQ(error.Message(), "Section #02 could not be compressed correctly") << fault.name;
-      EXPECT_EQ(error.Index(), 1);
+      TSections sections = testing::SectionsOf(contents);
+      std::mutex mutex;
+      std::vector<int> seen;
+      try {
+        TAtomicFile file(path);
+        WriteDatFile(sections, file.Stream(), {},
+                     [&](int index, TMemoryStream& packed) {
+                       const std::lock_guard lock(mutex);
+                       seen.push_back(index);
+                       if (index == 1) fault.corrupt(packed);
+                     },
+                     {.Threads = threads});
+        file.Commit();
+        ADD_FAILURE() << name << ": the save went through";
+      } catch (const ESectionCheckError& error) {
+        EXPECT_EQ(error.Message(), "Section #02 could not be compressed correctly") << name;
+        EXPECT_EQ(error.Index(), 1);
+      }
+      std::sort(seen.begin(), seen.end());
+      if (threads == 1) {
+        EXPECT_EQ(seen, (std::vector<int>{0, 1})) << name << ": the save stops at the bad section";
+      } else {
+        // Workers may have compressed the section after it; it is never written either.
+        ASSERT_GE(seen.size(), 2u) << name;
+        EXPECT_EQ(seen[0], 0) << name;
+        EXPECT_EQ(seen[1], 1) << name;
+      }
+      EXPECT_EQ(testing::ReadFileBytes(path), before) << name;
+      EXPECT_EQ(folder.Entries(), std::vector<std::string>{"pack.dat"}) << name;
     }
-    EXPECT_EQ(seen, (std::vector<int>{0, 1}))
-        << fault.name << ": the save stops at the bad section";
-    EXPECT_EQ(testing::ReadFileBytes(path), before) << fault.name;
-    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"pack.dat"}) << fault.name;
+  }
+}
+
+// Many small sections (which the workers take in groups), empty ones, ones that expand, and
+// large ones that are compressed on every thread by themselves: every thread count writes the file
+// of one thread, reporting progress section by section in list order.
+TEST(WriteDatFile, EveryThreadCountWritesTheFileOfOneThread) {
+  std::vector<TBytes> contents;
+  const testing::TTokenStep worst[] = {{.Literals = 9, .CopyLength = 2}};
+  for (std::uint64_t k = 0; k < 40; ++k) {
+    switch (k % 5) {
+      case 0:
+        contents.push_back(testing::Level2048(k));
+        break;
+      case 1:
+        contents.push_back({});
+        break;
+      case 2:
+        contents.push_back(testing::TokenMix(worst, 500 + k, k));
+        break;
+      case 3:
+        // Enough bytes for several groups of sections between the workers.
+        contents.push_back(testing::TextLike(1000 * k, k));
+        break;
+      default:
+        contents.push_back(BytesOf("abc"));
+    }
+  }
+  contents.insert(contents.begin() + 7, testing::LevelLike(3 << 19, 2048, 1));
+  contents.push_back(testing::RandomBytes(1 << 20, 2));
+  const TBytes want = testing::DatFileOf(contents);
+  TProgressCalls want_calls;
+  for (std::size_t k = 1; k <= contents.size(); ++k) {
+    want_calls.emplace_back(static_cast<std::int64_t>(k),
+                            static_cast<std::int64_t>(contents.size()));
+  }
+  for (const int threads : {1, 2, 3, 8}) {
+    TSections sections = testing::SectionsOf(contents);
+    TMemoryStream file;
+    TProgressCalls calls;
+    WriteDatFile(sections, file,
+                 [&](std::int64_t done, std::int64_t total) { calls.emplace_back(done, total); },
+                 {}, {.Threads = threads});
+    EXPECT_TRUE(BytesOfSection(file) == want) << threads << " threads";
+    EXPECT_EQ(calls, want_calls) << threads << " threads";
   }
 }
 

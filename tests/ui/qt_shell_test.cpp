@@ -31,8 +31,9 @@ class TQtShellTest : public ::testing::Test {
   TQtShell shell;
 };
 
-TEST_F(TQtShellTest, CaptionIsTheApplicationTitle) {
-  EXPECT_EQ(shell.Title(), "Ui_qt_shell_test");
+TEST_F(TQtShellTest, CaptionIsTheApplicationTitleOfTheRunningExecutable) {
+  // This test program runs as ui_qt_shell_test; a copy under another name shows that name.
+  EXPECT_EQ(shell.Title(), "ui_qt_shell_test");
 }
 
 TEST_F(TQtShellTest, QuestionBoxAnswersByKeyAndCloseBox) {

@@ -198,16 +198,22 @@ TEST(ErrorDisplayText, AddsAFullStopOnlyWhereTheMessageDoesNotEndAlready) {
   for (const auto& c : cases) EXPECT_EQ(ErrorDisplayText(c.message), c.shown) << c.message;
 }
 
-TEST(ApplicationTitle, IsTheExecutableNameCapitalisedUpToItsFirstFullStop) {
+TEST(ApplicationTitle, IsTheExecutableNameUpToItsFirstFullStopLoweredAfterItsFirstCharacter) {
   struct {
     const char* path;
     const char* title;
   } const cases[] = {
-      {"/usr/bin/datmanager", "Datmanager"},
-      {"datmanager", "Datmanager"},
-      {"C:\\Program Files\\Tarnwick\\DatManager.exe", "Datmanager"},
-      {"/opt/tools/dat.manager.bin", "Dat"},
-      {"/home/me/.hidden", ""},
+      {.path = "/usr/bin/datmanager", .title = "datmanager"},
+      {.path = "datmanager", .title = "datmanager"},
+      {.path = "/usr/local/bin/DATMANAGER", .title = "Datmanager"},
+      {.path = "C:\\Program Files\\Tarnwick\\DatManager.exe", .title = "Datmanager"},
+      {.path = "C:\\Tools\\datManager.EXE", .title = "datmanager"},
+      {.path = "/home/me/bin/my-DAT_Tool", .title = "my-dat_tool"},
+      {.path = "/opt/tools/dat.manager.bin", .title = "dat"},
+      {.path = "/opt/Tools.d/Packer", .title = "Packer"},
+      {.path = "/home/me/_Copy of DatManager.exe", .title = "_copy of datmanager"},
+      {.path = "/home/me/.hidden", .title = ""},
+      {.path = "", .title = ""},
   };
   for (const auto& c : cases) EXPECT_EQ(ApplicationTitle(c.path), c.title) << c.path;
 }

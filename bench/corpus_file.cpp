@@ -1,0 +1,34 @@
+// Writes one generated corpus file, for timing whole programs on it:
+//   corpus_file KIND MIB OUT    KIND: levels, text, random, zeros; MIB: its size in MiB
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/memory_stream.h"
+#include "tests/support/corpus.h"
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: corpus_file levels|text|random|zeros MIB OUT\n");
+    return 2;
+  }
+  const std::string kind = argv[1];
+  const std::size_t size = std::strtoull(argv[2], nullptr, 10) << 20;
+  dat::testing::TCorpusBytes bytes;
+  if (kind == "levels") {
+    bytes = dat::testing::LevelLike(size, 2048, 1);
+  } else if (kind == "text") {
+    bytes = dat::testing::TextLike(size, 3);
+  } else if (kind == "random") {
+    bytes = dat::testing::RandomBytes(size, 4);
+  } else if (kind == "zeros") {
+    bytes = dat::testing::Run(size, 0);
+  } else {
+    std::fprintf(stderr, "corpus_file: unknown kind %s\n", kind.c_str());
+    return 2;
+  }
+  dat::TMemoryStream stream;
+  stream.Write(bytes);
+  stream.SaveToFile(argv[3]);
+  return 0;
+}

@@ -1,0 +1,122 @@
+// A section compressed on several threads is byte for byte the exhaustive search's section.
+// Chunks of a few dozen bytes put chunk edges everywhere: inside literal runs (also across
+// the run cap of 264), inside copies of every kind, in runs of one byte where the chunk's own
+// walk and the true walk never meet again, and within the last bytes, where short copies run
+// out of room.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "codec/chain_match_finder.h"
+#include "codec/compressor.h"
+#include "platform/memory_stream.h"
+#include "tests/support/corpus.h"
+#include "tests/support/literal_match_finder.h"
+#include "tests/support/token_mix.h"
+
+namespace dat {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Pack(TDosDatCompressor& compressor, const Bytes& input) {
+  TMemoryStream target;
+  static_cast<void>(compressor.PackSection(input, target));
+  return Bytes(target.Bytes().begin(), target.Bytes().end());
+}
+
+Bytes PackLiterally(const Bytes& input, const TMatchLimits& limits = {}) {
+  TDosDatCompressor compressor(std::make_unique<testing::TLiteralMatchFinder>(limits));
+  return Pack(compressor, input);
+}
+
+struct TThreadCase {
+  int threads;
+  std::int32_t chunk;
+};
+
+const TThreadCase kThreadCases[] = {
+    {.threads = 2, .chunk = 17}, {.threads = 3, .chunk = 40},  {.threads = 4, .chunk = 64},
+    {.threads = 7, .chunk = 97}, {.threads = 2, .chunk = 300}, {.threads = 5, .chunk = 4096},
+};
+
+std::string Name(const std::string& input, const TThreadCase& c) {
+  return input + ", " + std::to_string(c.threads) + " threads, chunks of " +
+         std::to_string(c.chunk);
+}
+
+// Every input against every thread count and chunk size.
+void ExpectExhaustiveBytes(const std::vector<testing::TCorpusCase>& inputs) {
+  for (const auto& [name, input] : inputs) {
+    const Bytes want = PackLiterally(input);
+    for (const TThreadCase& c : kThreadCases) {
+      TDosDatCompressor compressor({.Threads = c.threads, .ChunkSize = c.chunk});
+      ASSERT_EQ(Pack(compressor, input), want) << Name(name, c);
+    }
+  }
+}
+
+TEST(ThreadedCompressorTest, GivesTheExhaustiveSearchsBytesOnEveryShape) {
+  ExpectExhaustiveBytes(testing::ShapeCorpus());
+}
+
+TEST(ThreadedCompressorTest, GivesTheExhaustiveSearchsBytesOnSizedInputs) {
+  ExpectExhaustiveBytes(testing::SizedCorpus(300, 16));
+}
+
+TEST(ThreadedCompressorTest, GivesTheExhaustiveSearchsBytesWhereWalksMeetLateOrNever) {
+  // Runs and short periods: every step is a copy of the longest length, so a chunk's walk
+  // and the true walk stay out of step to the end of the run. Long literal runs cross chunk
+  // edges and the run cap; token mixes put every copy kind across them.
+  std::vector<testing::TCorpusCase> inputs = {
+      {"zeros", testing::Run(3000, 0)},
+      {"period 3", testing::Periodic(3000, 3, 1)},
+      {"period 255", testing::Periodic(4000, 255, 2)},
+      {"random", testing::RandomBytes(2000, 3)},
+  };
+  const std::vector<testing::TTokenStep> recipe = {{.Literals = 9, .CopyLength = 2},
+                                                   {.Literals = 264, .CopyLength = 3},
+                                                   {.Literals = 265, .CopyLength = 4},
+                                                   {.Literals = 1, .CopyLength = 256},
+                                                   {.Literals = 0, .CopyLength = 6}};
+  inputs.push_back({"token mix", testing::TokenMix(recipe, 5000, 4)});
+  ExpectExhaustiveBytes(inputs);
+}
+
+TEST(ThreadedCompressorTest, GivesTheExhaustiveSearchsBytesUnderTinyLimits) {
+  // Windows and lengths of a few bytes against chunks of a few bytes: both walks meet every
+  // window edge and length limit near every chunk edge.
+  const TMatchLimits limits[] = {{5, 9, 13, 25, 10, 6}, {3, 4, 5, 64, 40, 2}, {7, 7, 7, 7, 6, 6}};
+  for (const TMatchLimits& limit : limits) {
+    for (std::uint64_t seed = 1; seed <= 60; ++seed) {
+      const Bytes input =
+          testing::RandomBytes(20 + seed * 13, seed, 1 + static_cast<int>(seed % 3));
+      const Bytes want = PackLiterally(input, limit);
+      const int threads = 2 + static_cast<int>(seed % 4);
+      const auto chunk = static_cast<std::int32_t>(3 + seed % 29);
+      TDosDatCompressor compressor(
+          std::make_unique<TChainMatchFinder>(limit, static_cast<std::int32_t>(1 + seed % 11)),
+          {.Threads = threads, .ChunkSize = chunk});
+      ASSERT_EQ(Pack(compressor, input), want)
+          << "seed " << seed << ", " << threads << " threads, chunks of " << chunk;
+    }
+  }
+}
+
+TEST(ThreadedCompressorTest, OneCompressorGivesTheSameBytesOnAnyThreadCount) {
+  // Large enough for chunks of the size the compressor picks itself.
+  const Bytes input = testing::LevelLike(3 << 20, 2048, 7);
+  TDosDatCompressor one;
+  const Bytes want = Pack(one, input);
+  for (const int threads : {2, 5, 16}) {
+    TDosDatCompressor compressor({.Threads = threads});
+    EXPECT_EQ(Pack(compressor, input), want) << threads << " threads";
+    EXPECT_EQ(Pack(compressor, input), want) << threads << " threads, again";
+  }
+}
+
+}  // namespace
+}  // namespace dat

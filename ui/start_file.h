@@ -1,0 +1,15 @@
+#pragma once
+// The DAT file named when the program was started: the desktop's "Open with" and the launcher
+// (Exec=datmanager %f) pass it as the one argument.
+#include <QStringList>
+#include <optional>
+#include <string>
+
+namespace dat {
+
+// The first argument after the program's own name, as a full path (a name relative to the
+// folder the program was started in is taken from there); none when no file was named. Any
+// further arguments are ignored: the program has no options.
+[[nodiscard]] std::optional<std::string> StartFile(const QStringList& arguments);
+
+}  // namespace dat
