@@ -1,4 +1,5 @@
-// datpack add: appends each file as a new section.
+// datpack add: appends each file as a new section, in the order given or, with --sorted, in
+// natural order of their names.
 #include <CLI/CLI.hpp>
 
 #include "cli/cli_texts.h"
@@ -15,11 +16,12 @@ class TAddCommand final : public TCommand {
   void Bind(CLI::App& command) override {
     BindDatFile(command, dat_path_, ct::kDatFileHelp);
     command.add_option("FILE", files_, std::string(ct::kInputFilesHelp))->type_name("")->required();
+    command.add_flag("--sorted", sorted_, std::string(ct::kSortedHelp));
   }
 
   TReport Run(TCommandContext& context) override {
     TDatDocument document = OpenIntact(dat_path_, context);
-    AddFilesTo(document, files_);
+    AddFilesTo(document, InputOrder(files_, sorted_));
     SaveDat(document, dat_path_, context);
     return {};
   }
@@ -27,6 +29,7 @@ class TAddCommand final : public TCommand {
  private:
   std::string dat_path_;
   std::vector<std::string> files_;
+  bool sorted_ = false;
 };
 
 }  // namespace

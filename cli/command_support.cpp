@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 #include <system_error>
 
 #include "cli/cli_texts.h"
+#include "document/natural_order.h"
 #include "document/section_kind.h"
+#include "document/stored_sections.h"
+#include "platform/file_stream.h"
 #include "platform/format.h"
 
 namespace dat {
@@ -84,6 +88,11 @@ void SaveDat(TDatDocument& document, const std::string& path, TCommandContext& c
   }
 }
 
+std::vector<std::string> InputOrder(std::vector<std::string> files, bool sorted) {
+  if (sorted) SortByNaturalName(files);
+  return files;
+}
+
 void AddFilesTo(TDatDocument& document, const std::vector<std::string>& files) {
   try {
     static_cast<void>(document.AddFiles(files));
@@ -91,6 +100,28 @@ void AddFilesTo(TDatDocument& document, const std::vector<std::string>& files) {
     throw ECommandError(TExitCode::Failure, files[static_cast<std::size_t>(error.Index())],
                         error.Message());
   }
+}
+
+void BindJson(CLI::App& command, bool& json) {
+  command.add_flag("--json", json, std::string(ct::kJsonHelp));
+}
+
+TPackFacts FactsOf(const std::string& path, const TDatDocument& document,
+                   const TOpenResult& opened) {
+  std::unique_ptr<TFileStream> file;
+  try {
+    file = std::make_unique<TFileStream>(path, TFileStream::TMode::OpenRead);
+  } catch (const EFileError& error) {
+    throw ECommandError(TExitCode::Failure, path, error.Message());
+  }
+  // The document has read the sections already; headers that cannot be read again only
+  // leave their sizes and checksums out.
+  std::vector<TStoredSection> stored;
+  try {
+    stored = ReadStoredSections(*file);
+  } catch (const Exception&) {
+  }
+  return PackFactsOf(path, document, opened, stored);
 }
 
 void CheckRowSyntax(const std::vector<std::string>& rows) {
