@@ -1,4 +1,5 @@
-// datpack add: appends each file as a new section.
+// datpack add: appends each file as a new section, in the order given or, with --sorted, in
+// natural order of their names.
 #include <CLI/CLI.hpp>
 
 #include "cli/cli_texts.h"
@@ -16,11 +17,12 @@ class TAddCommand final : public TCommand {
     BindDatFile(command, dat_path_, ct::kDatFileHelp);
     BindNoWait(command, no_wait_);
     command.add_option("FILE", files_, std::string(ct::kInputFilesHelp))->type_name("")->required();
+    command.add_flag("--sorted", sorted_, std::string(ct::kSortedHelp));
   }
 
   TReport Run(TCommandContext& context) override {
     TDatDocument document = OpenToRewrite(dat_path_, no_wait_, context);
-    AddFilesTo(document, files_);
+    AddFilesTo(document, InputOrder(files_, sorted_));
     SaveDat(document, dat_path_, context);
     return {};
   }
@@ -29,6 +31,7 @@ class TAddCommand final : public TCommand {
   std::string dat_path_;
   bool no_wait_ = false;
   std::vector<std::string> files_;
+  bool sorted_ = false;
 };
 
 }  // namespace

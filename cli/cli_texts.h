@@ -37,12 +37,20 @@ inline constexpr std::string_view kMoveHelp =
     "Move one row to another row number; the rows between shift by one";
 inline constexpr std::string_view kReplaceHelp =
     "Replace one section's bytes with a file's, keeping its place";
+inline constexpr std::string_view kImportHelp =
+    "Copy sections from another DAT file, after the last row or at a row";
+inline constexpr std::string_view kDiffHelp =
+    "Compare two DAT files section by section: same, moved, changed, added, removed; exit code "
+    "0 when they hold the same sections in the same order, 1 otherwise";
+inline constexpr std::string_view kQuietHelp = "Print nothing but errors";
 
 inline constexpr std::string_view kDatFileHelp = "The DAT file";
 inline constexpr std::string_view kNewDatFileHelp = "The DAT file to make";
 inline constexpr std::string_view kInputFilesHelp = "Files to store as sections, in order";
 inline constexpr std::string_view kInputFileHelp = "The file whose bytes become the section";
-inline constexpr std::string_view kRowsHelp = "Row numbers, from 1";
+inline constexpr std::string_view kRowsHelp =
+    "Rows, from 1: a row (3), a list (1,4), a range (2-5), a range to the last row (7-), or a "
+    "mix (1,3-5,9)";
 inline constexpr std::string_view kRowHelp = "Row number, from 1";
 inline constexpr std::string_view kToHelp = "The row number it gets";
 inline constexpr std::string_view kOutputFolderHelp =
@@ -50,6 +58,23 @@ inline constexpr std::string_view kOutputFolderHelp =
 inline constexpr std::string_view kForceHelp = "Replace an existing DAT file";
 inline constexpr std::string_view kNoWaitHelp =
     "Fail at once when another program is changing the DAT file, instead of waiting for it";
+inline constexpr std::string_view kJsonHelp =
+    "Print one JSON document instead of lines (its fields are in the README)";
+inline constexpr std::string_view kNameHelp =
+    "Name each file by a template instead: {row} (01, as listed), {index} (00, as proposed), "
+    "{title}, {kind}, {ext} (.lvl for levels), e.g. \"{row} {title}{ext}\"";
+inline constexpr std::string_view kSortedHelp =
+    "Take the FILEs in natural order of their names (\"9 a\" before \"10 b\") instead of as "
+    "given";
+inline constexpr std::string_view kTargetDatHelp = "The DAT file to copy into";
+inline constexpr std::string_view kSourceDatHelp = "The DAT file to copy from";
+inline constexpr std::string_view kSourceRowsHelp =
+    "Rows of SOURCE.dat, from 1, in the order to copy: 3, 1,4, 2-5, 7- or a mix";
+inline constexpr std::string_view kAtHelp =
+    "The row the first copied section becomes; the rows from there on shift down (default: "
+    "after the last row)";
+inline constexpr std::string_view kFirstDatHelp = "The DAT file to compare from (A)";
+inline constexpr std::string_view kSecondDatHelp = "The DAT file to compare with (B)";
 
 // Results.
 inline constexpr std::string_view kAllIntact = "%s: %s, all intact";
@@ -70,6 +95,26 @@ inline constexpr std::string_view kUnknownCommand = "unknown command \"%s\"";
 inline constexpr std::string_view kNotARowNumber = "\"%s\" is not a row number (rows count from 1)";
 inline constexpr std::string_view kNoSuchRow = "there is no row %s: the file has %s";
 inline constexpr std::string_view kNoRows = "no sections";
+// Lists and ranges of rows ("1,3-5,9", "7-"); filled with the item or argument as given.
+inline constexpr std::string_view kNotARowRange =
+    "\"%s\" is not a range of rows (FIRST-LAST, or FIRST- for the rows to the last)";
+inline constexpr std::string_view kBackwardRowRange =
+    "\"%s\" is not a range of rows: it ends before it starts";
+inline constexpr std::string_view kEmptyRowListItem =
+    "\"%s\" is not a list of rows: an item between the commas is empty";
+inline constexpr std::string_view kRowGivenTwice = "row %d is given more than once";
+inline constexpr std::string_view kNoSuchPlace =
+    "cannot insert at row %s: the file has %s, so the last place is row %d";
+// Names from an extract template, which must name each section's file once.
+inline constexpr std::string_view kEmptyName = "the name template leaves row %d without a name";
+inline constexpr std::string_view kNameOfTheDatFile =
+    "the name template gives row %d the name of the DAT file itself, \"%s\"";
+inline constexpr std::string_view kSameName =
+    "the name template gives rows %d and %d the same name \"%s\"";
+// One line of a diff: the state, the row in A, the row in B ("-" where there is none), and
+// the list's text of the section; a changed section whose text changed shows both.
+inline constexpr std::string_view kDiffNoRow = "-";
+inline constexpr std::string_view kDiffTextChange = "%s -> %s";
 inline constexpr std::string_view kOutputExists = "the file exists; give -f to replace it";
 inline constexpr std::string_view kNoSuchFolder = "the folder does not exist";
 inline constexpr std::string_view kNotAFolder = "not a folder";

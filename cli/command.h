@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/command_error.h"
+#include "cli/pack_facts.h"
 #include "cli/progress_line.h"
 
 namespace CLI {
@@ -37,11 +38,19 @@ struct TFailure {
   std::string message;
 };
 
+// How a command's findings are printed: as lines of text, or as one JSON document.
+enum class TOutputForm { Text, Json };
+
 // Everything a command has to say, in the order it is printed: the list rows, the summary, the
-// files written, then what ended it.
+// facts of a file, a diff, the files written, then what ended it.
 struct TReport {
+  TOutputForm form = TOutputForm::Text;
   std::vector<std::string> rows;
   std::optional<TIntactSummary> summary;
+  // list --json and test --json.
+  std::optional<TPackFacts> pack;
+  // diff: two files that differ end with exit code 1 although nothing failed.
+  std::optional<TDiffFacts> diff;
   std::vector<TWrittenFile> files;
   std::optional<TFailure> failure;
 };
@@ -80,5 +89,7 @@ std::unique_ptr<TCommand> MakeAddCommand();
 std::unique_ptr<TCommand> MakeDeleteCommand();
 std::unique_ptr<TCommand> MakeMoveCommand();
 std::unique_ptr<TCommand> MakeReplaceCommand();
+std::unique_ptr<TCommand> MakeImportCommand();
+std::unique_ptr<TCommand> MakeDiffCommand();
 
 }  // namespace dat

@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 #include <system_error>
 
 #include "cli/cli_texts.h"
+#include "document/natural_order.h"
 #include "document/section_kind.h"
+#include "document/stored_sections.h"
+#include "platform/file_stream.h"
 #include "platform/format.h"
 
 namespace dat {
@@ -130,6 +134,11 @@ void SaveDat(TDatDocument& document, const std::string& path, TCommandContext& c
   }
 }
 
+std::vector<std::string> InputOrder(std::vector<std::string> files, bool sorted) {
+  if (sorted) SortByNaturalName(files);
+  return files;
+}
+
 void AddFilesTo(TDatDocument& document, const std::vector<std::string>& files) {
   try {
     static_cast<void>(document.AddFiles(files));
@@ -137,6 +146,41 @@ void AddFilesTo(TDatDocument& document, const std::vector<std::string>& files) {
     throw ECommandError(TExitCode::Failure, files[static_cast<std::size_t>(error.Index())],
                         error.Message());
   }
+}
+
+void BindJson(CLI::App& command, bool& json) {
+  command.add_flag("--json", json, std::string(ct::kJsonHelp));
+}
+
+namespace {
+
+// The compressed sizes and checksums from the file's headers. ECommandError when the file
+// cannot be opened again; headers that cannot be read only leave them out.
+std::vector<TStoredSection> StoredSectionsOf(const std::string& path) {
+  std::unique_ptr<TFileStream> file;
+  try {
+    file = std::make_unique<TFileStream>(path, TFileStream::TMode::OpenRead);
+  } catch (const EFileError& error) {
+    throw ECommandError(TExitCode::Failure, path, error.Message());
+  }
+  std::vector<TStoredSection> stored;
+  try {
+    stored = ReadStoredSections(*file);
+  } catch (const Exception&) {
+  }
+  return stored;
+}
+
+}  // namespace
+
+TPackFacts FactsOf(const std::string& path, const TDatDocument& document,
+                   const TOpenResult& opened) {
+  return PackFactsOf(path, document, opened, StoredSectionsOf(path));
+}
+
+TPackFacts FactsOf(const std::string& path, std::vector<TSectionFacts> sections,
+                   const TOpenResult& opened) {
+  return PackFactsOf(path, std::move(sections), opened, StoredSectionsOf(path));
 }
 
 void CheckRowSyntax(const std::vector<std::string>& rows) {

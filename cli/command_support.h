@@ -46,8 +46,21 @@ void LockDat(TDatDocument& document, const std::string& path, bool no_wait);
 // and when another program (one that does not take the lock) changed the file while the
 // command worked on it: nothing is written then.
 void SaveDat(TDatDocument& document, const std::string& path, TCommandContext& context);
+// The files to add: as given, or sorted in natural order of their names (natural_order.h).
+[[nodiscard]] std::vector<std::string> InputOrder(std::vector<std::string> files, bool sorted);
 // Adds the files as sections. ECommandError naming the file that could not be read.
 void AddFilesTo(TDatDocument& document, const std::vector<std::string>& files);
+
+// The --json flag of the commands that can print JSON.
+void BindJson(CLI::App& command, bool& json);
+
+// The facts of an opened document, with the compressed sizes and checksums of its sections
+// read from the file's headers. ECommandError when the file cannot be opened again.
+[[nodiscard]] TPackFacts FactsOf(const std::string& path, const TDatDocument& document,
+                                 const TOpenResult& opened);
+// The same for a file read one section at a time (ReadEachSection), from each section's facts.
+[[nodiscard]] TPackFacts FactsOf(const std::string& path, std::vector<TSectionFacts> sections,
+                                 const TOpenResult& opened);
 
 // "1 section", "12 sections".
 [[nodiscard]] std::string SectionCount(int count);

@@ -7,7 +7,7 @@ namespace dat {
 
 std::span<const TCommandEntry> Commands() {
   namespace ct = texts::cli;
-  static constexpr std::array<TCommandEntry, 8> kCommands = {{
+  static constexpr std::array<TCommandEntry, 10> kCommands = {{
       {"list", ct::kListHelp, MakeListCommand},
       {"test", ct::kTestHelp, MakeTestCommand},
       {"extract", ct::kExtractHelp, MakeExtractCommand},
@@ -16,6 +16,8 @@ std::span<const TCommandEntry> Commands() {
       {"delete", ct::kDeleteHelp, MakeDeleteCommand},
       {"move", ct::kMoveHelp, MakeMoveCommand},
       {"replace", ct::kReplaceHelp, MakeReplaceCommand},
+      {"import", ct::kImportHelp, MakeImportCommand},
+      {"diff", ct::kDiffHelp, MakeDiffCommand},
   }};
   return kCommands;
 }

@@ -1,5 +1,6 @@
-// datpack create: a new DAT file with one section per file, refusing to replace an existing
-// one unless forced.
+// datpack create: a new DAT file with one section per file, in the order given or, with
+// --sorted, in natural order of their names; it refuses to replace an existing file unless
+// forced.
 #include <CLI/CLI.hpp>
 
 #include "cli/cli_texts.h"
@@ -21,6 +22,7 @@ class TCreateCommand final : public TCommand {
         ->required();
     command.add_option("FILE", files_, std::string(ct::kInputFilesHelp))->type_name("");
     command.add_flag("-f,--force", force_, std::string(ct::kForceHelp));
+    command.add_flag("--sorted", sorted_, std::string(ct::kSortedHelp));
     BindNoWait(command, no_wait_);
   }
 
@@ -40,7 +42,7 @@ class TCreateCommand final : public TCommand {
     // A file that is replaced is locked, so that a rewrite of it running now is not lost
     // under the new file without a word.
     if (FileExists(dat_path_)) LockDat(document, dat_path_, no_wait_);
-    AddFilesTo(document, files_);
+    AddFilesTo(document, InputOrder(files_, sorted_));
     SaveDat(document, dat_path_, context);
     return {};
   }
@@ -49,6 +51,7 @@ class TCreateCommand final : public TCommand {
   std::string dat_path_;
   std::vector<std::string> files_;
   bool force_ = false;
+  bool sorted_ = false;
   bool no_wait_ = false;
 };
 

@@ -69,6 +69,11 @@ int TDatPack::Run(int argc, const char* const* argv) {
   app.set_version_flag("--version", Format(ct::kVersion, {kProgramVersion}),
                        Text(ct::kVersionHelp));
   app.require_subcommand(1);
+  // -q may also come after the command's name: the command hands the options it does not
+  // know to the program.
+  app.fallthrough();
+  bool quiet = false;
+  app.add_flag("-q,--quiet", quiet, Text(ct::kQuietHelp));
   std::vector<TBoundCommand> commands;
   for (const TCommandEntry& entry : Commands()) {
     TBoundCommand& bound = commands.emplace_back(
@@ -100,6 +105,10 @@ int TDatPack::Run(int argc, const char* const* argv) {
     return static_cast<int>(TExitCode::Usage);
   }
 
+  if (quiet) {
+    progress.Silence();
+    printer.SetQuiet(true);
+  }
   TExitCode code = TExitCode::Success;
   TCommandContext context{progress};
   for (const TBoundCommand& bound : commands) {

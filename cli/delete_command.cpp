@@ -1,8 +1,10 @@
-// datpack delete: removes rows; every number means the row before any deletion.
+// datpack delete: removes rows (lists and ranges too); every number means the row before any
+// deletion.
 #include <CLI/CLI.hpp>
 
 #include "cli/cli_texts.h"
 #include "cli/command_support.h"
+#include "cli/row_list.h"
 
 namespace dat {
 
@@ -19,11 +21,9 @@ class TDeleteCommand final : public TCommand {
   }
 
   TReport Run(TCommandContext& context) override {
-    CheckRowSyntax(rows_);
+    const TRowList given(rows_);
     TDatDocument document = OpenToRewrite(dat_path_, no_wait_, context);
-    std::vector<int> rows;
-    for (const std::string& row : rows_) rows.push_back(RowIndex(row, document.Count(), dat_path_));
-    static_cast<void>(document.DeleteRows(rows));
+    static_cast<void>(document.DeleteRows(given.Resolve(document.Count(), dat_path_)));
     SaveDat(document, dat_path_, context);
     return {};
   }

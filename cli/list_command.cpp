@@ -1,6 +1,9 @@
 // datpack list: one line per section, as the window's list shows it. A damaged file lists the
-// rows before the damage, as the window does, and then fails. Each section is dropped as soon
-// as its line is made.
+// rows before the damage, as the window does, and then fails. With --json, the facts of each
+// section and of the damage instead (json_report.h). Each section is dropped as soon as its
+// line or its facts are made: memory is bounded by the largest section.
+#include <CLI/CLI.hpp>
+
 #include "cli/cli_texts.h"
 #include "cli/command_support.h"
 #include "document/section_kind.h"
@@ -13,22 +16,34 @@ class TListCommand final : public TCommand {
  public:
   void Bind(CLI::App& command) override {
     BindDatFile(command, dat_path_, texts::cli::kDatFileHelp);
+    BindJson(command, json_);
   }
 
   TReport Run(TCommandContext& context) override {
     TReport report;
+    std::vector<TSectionFacts> sections;
     const TOpenResult opened = ReadEachSection(
         dat_path_,
         [&](int row, std::span<const std::uint8_t> bytes) {
-          report.rows.push_back(SectionLine(row, bytes));
+          if (json_) {
+            sections.push_back(SectionFactsOf(row, bytes));
+          } else {
+            report.rows.push_back(SectionLine(row, bytes));
+          }
         },
         context);
-    report.failure = DamageOf(opened, static_cast<int>(report.rows.size()), dat_path_);
+    const int count = static_cast<int>(json_ ? sections.size() : report.rows.size());
+    if (json_) {
+      report.form = TOutputForm::Json;
+      report.pack = FactsOf(dat_path_, std::move(sections), opened);
+    }
+    report.failure = DamageOf(opened, count, dat_path_);
     return report;
   }
 
  private:
   std::string dat_path_;
+  bool json_ = false;
 };
 
 }  // namespace

@@ -1,15 +1,42 @@
 #include "cli/printer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "cli/cli_texts.h"
 #include "cli/command_support.h"
+#include "cli/json_report.h"
 #include "cli/terminal_text.h"
+#include "document/section_kind.h"
 #include "platform/format.h"
 
 namespace dat {
 
 namespace ct = texts::cli;
+
+namespace {
+
+// A list row without its number: "#01: Fenlow Level (X)" -> "Fenlow Level (X)".
+std::string_view WithoutRowNumber(std::string_view line) {
+  const std::size_t colon = line.find(": ");
+  return colon == std::string_view::npos ? line : line.substr(colon + 2);
+}
+
+std::string Padded(std::string_view text, std::size_t width) {
+  std::string padded(text);
+  if (padded.size() < width) padded.append(width - padded.size(), ' ');
+  return padded;
+}
+
+// "#07" for the 0-based row 6, as the list numbers it; "-" for none.
+std::string RowLabel(int row) {
+  if (row < 0) return std::string(ct::kDiffNoRow);
+  std::string label = "#";
+  label += ZeroPad(row + 1, 2);
+  return label;
+}
+
+}  // namespace
 
 TExitCode TPrinter::Render(const TReport& report) {
   // What comes from the files (titles, names, and the messages that quote them) may hold
@@ -21,6 +48,13 @@ TExitCode TPrinter::Render(const TReport& report) {
         Format(ct::kAllIntact, {report.summary->path, SectionCount(report.summary->sections)})));
   }
   TExitCode code = TExitCode::Success;
+  if (report.form == TOutputForm::Json) {
+    if (report.pack) Line(JsonText(PackJson(*report.pack)));
+    if (report.diff) Line(JsonText(DiffJson(*report.diff)));
+  } else if (report.diff) {
+    DiffLines(*report.diff);
+  }
+  if (report.diff && !report.diff->Identical()) code = TExitCode::Failure;
   for (const TWrittenFile& file : report.files) {
     if (file.error.empty()) {
       Line(text(file.path));
@@ -36,6 +70,32 @@ TExitCode TPrinter::Render(const TReport& report) {
   return code;
 }
 
+// One line per entry: the state, the row in A and in B, and the section's text, in columns.
+void TPrinter::DiffLines(const TDiffFacts& diff) {
+  const auto widest = [](const TPackFacts& pack) {
+    return std::max(RowLabel(static_cast<int>(pack.sections.size()) - 1).size(),
+                    ct::kDiffNoRow.size());
+  };
+  const std::size_t state_width = DiffStateWord(TDiffState::Changed).size();
+  const std::size_t a_width = widest(diff.a);
+  const std::size_t b_width = widest(diff.b);
+  for (const TDiffEntry& entry : diff.entries) {
+    const auto text = [](const TPackFacts& pack, int row) {
+      return WithoutRowNumber(pack.sections[static_cast<std::size_t>(row)].line);
+    };
+    std::string shown;
+    if (entry.aRow >= 0 && entry.bRow >= 0 &&
+        text(diff.a, entry.aRow) != text(diff.b, entry.bRow)) {
+      shown = Format(ct::kDiffTextChange, {text(diff.a, entry.aRow), text(diff.b, entry.bRow)});
+    } else {
+      shown = entry.aRow >= 0 ? text(diff.a, entry.aRow) : text(diff.b, entry.bRow);
+    }
+    Line(Padded(DiffStateWord(entry.state), state_width) + "  " +
+         Padded(RowLabel(entry.aRow), a_width) + "  " + Padded(RowLabel(entry.bRow), b_width) +
+         "  " + EscapeControlCharacters(shown));
+  }
+}
+
 void TPrinter::Error(const std::string& path, const std::string& message) {
   progress_.Clear();
   std::string line = path.empty() ? Format(ct::kErrorWithoutPath, {ct::kProgramName, message})
@@ -45,6 +105,7 @@ void TPrinter::Error(const std::string& path, const std::string& message) {
 }
 
 void TPrinter::Line(const std::string& line) {
+  if (quiet_) return;
   progress_.Clear();
   std::fputs(line.c_str(), stdout);
   std::fputc('\n', stdout);

@@ -1,7 +1,7 @@
 #pragma once
-// The one place datpack prints: the results of a command on standard output, errors on
-// standard error as "datpack: PATH: MESSAGE". The progress line is wiped before anything is
-// printed.
+// The one place datpack prints: the results of a command on standard output, as lines or as
+// one JSON document, errors on standard error as "datpack: PATH: MESSAGE". The progress line
+// is wiped before anything is printed. Quiet, it prints errors only.
 #include <string>
 
 #include "cli/command.h"
@@ -13,6 +13,7 @@ class TPrinter {
  public:
   explicit TPrinter(TProgressLine& progress) : progress_(progress) {}
 
+  void SetQuiet(bool quiet) { quiet_ = quiet; }
   // Prints a command's report in its order; returns the exit code it ends with.
   TExitCode Render(const TReport& report);
   // An error line; an empty path means that no file is involved.
@@ -20,7 +21,10 @@ class TPrinter {
   void Line(const std::string& line);
 
  private:
+  void DiffLines(const TDiffFacts& diff);
+
   TProgressLine& progress_;
+  bool quiet_ = false;
 };
 
 }  // namespace dat

@@ -46,4 +46,9 @@ void TProgressLine::Clear() {
   shown_length_ = 0;
 }
 
+void TProgressLine::Silence() {
+  Clear();
+  enabled_ = false;
+}
+
 }  // namespace dat

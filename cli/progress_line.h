@@ -24,6 +24,8 @@ class TProgressLine {
   void Show(std::string_view text);
   // Wipes the line, so the next output starts on a clean line.
   void Clear();
+  // Wipes the line and shows none from now on (datpack -q).
+  void Silence();
 
  private:
   using TClock = std::chrono::steady_clock;

@@ -1,5 +1,8 @@
-// datpack test: decodes every section and reports the first damaged one. Each section is
-// dropped as soon as it has been checked: memory is bounded by the largest section.
+// datpack test: decodes every section and reports the first damaged one. With --json, the
+// facts of every section read and of the damage (json_report.h). Each section is dropped as
+// soon as it has been checked: memory is bounded by the largest section.
+#include <CLI/CLI.hpp>
+
 #include "cli/cli_texts.h"
 #include "cli/command_support.h"
 
@@ -11,22 +14,36 @@ class TTestCommand final : public TCommand {
  public:
   void Bind(CLI::App& command) override {
     BindDatFile(command, dat_path_, texts::cli::kDatFileHelp);
+    BindJson(command, json_);
   }
 
   TReport Run(TCommandContext& context) override {
-    int sections = 0;
+    TReport report;
+    std::vector<TSectionFacts> sections;
+    int count = 0;
     const TOpenResult opened = ReadEachSection(
-        dat_path_, [&](int, std::span<const std::uint8_t>) { ++sections; }, context);
-    if (const std::optional<TFailure> damage = DamageOf(opened, sections, dat_path_)) {
+        dat_path_,
+        [&](int row, std::span<const std::uint8_t> bytes) {
+          if (json_) sections.push_back(SectionFactsOf(row, bytes));
+          ++count;
+        },
+        context);
+    if (json_) {
+      report.form = TOutputForm::Json;
+      report.pack = FactsOf(dat_path_, std::move(sections), opened);
+      report.failure = DamageOf(opened, count, dat_path_);
+      return report;
+    }
+    if (const std::optional<TFailure> damage = DamageOf(opened, count, dat_path_)) {
       throw ECommandError(damage->code, damage->path, damage->message);
     }
-    TReport report;
-    report.summary = TIntactSummary{dat_path_, sections};
+    report.summary = TIntactSummary{dat_path_, count};
     return report;
   }
 
  private:
   std::string dat_path_;
+  bool json_ = false;
 };
 
 }  // namespace

@@ -12,3 +12,4 @@ function(dat_host_header_library target header_folder)
 endfunction()
 
 dat_host_header_library(CLI11::CLI11 CLI)
+dat_host_header_library(nlohmann_json::nlohmann_json nlohmann)

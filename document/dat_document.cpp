@@ -306,6 +306,21 @@ void TDatDocument::Changed(TSections before, TRowSelection selection) noexcept {
   saved_ = false;
 }
 
+void TDatDocument::Import(const TDatDocument& source, const std::vector<int>& rows, int at,
+                          TRowSelection selection) {
+  if (at != Count()) CheckRow(at, Count());
+  for (const int row : rows) CheckRow(row, source.Count());
+  // All shares are taken before anything is put in, so a document importing from itself sees
+  // its rows as they were.
+  std::vector<std::shared_ptr<TDatSection>> taken;
+  taken.reserve(rows.size());
+  for (const int row : rows) taken.push_back(source.sections_.Share(row));
+  if (taken.empty()) return;
+  TSections before = sections_;
+  for (auto& section : taken) sections_.Insert(at++, std::move(section));
+  Changed(std::move(before), std::move(selection));
+}
+
 void TDatDocument::ExtractRow(int row, const std::string& name) const {
   const std::span<const std::uint8_t> bytes = Bytes(row);
   TAtomicFile file(name);

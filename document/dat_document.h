@@ -170,6 +170,13 @@ class TDatDocument {
   // read, its error goes to the caller and nothing changes.
   void Replace(int row, const std::string& path);
 
+  // Puts the sections at `rows` of another document (in that order; a row may come twice)
+  // into this one, the first at row `at` (0 to Count(): Count() appends) and the others after
+  // it. The sections are shared, not copied: neither document can change them in place.
+  // One step to undo, like Add, once anything was put in; `selection` as for AddFiles.
+  void Import(const TDatDocument& source, const std::vector<int>& rows, int at,
+              TRowSelection selection = {});
+
   [[nodiscard]] bool CanUndo() const { return history_.CanUndo(); }
   [[nodiscard]] bool CanRedo() const { return history_.CanRedo(); }
   // Takes the last change back (makes the last one undone again). `selection` comes in as the

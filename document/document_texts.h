@@ -32,4 +32,19 @@ inline constexpr std::string_view kChangedOnDisk =
 inline constexpr std::string_view kSectionNotCompressed =
     "Section #%s could not be compressed correctly";
 
+// Extract name templates ("{row} {title}{ext}"); filled with the template as given.
+inline constexpr std::string_view kTemplateEmpty = "the name template is empty";
+inline constexpr std::string_view kTemplateUnknownPlaceholder =
+    "unknown placeholder \"%s\" in the name template \"%s\" (known: {row}, {index}, {title}, "
+    "{kind}, {ext})";
+inline constexpr std::string_view kTemplateOpenBrace =
+    "the name template \"%s\" has a \"{\" without its \"}\"";
+inline constexpr std::string_view kTemplateCloseBrace =
+    "the name template \"%s\" has a \"}\" without its \"{\"";
+inline constexpr std::string_view kTemplateSeparator =
+    "the name template \"%s\" names a path; it may only name a file (no \"/\" or \"\\\")";
+inline constexpr std::string_view kTemplateReserved =
+    "the name template \"%s\" holds a character that file names may not hold (< > : \" | ? * "
+    "or a control character)";
+
 }  // namespace dat::texts

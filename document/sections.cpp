@@ -59,4 +59,16 @@ void TSections::Replace(int index, std::shared_ptr<TDatSection> section) {
   items_[static_cast<std::size_t>(index)] = std::move(section);
 }
 
+void TSections::Insert(int index, std::shared_ptr<TDatSection> section) {
+  // One past the last row is a place too: the end.
+  if (index != Count()) CheckIndex(index, items_.size(), "Insert");
+  if (!section) throw std::invalid_argument("TSections::Insert: no section");
+  items_.insert(items_.begin() + index, std::move(section));
+}
+
+std::shared_ptr<TDatSection> TSections::Share(int index) const {
+  CheckIndex(index, items_.size(), "Share");
+  return items_[static_cast<std::size_t>(index)];
+}
+
 }  // namespace dat

@@ -25,6 +25,10 @@ class TSections {
   void Move(int from, int to);
   // Puts another section in the row at `index`; the one there goes.
   void Replace(int index, std::shared_ptr<TDatSection> section);
+  // Puts a section in at `index` (0 to Count()); the ones from there on shift down by one.
+  void Insert(int index, std::shared_ptr<TDatSection> section);
+  // The section at `index` for another list to hold too (sections are never changed in place).
+  [[nodiscard]] std::shared_ptr<TDatSection> Share(int index) const;
 
  private:
   std::vector<std::shared_ptr<TDatSection>> items_;

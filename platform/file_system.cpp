@@ -189,6 +189,11 @@ bool FolderExists(const std::string& path) {
   return std::filesystem::is_directory(FsPath(path), error);
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  return std::filesystem::equivalent(FsPath(a), FsPath(b), error);
+}
+
 std::string WithTrailingSeparator(std::string_view folder) {
   std::string result(folder);
   if (!result.empty() && kSeparators.find(result.back()) == std::string_view::npos) {

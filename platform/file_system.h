@@ -15,6 +15,9 @@ namespace dat {
 // link, even one that points nowhere.
 [[nodiscard]] bool PathExists(const std::string& path);
 [[nodiscard]] bool FolderExists(const std::string& path);
+// True when both paths name one existing file, however they are spelled (links, "..", case
+// where the file system ignores it).
+[[nodiscard]] bool SameFile(const std::string& a, const std::string& b);
 // The folder with its trailing separator, added when it has none ("" stays "").
 [[nodiscard]] std::string WithTrailingSeparator(std::string_view folder);
 // Removes a file; false when it could not (it did not exist, or the system refused).

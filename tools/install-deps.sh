@@ -10,7 +10,7 @@ set -euo pipefail
 packages=(
   cmake make g++ clang libclang-rt-14-dev clang-format clang-tidy
   qt6-base-dev libgl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libcli11-dev
+  libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libcli11-dev nlohmann-json3-dev
   xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core time bc
   pigz zstd
 )

@@ -291,9 +291,10 @@ TEST_F(DatPackCommands, ListPrintsControlCharactersInTitlesEscaped) {
 }
 
 #ifndef _WIN32
-// list and test hold one section at a time: six sections of 32 MiB are checked in the memory
-// of one or two of them, not of six. (The system counts the memory of this test program
-// towards datpack's peak too, so the file is made by datpack and this program stays small.)
+// list and test, also with --json, hold one section at a time: six sections of 32 MiB are
+// checked in the memory of one or two of them, not of six. (The system counts the memory of this
+// test program towards datpack's peak too, so the file is made by datpack and this program stays
+// small.)
 TEST(DatPackMemory, ListAndTestHoldOneSectionAtATime) {
   TTempDir dir;
   constexpr std::size_t kSection = 32u << 20;
@@ -311,10 +312,16 @@ TEST(DatPackMemory, ListAndTestHoldOneSectionAtATime) {
   WriteFileBytes(dir.File("big.dat"), six);
   // Memory that a sanitized datpack frees goes back at once instead of into quarantine.
   const std::vector<std::string> env = {"ASAN_OPTIONS=quarantine_size_mb=0"};
-  for (const char* command : {"test", "list"}) {
-    const auto run = testing::RunDatPack({command, "big.dat"}, dir.Path(), env);
+  const std::vector<std::vector<std::string>> commands = {
+      {"test", "big.dat"},
+      {"list", "big.dat"},
+      {"test", "--json", "big.dat"},
+      {"list", "--json", "big.dat"},
+  };
+  for (const auto& args : commands) {
+    const auto run = testing::RunDatPack(args, dir.Path(), env);
     EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_LT(run.peakMemoryKib, long(3 * kSection / 1024)) << command;
+    EXPECT_LT(run.peakMemoryKib, long(3 * kSection / 1024)) << args[0] << " " << args[1];
   }
 }
 #endif

@@ -137,6 +137,7 @@ TEST_F(DatPackWriters, NoWaitFailsAtOnceWhileTheFileIsLocked) {
       {"move", "--no-wait", "pack.dat", "1", "1"},
       {"replace", "--no-wait", "pack.dat", "1", "a.bin"},
       {"create", "-f", "--no-wait", "pack.dat", "a.bin"},
+      {"import", "--no-wait", "pack.dat", "pack.dat", "1"},
   };
   const testing::TFileTree before = FileTreeOf(dir_.Path());
   THeldLock held(dat_);

@@ -470,6 +470,47 @@ TEST_F(DatDocumentTest, ReplaceGivesTheRowNewBytesAndLeavesEarlierCopiesAlone) {
   EXPECT_TRUE(document.Saved());
 }
 
+TEST_F(DatDocumentTest, ImportPutsAnotherDocumentsRowsInAtARow) {
+  TDatDocument source;
+  ASSERT_TRUE(source
+                  .Open(WriteFile("source.dat",
+                                  testing::DatFileOf({BytesOf("X"), BytesOf("Y"), BytesOf("Z")})))
+                  .Intact());
+  OpenLetters("ABC");
+  // At the end, in the order given, a row twice.
+  document.Import(source, {2, 0, 2}, 3);
+  EXPECT_EQ(Order(), "ABCZXZ");
+  EXPECT_FALSE(document.Saved());
+
+  // One step to undo, back to the state opened, which counts as saved again.
+  TRowSelection selection;
+  ASSERT_TRUE(document.Undo(selection));
+  EXPECT_EQ(Order(), "ABC");
+  EXPECT_TRUE(document.Saved());
+
+  OpenLetters("ABC");
+  document.Import(source, {1}, 0);
+  EXPECT_EQ(Order(), "YABC");
+  document.Import(source, {0, 1}, 2);
+  EXPECT_EQ(Order(), "YAXYBC");
+  // The source keeps its rows, and shares its sections rather than copying them.
+  EXPECT_EQ(source.Count(), 3);
+  EXPECT_EQ(&source.Sections().Items(0), &document.Sections().Items(2));
+
+  // From itself: the rows as they were before the first one went in.
+  OpenLetters("AB");
+  document.Import(document, {0, 1}, 1);
+  EXPECT_EQ(Order(), "AABB");
+
+  OpenLetters("AB");
+  EXPECT_THROW(document.Import(source, {3}, 0), std::out_of_range);
+  EXPECT_THROW(document.Import(source, {0}, 3), std::out_of_range);
+  EXPECT_THROW(document.Import(source, {0}, -1), std::out_of_range);
+  EXPECT_EQ(Order(), "AB");
+  document.Import(source, {}, 2);
+  EXPECT_TRUE(document.Saved()) << "nothing imported, nothing changed";
+}
+
 TEST_F(DatDocumentTest, ExtractWritesTheRawBytesAndAFailedNameLeavesNothing) {
   document.AddFiles(
       {WriteFile("level.lvl", testing::FenlowLevel("Fen")), WriteFile("other", BytesOf("other"))});

@@ -1,0 +1,78 @@
+// datpack import: copies sections from another DAT file into one, after its last row or at a
+// row. Both files must be intact; the target is rewritten in one step, like every rewrite, and
+// holds its lock from before it is read until then.
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <string_view>
+#include <system_error>
+
+#include "cli/cli_texts.h"
+#include "cli/command_support.h"
+#include "cli/row_list.h"
+#include "platform/format.h"
+
+namespace dat {
+
+namespace {
+
+namespace ct = texts::cli;
+
+class TImportCommand final : public TCommand {
+ public:
+  void Bind(CLI::App& command) override {
+    command.add_option("TARGET.dat", target_path_, std::string(ct::kTargetDatHelp))
+        ->type_name("")
+        ->required();
+    command.add_option("SOURCE.dat", source_path_, std::string(ct::kSourceDatHelp))
+        ->type_name("")
+        ->required();
+    command.add_option("ROW", rows_, std::string(ct::kSourceRowsHelp))->type_name("")->required();
+    at_given_ = command.add_option("--at", at_, std::string(ct::kAtHelp))->option_text("ROW");
+    BindNoWait(command, no_wait_);
+  }
+
+  TReport Run(TCommandContext& context) override {
+    const TRowList given(rows_);
+    if (*at_given_) CheckRowSyntax({at_});
+    TDatDocument target = OpenToRewrite(target_path_, no_wait_, context);
+    const TDatDocument source = OpenIntact(source_path_, context);
+    const std::vector<int> rows = given.Resolve(source.Count(), source_path_);
+    const int at = *at_given_ ? Place(target.Count()) : target.Count();
+    target.Import(source, rows, at);
+    SaveDat(target, target_path_, context);
+    return {};
+  }
+
+ private:
+  // The 0-based place of --at: any row of the target, or the one after its last.
+  [[nodiscard]] int Place(int count) const {
+    // Decimal only, as every row number; the syntax was checked before any file was read.
+    const std::string_view digits = at_;
+    std::int64_t number = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    const std::int64_t places = std::int64_t{count} + 1;
+    if (error != std::errc() || end != digits.data() + digits.size() || number < 1 ||
+        number > places) {
+      const std::string rows = count == 0 ? std::string(ct::kNoRows) : SectionCount(count);
+      throw ECommandError(TExitCode::Usage, target_path_,
+                          Format(ct::kNoSuchPlace, {at_, rows, places}));
+    }
+    return static_cast<int>(number - 1);
+  }
+
+  std::string target_path_;
+  std::string source_path_;
+  std::vector<std::string> rows_;
+  std::string at_;
+  CLI::Option* at_given_ = nullptr;
+  bool no_wait_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<TCommand> MakeImportCommand() {
+  return std::make_unique<TImportCommand>();
+}
+
+}  // namespace dat

@@ -1,0 +1,49 @@
+#pragma once
+// Which sections two DAT files share, matched by their bytes.
+//
+// - Sections with the same bytes are the same section. When bytes repeat, the first such
+//   section of A goes with the first of B, the second with the second, and so on.
+// - Of those, the longest run that keeps its order in both files is "same" (rows may shift, as
+//   when a section is inserted before them); the others have "moved". Among equally long runs
+//   the choice is fixed by the rows, so the same two files always give the same answer.
+// - A section left over in A and one left over in B of the same kind and the same title are
+//   one section "changed" (non-levels have no title, so any two of them pair up), again first
+//   with first. Everything else is "removed" from A or "added" in B.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/section_kind.h"
+
+namespace dat {
+
+enum class TDiffState { Same, Moved, Changed, Added, Removed };
+
+// The fixed word of a state: "same", "moved", "changed", "added", "removed".
+[[nodiscard]] std::string_view DiffStateWord(TDiffState state);
+
+// One section as the diff sees it. The bytes must outlive the diff.
+struct TDiffSection {
+  std::span<const std::uint8_t> bytes;
+  TSectionKind kind = skUnknown;
+  std::string title;  // a level's title; empty for others
+};
+
+[[nodiscard]] TDiffSection DiffSectionOf(std::span<const std::uint8_t> bytes);
+
+struct TDiffEntry {
+  TDiffState state = TDiffState::Same;
+  int aRow = -1;  // 0-based row in A; -1 when added
+  int bRow = -1;  // 0-based row in B; -1 when removed
+};
+
+// Every section of B in its row order, then the sections removed from A in theirs.
+[[nodiscard]] std::vector<TDiffEntry> DiffSections(std::span<const TDiffSection> a,
+                                                   std::span<const TDiffSection> b);
+
+// True when the files hold the same sections in the same order.
+[[nodiscard]] bool Identical(std::span<const TDiffEntry> entries);
+
+}  // namespace dat

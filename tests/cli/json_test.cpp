@@ -1,0 +1,159 @@
+// list --json and test --json: the facts of each section, the damage and a short tail, field
+// by field, as scripts read them.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "tests/cli/datpack_run.h"
+#include "tests/support/level_fixtures.h"
+#include "tests/support/temp_dir.h"
+
+namespace dat {
+namespace {
+
+using nlohmann::json;
+using testing::AbcSection;
+using testing::DatFileOf;
+using testing::RunDatPack;
+using testing::TBytes;
+using testing::TTempDir;
+using testing::WriteFileBytes;
+
+TBytes Concat(std::initializer_list<TBytes> parts) {
+  TBytes all;
+  for (const TBytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+json Parsed(const std::string& out) {
+  return json::parse(out, nullptr, /*allow_exceptions=*/false);
+}
+
+// What the file stores for one section, read from the bytes of a DAT file that holds only it.
+struct TStored {
+  std::int64_t compressedSize;
+  int checksum;
+};
+TStored StoredOf(const TBytes& content) {
+  const TBytes alone = DatFileOf({content});
+  return {static_cast<std::int64_t>(alone.size()), alone[1]};
+}
+
+class DatPackJson : public ::testing::Test {
+ protected:
+  TTempDir dir_;
+  std::string dat_ = dir_.File("pack.dat");
+};
+
+TEST_F(DatPackJson, ListGivesEverySectionsFacts) {
+  // A title with a byte above 127 and a control byte inside it.
+  TBytes accented = testing::Format4Level("x", 300);
+  testing::PutBytes(accented, 80, "Caf\xe9\x01 Noir");
+  const std::vector<TBytes> contents{testing::FenlowLevel("My Level"),
+                                     TBytes(1536, 7),
+                                     testing::TarnwickLevel("Deep Mine"),
+                                     accented,
+                                     {}};
+  WriteFileBytes(dat_, DatFileOf(contents));
+
+  const auto run = RunDatPack({"list", "--json", "pack.dat"}, dir_.Path());
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.err, "");
+  const json doc = Parsed(run.out);
+  ASSERT_FALSE(doc.is_discarded()) << run.out;
+  EXPECT_EQ(doc["file"], "pack.dat");
+  EXPECT_EQ(doc["intact"], true);
+  EXPECT_TRUE(doc["damage"].is_null());
+  EXPECT_TRUE(doc["tail"].is_null());
+  ASSERT_EQ(doc["sections"].size(), contents.size());
+
+  struct TExpected {
+    const char* kind;
+    json title;
+  };
+  const TExpected expected[] = {
+      {.kind = "fenlow-level", .title = "My Level"},
+      {.kind = "unknown", .title = nullptr},
+      {.kind = "tarnwick-level", .title = "Deep Mine"},
+      {.kind = "tarnwick-format4-level", .title = "Caf\xc3\xa9\x01 Noir"},
+      {.kind = "unknown", .title = nullptr},
+  };
+  for (std::size_t i = 0; i < contents.size(); ++i) {
+    const json& section = doc["sections"][i];
+    EXPECT_EQ(section["row"], i + 1);
+    EXPECT_EQ(section["kind"], expected[i].kind) << i;
+    EXPECT_EQ(section["title"], expected[i].title) << i;
+    EXPECT_EQ(section["size"], contents[i].size()) << i;
+    EXPECT_EQ(section["compressed_size"], StoredOf(contents[i]).compressedSize) << i;
+    EXPECT_EQ(section["checksum"], StoredOf(contents[i]).checksum) << i;
+  }
+  // Only the title that is not plain printable ASCII carries its bytes too.
+  EXPECT_EQ(doc["sections"][3]["title_hex"], "436166e901204e6f6972");
+  for (const std::size_t i : {0, 1, 2, 4}) EXPECT_FALSE(doc["sections"][i].contains("title_hex"));
+  // The control byte is escaped, so the JSON stays one line per field.
+  EXPECT_NE(run.out.find("Caf\xc3\xa9\\u0001 Noir"), std::string::npos) << run.out;
+
+  // test --json says the same of an intact file.
+  const auto test = RunDatPack({"test", "pack.dat", "--json"}, dir_.Path());
+  EXPECT_EQ(test.exit_code, 0);
+  EXPECT_EQ(Parsed(test.out), doc);
+}
+
+TEST_F(DatPackJson, DamageAndTailAreFieldsAndTheExitCodeIsOne) {
+  TBytes bad = AbcSection();
+  bad[1] ^= 0x01;
+  WriteFileBytes(dat_, Concat({AbcSection(), bad}));
+  for (const char* command : {"list", "test"}) {
+    const auto run = RunDatPack({command, "--json", "pack.dat"}, dir_.Path());
+    EXPECT_EQ(run.exit_code, 1) << command;
+    EXPECT_EQ(run.err,
+              "datpack: pack.dat: section #02: Checksum error occurred during decompression\n");
+    const json doc = Parsed(run.out);
+    ASSERT_FALSE(doc.is_discarded()) << run.out;
+    EXPECT_EQ(doc["intact"], false);
+    ASSERT_EQ(doc["sections"].size(), 1u);
+    EXPECT_EQ(doc["sections"][0]["size"], 3);
+    EXPECT_EQ(doc["sections"][0]["compressed_size"], 14);
+    EXPECT_EQ(doc["sections"][0]["checksum"], 0x0E);
+    EXPECT_EQ(doc["damage"],
+              (json{{"row", 2}, {"message", "Checksum error occurred during decompression"}}));
+    EXPECT_TRUE(doc["tail"].is_null());
+  }
+
+  // A tail too short for a header is no section of its own here, unlike in the list's lines.
+  WriteFileBytes(dat_, Concat({AbcSection(), AbcSection(), {0x05, 0x0E, 0x00, 0x00, 0x00}}));
+  const auto run = RunDatPack({"list", "--json", "pack.dat"}, dir_.Path());
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err,
+            "datpack: pack.dat: section #03: the file ends with 5 bytes, too few for a section "
+            "header\n");
+  const json doc = Parsed(run.out);
+  EXPECT_EQ(doc["intact"], false);
+  EXPECT_EQ(doc["sections"].size(), 2u);
+  EXPECT_TRUE(doc["damage"].is_null());
+  EXPECT_EQ(doc["tail"], (json{{"row", 3}, {"size", 5}}));
+}
+
+TEST_F(DatPackJson, AnEmptyFileAndAMissingOne) {
+  WriteFileBytes(dat_, {});
+  const auto run = RunDatPack({"test", "--json", dat_});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(Parsed(run.out), (json{{"file", dat_},
+                                   {"intact", true},
+                                   {"sections", json::array()},
+                                   {"damage", nullptr},
+                                   {"tail", nullptr}}));
+
+  // A file that cannot be opened has no facts: only the error.
+  const auto missing = RunDatPack({"list", "--json", "missing.dat"}, dir_.Path());
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err,
+            "datpack: missing.dat: Cannot open file \"missing.dat\". No such file or directory\n");
+}
+
+}  // namespace
+}  // namespace dat
