@@ -122,10 +122,10 @@ struct TPrepared {
   TCorpusFile file;
   std::vector<Bytes> sections;
   std::vector<Bytes> deflated;
-  std::size_t ours_size = 0;
-  std::size_t zlib6_size = 0;
-  bool literal_in_budget = true;
-  double literal_estimate = 0;
+  std::size_t oursSize = 0;
+  std::size_t zlib6Size = 0;
+  bool literalInBudget = true;
+  double literalEstimate = 0;
 };
 
 // The exhaustive search's time on the whole file, extrapolated from its first 64 KiB.
@@ -151,11 +151,11 @@ TPrepared Prepare(TCorpusFile file) {
   for (const Bytes& part : file.parts) {
     p.sections.push_back(Pack(compressor, part));
     p.deflated.push_back(Deflate(part, 6));
-    p.ours_size += p.sections.back().size();
-    p.zlib6_size += p.deflated.back().size();
+    p.oursSize += p.sections.back().size();
+    p.zlib6Size += p.deflated.back().size();
   }
-  p.literal_estimate = EstimateLiteralSeconds(file);
-  p.literal_in_budget = p.literal_estimate <= kLiteralBudgetSeconds;
+  p.literalEstimate = EstimateLiteralSeconds(file);
+  p.literalInBudget = p.literalEstimate <= kLiteralBudgetSeconds;
   p.file = std::move(file);
   return p;
 }
@@ -191,7 +191,7 @@ void SaveOurs(benchmark::State& state, const TPrepared* p, int threads) {
   }
   for (auto _ : state) {
     TCountingStream target;
-    WriteDatFile(sections, target, {}, {}, {.Threads = threads});
+    WriteDatFile(sections, target, {}, {}, {.threads = threads});
     benchmark::DoNotOptimize(target.Size());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * p->file.Size()));
@@ -315,7 +315,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("save/ours-all/" + n).c_str(), SaveOurs, p.get(), threads)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    if (p->literal_in_budget) {
+    if (p->literalInBudget) {
       benchmark::RegisterBenchmark(("compress/literal/" + n).c_str(), CompressLiteral, p.get())
           ->Unit(benchmark::kMillisecond)
           ->Iterations(1);
@@ -371,9 +371,9 @@ int main(int argc, char** argv) {
     if (save > 0 && ours > 0)
       std::snprintf(share, sizeof share, "%.1f %%", 100 * (save - ours) / ours);
     std::string literal_text = ms(literal);
-    if (literal < 0 && !p->literal_in_budget) {
+    if (literal < 0 && !p->literalInBudget) {
       char text[64];
-      std::snprintf(text, sizeof text, "skipped (~%.0f s)", p->literal_estimate);
+      std::snprintf(text, sizeof text, "skipped (~%.0f s)", p->literalEstimate);
       literal_text = text;
     }
     std::printf(
@@ -383,7 +383,7 @@ int main(int argc, char** argv) {
         literal_text.c_str(), ratio(ours, z6).c_str(), ratio(ours, z1).c_str(),
         ratio(ours, literal).c_str(), ms(decode).c_str(), ms(inflate).c_str(),
         ratio(decode, inflate).c_str(), ms(save).c_str(), share, ms(save_all).c_str(),
-        ratio(save_all, z1).c_str(), ratio(save, save_all).c_str(), p->ours_size, p->zlib6_size);
+        ratio(save_all, z1).c_str(), ratio(save, save_all).c_str(), p->oursSize, p->zlib6Size);
   }
   std::printf(
       "\nTimes in milliseconds per corpus file (a pack: one section per level); zlib on one "

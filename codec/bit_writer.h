@@ -48,14 +48,14 @@ inline constexpr std::int64_t kCopyBytes[] = {2, 3, 4};
 // The worst excess per input byte over every group the greedy walk can form, as the fraction
 // Excess / Bytes of the group that reaches it.
 struct TWorstGroup {
-  std::int64_t Excess = 0;
-  std::int64_t Bytes = 1;
+  std::int64_t excess = 0;
+  std::int64_t bytes = 1;
 };
 
 constexpr TWorstGroup WorstGroup() {
   TWorstGroup worst;
   const auto consider = [&worst](std::int64_t excess, std::int64_t bytes) {
-    if (excess * worst.Bytes > worst.Excess * bytes) worst = {excess, bytes};
+    if (excess * worst.bytes > worst.excess * bytes) worst = {excess, bytes};
   };
   for (std::int64_t run = 0; run <= format::kMaxLongRun; ++run) {
     const std::int64_t header =
@@ -73,7 +73,7 @@ constexpr TWorstGroup WorstGroup() {
 }
 
 inline constexpr TWorstGroup kWorst = WorstGroup();
-static_assert(kWorst.Excess == 5 && kWorst.Bytes == 11,
+static_assert(kWorst.excess == 5 && kWorst.bytes == 11,
               "nine literals and a copy of two are the worst mix");
 // The run that the end closes adds at most its header.
 inline constexpr std::int64_t kEndRunExcess = kLongRunHeaderBits;
@@ -81,10 +81,10 @@ inline constexpr std::int64_t kEndRunExcess = kLongRunHeaderBits;
 }  // namespace payload_bound
 
 // The most payload bytes that a section of `inputSize` bytes (at least 1) can need.
-[[nodiscard]] constexpr std::int64_t PayloadBound(std::int64_t inputSize) {
+[[nodiscard]] constexpr std::int64_t PayloadBound(std::int64_t input_size) {
   using namespace payload_bound;
-  const std::int64_t excessBits = inputSize * kWorst.Excess / kWorst.Bytes + kEndRunExcess;
-  return inputSize + (excessBits + 7) / 8;
+  const std::int64_t excess_bits = input_size * kWorst.excess / kWorst.bytes + kEndRunExcess;
+  return input_size + (excess_bits + 7) / 8;
 }
 static_assert(PayloadBound(11) == 13);  // 93 bits take 12 bytes
 

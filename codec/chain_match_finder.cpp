@@ -58,15 +58,15 @@ TChainMatchFinder::TChainMatchFinder(const TMatchLimits& limits, std::int32_t bl
     : limits_(limits),
       block_size_(block_size),
       reach_(std::max(
-          {limits.LongWindow, limits.Copy2Window, limits.Copy3Window, limits.Copy4Window})) {
+          {limits.longWindow, limits.copy2Window, limits.copy3Window, limits.copy4Window})) {
   assert(limits.LongWindow <= kMaxChainWindow && limits.Copy2Window <= kMaxChainWindow &&
          limits.Copy3Window <= kMaxChainWindow && limits.Copy4Window <= kMaxChainWindow);
   assert(block_size > 0);
-  const std::int32_t long_key = std::clamp(limits.MinLongLength, 1, 8);
-  chains_ = {{{long_key, limits.LongWindow},
-              {2, limits.Copy2Window},
-              {3, limits.Copy3Window},
-              {4, limits.Copy4Window}}};
+  const std::int32_t long_key = std::clamp(limits.minLongLength, 1, 8);
+  chains_ = {{{long_key, limits.longWindow},
+              {2, limits.copy2Window},
+              {3, limits.copy3Window},
+              {4, limits.copy4Window}}};
   for (TChain& chain : chains_) {
     chain.mask = chain.key >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * chain.key)) - 1;
   }

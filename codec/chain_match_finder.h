@@ -154,18 +154,18 @@ inline TLongMatch TChainMatchFinder::FindLongMatch(std::int32_t position) {
   Cover(position);
   for (std::uint16_t step = Next(position, 0); step != 0; step = Next(i, 0)) {
     i += step;
-    if (i - position >= limits_.LongWindow) break;
-    const std::int32_t limit = std::min(last_index_ - i + 1, limits_.MaxLength);
+    if (i - position >= limits_.longWindow) break;
+    const std::int32_t limit = std::min(last_index_ - i + 1, limits_.maxLength);
     if (limit <= best) break;
     if (in[i + best] != here[best]) continue;
     const std::int32_t length = MatchLength(here, in + i, limit);
     if (length > best) {
       best = length;
       distance = i - position;
-      if (best == limits_.MaxLength) break;
+      if (best == limits_.maxLength) break;
     }
   }
-  if (best < limits_.MinLongLength) return {};
+  if (best < limits_.minLongLength) return {};
   return {distance, best};
 }
 

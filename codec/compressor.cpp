@@ -108,15 +108,15 @@ struct TToken {
   static constexpr std::uint16_t kMaxLength = (1 << kLengthBits) - 1;
 
   TToken(TKind kind, std::int32_t distance, std::int32_t length)
-      : Distance(static_cast<std::uint16_t>(distance)),
-        KindAndLength(
+      : distance(static_cast<std::uint16_t>(distance)),
+        kindAndLength(
             static_cast<std::uint16_t>(static_cast<std::uint16_t>(kind) << kLengthBits | length)) {}
-  [[nodiscard]] TKind Kind() const { return static_cast<TKind>(KindAndLength >> kLengthBits); }
+  [[nodiscard]] TKind Kind() const { return static_cast<TKind>(kindAndLength >> kLengthBits); }
   // The bytes it covers.
-  [[nodiscard]] std::int32_t Length() const { return KindAndLength & kMaxLength; }
+  [[nodiscard]] std::int32_t Length() const { return kindAndLength & kMaxLength; }
 
-  std::uint16_t Distance;
-  std::uint16_t KindAndLength;
+  std::uint16_t distance;
+  std::uint16_t kindAndLength;
 };
 static_assert(sizeof(TToken) == 4);
 
@@ -129,7 +129,7 @@ class TTokenRecorder {
     // A run's length sits in the low bits, below its kind (0).
     if (!tokens_.empty() && tokens_.back().Kind() == TToken::TKind::Literals &&
         tokens_.back().Length() < TToken::kMaxLength) {
-      ++tokens_.back().KindAndLength;
+      ++tokens_.back().kindAndLength;
     } else {
       tokens_.emplace_back(TToken::TKind::Literals, 0, 1);
     }
@@ -139,10 +139,10 @@ class TTokenRecorder {
   }
   template <int Length>
   void ShortCopy(std::int32_t distance) {
-    constexpr TToken::TKind kind = Length == 4   ? TToken::TKind::Copy4
+    constexpr TToken::TKind kInd = Length == 4   ? TToken::TKind::Copy4
                                    : Length == 3 ? TToken::TKind::Copy3
                                                  : TToken::TKind::Copy2;
-    tokens_.emplace_back(kind, distance, Length);
+    tokens_.emplace_back(kInd, distance, Length);
   }
 
  private:
@@ -163,9 +163,9 @@ std::int32_t Walk(TFinder& finder, std::int32_t position, std::int32_t stop, TSi
         continue;
       }
     }
-    if (const TLongMatch match = finder.FindLongMatch(position); match.Distance != 0) {
-      sink.LongCopy(match.Distance, match.Length);
-      position += match.Length;
+    if (const TLongMatch match = finder.FindLongMatch(position); match.distance != 0) {
+      sink.LongCopy(match.distance, match.length);
+      position += match.length;
     } else if (const std::int32_t d4 = finder.FindShortMatch(position, 4); d4 != 0) {
       sink.template ShortCopy<4>(d4);
       position += 4;
@@ -190,16 +190,16 @@ void WriteToken(const TToken& token, std::int32_t at, std::int32_t from, TTokenW
       for (std::int32_t p = from; p < at + token.Length(); ++p) writer.Literal(p);
       break;
     case TToken::TKind::LongCopy:
-      writer.LongCopy(token.Distance, token.Length());
+      writer.LongCopy(token.distance, token.Length());
       break;
     case TToken::TKind::Copy4:
-      writer.ShortCopy<4>(token.Distance);
+      writer.ShortCopy<4>(token.distance);
       break;
     case TToken::TKind::Copy3:
-      writer.ShortCopy<3>(token.Distance);
+      writer.ShortCopy<3>(token.distance);
       break;
     case TToken::TKind::Copy2:
-      writer.ShortCopy<2>(token.Distance);
+      writer.ShortCopy<2>(token.distance);
       break;
   }
 }
@@ -217,7 +217,7 @@ TDosDatCompressor::TDosDatCompressor(const TPackOptions& options)
 
 TDosDatCompressor::TDosDatCompressor(std::unique_ptr<TMatchFinder> finder,
                                      const TPackOptions& options)
-    : Finder(std::move(finder)), Options(options) {}
+    : Finder(std::move(finder)), options_(options) {}
 
 TDosDatCompressor::~TDosDatCompressor() = default;
 
@@ -284,8 +284,8 @@ TByteBuffer TDosDatCompressor::PackSectionBytes(std::span<const std::uint8_t> in
 
 void TDosDatCompressor::Encode(std::span<const std::uint8_t> input) {
   const auto size = static_cast<std::int32_t>(input.size());
-  const int threads = std::max(Options.Threads, 1);
-  std::int32_t chunk = Options.ChunkSize;
+  const int threads = std::max(options_.threads, 1);
+  std::int32_t chunk = options_.chunkSize;
   if (chunk <= 0) {
     chunk = static_cast<std::int32_t>(
         std::clamp<std::int64_t>(size / (std::int64_t{threads} * kChunksPerThread) + 1,
@@ -309,7 +309,7 @@ void TDosDatCompressor::EncodeOnThreads(std::span<const std::uint8_t> input, int
   const auto size = static_cast<std::int32_t>(input.size());
   const TMatchLimits& limits = Finder->Limits();
   // Kept steps hold distances in 16 bits (every window is at most 65536) and lengths in 13.
-  if (limits.MaxLength > TToken::kMaxLength) {
+  if (limits.maxLength > TToken::kMaxLength) {
     throw std::invalid_argument("match length limit too large for several threads");
   }
   const std::int64_t chunks = (std::int64_t{size} + chunk - 1) / chunk;

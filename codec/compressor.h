@@ -32,10 +32,10 @@ namespace dat {
 
 struct TPackOptions {
   // Threads that walk one section; 1 walks it on the calling thread alone.
-  int Threads = 1;
+  int threads = 1;
   // Input bytes per chunk on several threads; 0 lets the compressor choose. Tests make it
   // tiny so that chunk edges fall everywhere.
-  std::int32_t ChunkSize = 0;
+  std::int32_t chunkSize = 0;
 };
 
 class TDosDatCompressor {
@@ -69,7 +69,7 @@ class TDosDatCompressor {
   void Release();
 
   std::unique_ptr<TMatchFinder> Finder;
-  TPackOptions Options;
+  TPackOptions options_;
   // The payload of one PackSection, released when it ends. OutIndex and FreeBits are kept by
   // the bit writer; its buffer is sized once from the proven bound on the payload
   // (bit_writer.h) and checks its room on every store, so no OutCapacity needs tracking

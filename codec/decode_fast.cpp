@@ -97,18 +97,18 @@ class TFastReader {
 
  public:
   TFastReader(std::span<const std::uint8_t> source, std::span<TOutput> destination,
-              std::uint8_t bitCount)
+              std::uint8_t bit_count)
       : source_(source.data()),
-        sourceSize_(static_cast<std::int64_t>(source.size())),
-        next_(sourceSize_ - 2),
-        bitCount_(bitCount),
-        available_(bitCount),
+        source_size_(static_cast<std::int64_t>(source.size())),
+        next_(source_size_ - 2),
+        bit_count_(bit_count),
+        available_(bit_count),
         output_(destination.data()),
-        outputSize_(static_cast<std::int64_t>(destination.size())),
-        remaining_(outputSize_) {
+        output_size_(static_cast<std::int64_t>(destination.size())),
+        remaining_(output_size_) {
     // Only the last byte's bitCount low bits are stream bits; the rest are masked away.
-    reservoir_ = std::uint64_t{kReversedBytes[source_[sourceSize_ - 1]]} << 56 &
-                 ~std::uint64_t{0} << (64 - bitCount);
+    reservoir_ = std::uint64_t{kReversedBytes[source_[source_size_ - 1]]} << 56 &
+                 ~std::uint64_t{0} << (64 - bit_count);
   }
 
   // The checksum when the section decoded; nothing when the literal reader must decide, or
@@ -117,45 +117,45 @@ class TFastReader {
     while (remaining_ > 0) {
       if (available_ < kLongCopyTokenBits) Refill();
       const std::uint64_t top = reservoir_;
-      int tokenBits;
+      int token_bits;
       std::int64_t count;
       std::int64_t offset = -1;  // stays -1 for a literal run
       if (top >> 63) {
         switch (top >> 61 & 3) {
           case 0:
-            tokenBits = 3 + format::kCopy3DistanceBits;
+            token_bits = 3 + format::kCopy3DistanceBits;
             count = 3;
-            offset = static_cast<std::int64_t>(top >> (64 - tokenBits) & 0x1FF);
+            offset = static_cast<std::int64_t>(top >> (64 - token_bits) & 0x1FF);
             break;
           case 1:
-            tokenBits = 3 + format::kCopy4DistanceBits;
+            token_bits = 3 + format::kCopy4DistanceBits;
             count = 4;
-            offset = static_cast<std::int64_t>(top >> (64 - tokenBits) & 0x3FF);
+            offset = static_cast<std::int64_t>(top >> (64 - token_bits) & 0x3FF);
             break;
           case 2:
-            tokenBits = kLongCopyTokenBits;
+            token_bits = kLongCopyTokenBits;
             count = static_cast<std::int64_t>(top >> (64 - 3 - 8) & 0xFF) + 1;
-            offset = static_cast<std::int64_t>(top >> (64 - tokenBits) & 0xFFF);
+            offset = static_cast<std::int64_t>(top >> (64 - token_bits) & 0xFFF);
             break;
           default:
-            tokenBits = 3 + format::kLongRunCountBits;
-            count = static_cast<std::int64_t>(top >> (64 - tokenBits) & 0xFF) +
+            token_bits = 3 + format::kLongRunCountBits;
+            count = static_cast<std::int64_t>(top >> (64 - token_bits) & 0xFF) +
                     format::kMaxShortRun + 1;
             break;
         }
       } else if ((top >> 62 & 1) == 0) {
-        tokenBits = 2 + format::kShortRunCountBits;
-        count = static_cast<std::int64_t>(top >> (64 - tokenBits) & 7) + 1;
+        token_bits = 2 + format::kShortRunCountBits;
+        count = static_cast<std::int64_t>(top >> (64 - token_bits) & 7) + 1;
       } else {
-        tokenBits = 2 + format::kCopy2DistanceBits;
+        token_bits = 2 + format::kCopy2DistanceBits;
         count = 2;
-        offset = static_cast<std::int64_t>(top >> (64 - tokenBits) & 0xFF);
+        offset = static_cast<std::int64_t>(top >> (64 - token_bits) & 0xFF);
       }
-      if (available_ < tokenBits || count > remaining_) return std::nullopt;
-      Skip(tokenBits);
+      if (available_ < token_bits || count > remaining_) return std::nullopt;
+      Skip(token_bits);
       if (offset >= 0) {
         // The first byte copied, the highest, comes from remaining_ + offset.
-        if (remaining_ + offset >= outputSize_) return std::nullopt;
+        if (remaining_ + offset >= output_size_) return std::nullopt;
         if (!Copy(count, offset + 1)) return std::nullopt;
       } else if (!Literals(count)) {
         return std::nullopt;
@@ -273,21 +273,21 @@ class TFastReader {
   // The literal reader loads a byte only when it needs one of its bits, so the bytes loaded
   // are those from the one holding the last bit taken up to the end.
   std::uint32_t Checksum() const {
-    const std::int64_t loaded = bitCount_ + 8 * (sourceSize_ - 2 - next_);
+    const std::int64_t loaded = bit_count_ + 8 * (source_size_ - 2 - next_);
     const std::int64_t taken = loaded - available_;
-    std::int64_t first = sourceSize_ - 1;
-    if (taken > bitCount_) first -= (taken - bitCount_ + 7) / 8;
-    return XorOf(source_ + first, source_ + sourceSize_);
+    std::int64_t first = source_size_ - 1;
+    if (taken > bit_count_) first -= (taken - bit_count_ + 7) / 8;
+    return XorOf(source_ + first, source_ + source_size_);
   }
 
   const std::uint8_t* source_;
-  std::int64_t sourceSize_;
+  std::int64_t source_size_;
   std::int64_t next_;  // the next payload byte to enter the reservoir; counts down
-  int bitCount_;
+  int bit_count_;
   std::uint64_t reservoir_ = 0;
   int available_;  // valid bits at the reservoir's top
   TOutput* output_;
-  std::int64_t outputSize_;
+  std::int64_t output_size_;
   std::int64_t remaining_;  // output bytes not yet produced
   bool differed_ = false;
 };
@@ -295,24 +295,24 @@ class TFastReader {
 }  // namespace
 
 std::uint32_t DecodePayloadFast(std::span<const std::uint8_t> source,
-                                std::span<std::uint8_t> destination, std::uint8_t bitCount,
-                                std::int32_t decompressedSize) {
+                                std::span<std::uint8_t> destination, std::uint8_t bit_count,
+                                std::int32_t decompressed_size) {
   // A buffer smaller than the output means the payload cannot fill it: the section fails,
   // and only the literal reader knows where. Bit counts the writer never produces go there too.
-  if (static_cast<std::int64_t>(destination.size()) == decompressedSize && bitCount >= 1 &&
-      bitCount <= 8) {
-    if (const auto checksum = TFastReader<false>(source, destination, bitCount).Run()) {
+  if (static_cast<std::int64_t>(destination.size()) == decompressed_size && bit_count >= 1 &&
+      bit_count <= 8) {
+    if (const auto checksum = TFastReader<false>(source, destination, bit_count).Run()) {
       return *checksum;
     }
   }
-  return DecodePayload(source, destination, bitCount, decompressedSize);
+  return DecodePayload(source, destination, bit_count, decompressed_size);
 }
 
 TPayloadComparison ComparePayloadFast(std::span<const std::uint8_t> source,
                                       std::span<const std::uint8_t> expected,
-                                      std::uint8_t bitCount) {
-  if (bitCount < 1 || bitCount > 8) return {TPayloadComparison::TResult::Undecided, 0};
-  TFastReader<true> reader(source, expected, bitCount);
+                                      std::uint8_t bit_count) {
+  if (bit_count < 1 || bit_count > 8) return {TPayloadComparison::TResult::Undecided, 0};
+  TFastReader<true> reader(source, expected, bit_count);
   if (const auto checksum = reader.Run()) return {TPayloadComparison::TResult::Same, *checksum};
   return {reader.Differed() ? TPayloadComparison::TResult::Differs
                             : TPayloadComparison::TResult::Undecided,

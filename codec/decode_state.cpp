@@ -30,17 +30,17 @@ std::size_t WindowIndex(const TDecodeState& state, std::int64_t index) {
 
 }  // namespace
 
-std::int64_t DecodeOutputBound(std::int32_t payloadSize, std::uint8_t bitCount) {
+std::int64_t DecodeOutputBound(std::int32_t payload_size, std::uint8_t bit_count) {
   // A bit count of b gives exactly b bits from the last byte, 255 included: BitCnt starts at
   // b + 1 kept to 8 bits, and a load happens only when a decrement reaches 0.
-  const std::int64_t bits = std::int64_t{bitCount} + 8 * (std::int64_t{payloadSize} - 1);
+  const std::int64_t bits = std::int64_t{bit_count} + 8 * (std::int64_t{payload_size} - 1);
   return (bits / format::kLongCopyTokenBits + 1) * format::kMaxLongCopy;
 }
 
-std::int32_t DecodeWindowSize(std::int32_t payloadSize, std::uint8_t bitCount,
-                              std::int32_t decompressedSize) {
+std::int32_t DecodeWindowSize(std::int32_t payload_size, std::uint8_t bit_count,
+                              std::int32_t decompressed_size) {
   return static_cast<std::int32_t>(
-      std::min<std::int64_t>(decompressedSize, DecodeOutputBound(payloadSize, bitCount)));
+      std::min<std::int64_t>(decompressed_size, DecodeOutputBound(payload_size, bit_count)));
 }
 
 void CheckSource(const TDecodeState& state, std::int64_t index) {
@@ -72,8 +72,8 @@ std::uint32_t TakeBits(TDecodeState& state, int count) {
   return value;
 }
 
-void CopyBack(TDecodeState& state, std::int32_t count, int distanceBits) {
-  const std::int64_t offset = TakeBits(state, distanceBits);
+void CopyBack(TDecodeState& state, std::int32_t count, int distance_bits) {
+  const std::int64_t offset = TakeBits(state, distance_bits);
   for (std::int32_t i = 0; i < count; ++i) {
     --state.Dptr;
     CheckDestination(state, state.Dptr);
@@ -96,10 +96,10 @@ void EmitLiterals(TDecodeState& state, std::int32_t count) {
 }
 
 std::uint32_t DecodePayload(std::span<const std::uint8_t> source,
-                            std::span<std::uint8_t> destination, std::uint8_t bitCount,
-                            std::int32_t decompressedSize) {
+                            std::span<std::uint8_t> destination, std::uint8_t bit_count,
+                            std::int32_t decompressed_size) {
   TDecodeState state;
-  state.BitCnt = static_cast<std::uint8_t>(bitCount + 1);
+  state.BitCnt = static_cast<std::uint8_t>(bit_count + 1);
   state.Source = source.data();
   state.CSize = static_cast<std::int32_t>(source.size());
   state.Cptr = state.CSize - 1;
@@ -107,9 +107,9 @@ std::uint32_t DecodePayload(std::span<const std::uint8_t> source,
   state.CurBits = source[source.size() - 1];
   state.Checksum = state.CurBits;
   state.Destination = destination.data();
-  state.DSize = decompressedSize;
-  state.Dptr = decompressedSize;
-  state.DestinationBase = decompressedSize - static_cast<std::int32_t>(destination.size());
+  state.DSize = decompressed_size;
+  state.Dptr = decompressed_size;
+  state.DestinationBase = decompressed_size - static_cast<std::int32_t>(destination.size());
 
   using namespace format;
   while (state.Dptr > 0) {

@@ -47,12 +47,12 @@ struct TDecodeState {
 // bytes per bit than the long copy (256 bytes for 23 bits; a copy of 2, 3 or 4 bytes costs
 // 10, 12 or 13 bits, a literal at least 8), so the output stays below 256 * B / 23, which is
 // below (B / 23 + 1) * 256. The literal reader still checks every write against the buffer.
-[[nodiscard]] std::int64_t DecodeOutputBound(std::int32_t payloadSize, std::uint8_t bitCount);
+[[nodiscard]] std::int64_t DecodeOutputBound(std::int32_t payload_size, std::uint8_t bit_count);
 
 // The size of the output buffer a section needs: its decompressed size, or the bound above
 // when that is smaller. The buffer then holds the top part of the output.
-[[nodiscard]] std::int32_t DecodeWindowSize(std::int32_t payloadSize, std::uint8_t bitCount,
-                                            std::int32_t decompressedSize);
+[[nodiscard]] std::int32_t DecodeWindowSize(std::int32_t payload_size, std::uint8_t bit_count,
+                                            std::int32_t decompressed_size);
 
 // The literal reader. `source` is the whole payload (at least one byte); `destination` is the
 // top part of an output of `decompressedSize` bytes, at least DecodeWindowSize bytes long.
@@ -60,7 +60,7 @@ struct TDecodeState {
 // with the state at that moment.
 [[nodiscard]] std::uint32_t DecodePayload(std::span<const std::uint8_t> source,
                                           std::span<std::uint8_t> destination,
-                                          std::uint8_t bitCount, std::int32_t decompressedSize);
+                                          std::uint8_t bit_count, std::int32_t decompressed_size);
 
 // Same arguments, same result, same exception and message as DecodePayload, but fast: a
 // 64-bit bit reservoir and copies checked once per token. Whenever a token is not provably
@@ -68,7 +68,8 @@ struct TDecodeState {
 // what it meets.
 [[nodiscard]] std::uint32_t DecodePayloadFast(std::span<const std::uint8_t> source,
                                               std::span<std::uint8_t> destination,
-                                              std::uint8_t bitCount, std::int32_t decompressedSize);
+                                              std::uint8_t bit_count,
+                                              std::int32_t decompressed_size);
 
 // What ComparePayloadFast found.
 struct TPayloadComparison {
@@ -77,7 +78,7 @@ struct TPayloadComparison {
     Differs,    // a byte it gives differs from the expected one
     Undecided,  // the fast reader gave up: only a full decode can tell
   };
-  TResult Result = TResult::Undecided;
+  TResult result = TResult::Undecided;
   std::uint32_t Checksum = 0;
 };
 
@@ -85,11 +86,11 @@ struct TPayloadComparison {
 // compares each byte with it instead of writing it, so no output buffer is needed.
 [[nodiscard]] TPayloadComparison ComparePayloadFast(std::span<const std::uint8_t> source,
                                                     std::span<const std::uint8_t> expected,
-                                                    std::uint8_t bitCount);
+                                                    std::uint8_t bit_count);
 
 // The literal reader's steps, on a state that DecodePayload has set up.
 [[nodiscard]] std::uint32_t TakeBits(TDecodeState& state, int count);
-void CopyBack(TDecodeState& state, std::int32_t count, int distanceBits);
+void CopyBack(TDecodeState& state, std::int32_t count, int distance_bits);
 void EmitLiterals(TDecodeState& state, std::int32_t count);
 // EDecompressError unless 0 <= index < CSize (payload) or < DSize (output). The index is
 // wide so that an index past the largest output is reported as it is, never wrapped.

@@ -68,24 +68,24 @@ std::int32_t TDosDatDecompressor::UnpackSection(TStream& source, TStream& target
   }
   // A payload already in memory is read where it is.
   std::unique_ptr<std::uint8_t[]> payload;
-  std::span<const std::uint8_t> payloadBytes;
+  std::span<const std::uint8_t> payload_bytes;
   if (const auto* memory = dynamic_cast<const TMemoryStream*>(&source)) {
-    payloadBytes = memory->Bytes().subspan(static_cast<std::size_t>(source.Position()),
-                                           static_cast<std::size_t>(header.CSize));
+    payload_bytes = memory->Bytes().subspan(static_cast<std::size_t>(source.Position()),
+                                            static_cast<std::size_t>(header.CSize));
     source.Seek(source.Position() + header.CSize);
   } else {
     payload = Allocate(header.CSize);
     const std::span<std::uint8_t> read(payload.get(), static_cast<std::size_t>(header.CSize));
     source.ReadBuffer(read);
-    payloadBytes = read;
+    payload_bytes = read;
   }
   // The output buffer holds only what the payload can produce (decode_state.h).
   const std::int32_t window = DecodeWindowSize(header.CSize, header.BitCount, header.DSize);
-  const auto decode = [&](std::span<std::uint8_t> outputBytes) {
+  const auto decode = [&](std::span<std::uint8_t> output_bytes) {
     const std::uint32_t checksum =
         path_ == TDecodePath::Literal
-            ? DecodePayload(payloadBytes, outputBytes, header.BitCount, header.DSize)
-            : DecodePayloadFast(payloadBytes, outputBytes, header.BitCount, header.DSize);
+            ? DecodePayload(payload_bytes, output_bytes, header.BitCount, header.DSize)
+            : DecodePayloadFast(payload_bytes, output_bytes, header.BitCount, header.DSize);
     if (checksum != header.Checksum) throw EChecksumError(std::string(texts::kChecksumError));
     // A section that decoded produced every output byte, so its buffer held all of them.
     if (window != header.DSize) throw std::logic_error("section output outgrew its bound");
@@ -97,9 +97,9 @@ std::int32_t TDosDatDecompressor::UnpackSection(TStream& source, TStream& target
   if (memory != nullptr && static_cast<TStream*>(memory) != &source &&
       memory->Position() == memory->Size() && window == header.DSize) {
     const auto before = static_cast<std::size_t>(memory->Size());
-    const std::span<std::uint8_t> outputBytes = memory->Extend(static_cast<std::size_t>(window));
+    const std::span<std::uint8_t> output_bytes = memory->Extend(static_cast<std::size_t>(window));
     try {
-      decode(outputBytes);
+      decode(output_bytes);
     } catch (...) {
       memory->Truncate(before);
       throw;
@@ -108,9 +108,9 @@ std::int32_t TDosDatDecompressor::UnpackSection(TStream& source, TStream& target
     return header.DSize;
   }
   const auto output = Allocate(window);
-  const std::span<std::uint8_t> outputBytes(output.get(), static_cast<std::size_t>(window));
-  decode(outputBytes);
-  target.Write(outputBytes);
+  const std::span<std::uint8_t> output_bytes(output.get(), static_cast<std::size_t>(window));
+  decode(output_bytes);
+  target.Write(output_bytes);
   return header.DSize;
 }
 

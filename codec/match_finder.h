@@ -14,26 +14,26 @@ namespace dat {
 // tests shrink them so that every boundary is met often in short inputs. Every window counts
 // candidates at distances 1 to window - 1.
 struct TMatchLimits {
-  std::int32_t Copy2Window = format::kCopy2Window;
-  std::int32_t Copy3Window = format::kCopy3Window;
-  std::int32_t Copy4Window = format::kCopy4Window;
-  std::int32_t LongWindow = format::kLongCopyWindow;
+  std::int32_t copy2Window = format::kCopy2Window;
+  std::int32_t copy3Window = format::kCopy3Window;
+  std::int32_t copy4Window = format::kCopy4Window;
+  std::int32_t longWindow = format::kLongCopyWindow;
   // The longest long match; a longer repeat is reported with this length.
-  std::int32_t MaxLength = format::kMaxLongCopy;
+  std::int32_t maxLength = format::kMaxLongCopy;
   // A long match shorter than this is no match.
-  std::int32_t MinLongLength = format::kMinLongCopy;
+  std::int32_t minLongLength = format::kMinLongCopy;
 
   // The window of a short match of 2, 3 or 4 bytes.
   [[nodiscard]] constexpr std::int32_t ShortWindow(std::int32_t length) const {
-    return length == 2 ? Copy2Window : length == 3 ? Copy3Window : Copy4Window;
+    return length == 2 ? copy2Window : length == 3 ? copy3Window : copy4Window;
   }
 };
 
 // A long match: the bytes at the position occur again `Distance` bytes later for `Length`
 // bytes. Distance 0 means there is none.
 struct TLongMatch {
-  std::int32_t Distance = 0;
-  std::int32_t Length = 0;
+  std::int32_t distance = 0;
+  std::int32_t length = 0;
   friend bool operator==(const TLongMatch&, const TLongMatch&) = default;
 };
 

@@ -27,10 +27,10 @@ bool SectionDecodesTo(std::span<const std::uint8_t> section, std::span<const std
     // Compared as decoded, without a buffer for the output; only when the fast reader cannot
     // decide does the section get decoded whole.
     const TPayloadComparison comparison = ComparePayloadFast(payload, bytes, header.BitCount);
-    if (comparison.Result == TPayloadComparison::TResult::Same) {
+    if (comparison.result == TPayloadComparison::TResult::Same) {
       return comparison.Checksum == header.Checksum;
     }
-    if (comparison.Result == TPayloadComparison::TResult::Differs) return false;
+    if (comparison.result == TPayloadComparison::TResult::Differs) return false;
     const auto output =
         std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(header.DSize) + 1);
     const std::span<std::uint8_t> decoded(output.get(), static_cast<std::size_t>(header.DSize));

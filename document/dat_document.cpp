@@ -246,9 +246,10 @@ std::vector<bool> TDatDocument::MoveSelected(std::vector<bool> selected, int ste
   for (int k = 0; k + 1 < count; ++k) {
     const int row = step < 0 ? k + 1 : count - 2 - k;
     const auto at = static_cast<std::size_t>(row);
-    const auto to = static_cast<std::size_t>(row + step);
+    const int target = row + step;
+    const auto to = static_cast<std::size_t>(target);
     if (!selected[at]) continue;
-    sections_.Move(row, row + step);
+    sections_.Move(row, target);
     selected[at] = false;
     selected[to] = true;
     moved = true;

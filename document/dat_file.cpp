@@ -53,12 +53,12 @@ constexpr std::int64_t kGroupBytes = 128 * 1024;
 
 // One section compressed and read back.
 std::unique_ptr<TMemoryStream> PackAndCheck(int index, const TDatSection& section, int threads,
-                                            const TPackedSectionHook& beforeCheck) {
+                                            const TPackedSectionHook& before_check) {
   // The compressor takes the section's bytes where they are; a section is always whole.
-  TDosDatCompressor compressor({.Threads = threads});
+  TDosDatCompressor compressor({.threads = threads});
   auto packed = std::make_unique<TMemoryStream>();
   packed->Assign(compressor.PackSectionBytes(section.Bytes()));
-  if (beforeCheck) beforeCheck(index, *packed);
+  if (before_check) before_check(index, *packed);
   // Whatever the compressor did, a section that does not give its bytes back is never
   // written: the user's data would be lost the next time the file is opened.
   if (!SectionDecodesTo(packed->Bytes(), section.Bytes())) throw ESectionCheckError(index);
@@ -97,15 +97,15 @@ std::vector<TGroup> GroupsOf(const TSections& sections) {
 }  // namespace
 
 void WriteDatFile(TSections& sections, TStream& target, const TProgress& progress,
-                  const TPackedSectionHook& beforeCheck, const TWriteOptions& options) {
+                  const TPackedSectionHook& before_check, const TWriteOptions& options) {
   const int count = sections.Count();
-  const int threads = options.Threads > 0 ? options.Threads : ThreadCount();
+  const int threads = options.threads > 0 ? options.threads : ThreadCount();
   const auto write = [&](int index, const TMemoryStream& packed) {
     target.Write(packed.Bytes());
     if (progress) progress(index + 1, count);
   };
   if (threads == 1) {
-    for (int i = 0; i < count; ++i) write(i, *PackAndCheck(i, sections.Items(i), 1, beforeCheck));
+    for (int i = 0; i < count; ++i) write(i, *PackAndCheck(i, sections.Items(i), 1, before_check));
     return;
   }
   std::vector<TGroup> groups = GroupsOf(sections);
@@ -119,7 +119,7 @@ void WriteDatFile(TSections& sections, TStream& target, const TProgress& progres
         // The sections before a failing one are still written, as on one thread.
         try {
           for (int i = group.first; i < group.end; ++i) {
-            group.packed.push_back(PackAndCheck(i, sections.Items(i), 1, beforeCheck));
+            group.packed.push_back(PackAndCheck(i, sections.Items(i), 1, before_check));
           }
         } catch (...) {
           group.error = std::current_exception();
@@ -129,7 +129,7 @@ void WriteDatFile(TSections& sections, TStream& target, const TProgress& progres
       [&](std::int64_t, TGroup*& group) {
         if (group->large) {
           write(group->first,
-                *PackAndCheck(group->first, sections.Items(group->first), threads, beforeCheck));
+                *PackAndCheck(group->first, sections.Items(group->first), threads, before_check));
           return;
         }
         for (std::size_t k = 0; k < group->packed.size(); ++k) {

@@ -48,7 +48,7 @@ void ReadDatFile(TStream& source, TSections& sections, const TProgress& progress
 struct TWriteOptions {
   // Threads that compress; 0 takes the program's thread count (ThreadCount), 1 does all the
   // work on the calling thread.
-  int Threads = 0;
+  int threads = 0;
 };
 
 // Writes every section, from its start, in list order. Each section is compressed, then read
@@ -60,6 +60,6 @@ struct TWriteOptions {
 // is compressed on all threads by itself when its turn comes. An error stops the work at the
 // failing section, after every section before it was written, as on one thread.
 void WriteDatFile(TSections& sections, TStream& target, const TProgress& progress = {},
-                  const TPackedSectionHook& beforeCheck = {}, const TWriteOptions& options = {});
+                  const TPackedSectionHook& before_check = {}, const TWriteOptions& options = {});
 
 }  // namespace dat

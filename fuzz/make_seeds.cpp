@@ -37,10 +37,10 @@ Bytes Section(const Bytes& input) {
 std::vector<dat::testing::TCorpusCase> SmallInputs() {
   std::vector<dat::testing::TCorpusCase> inputs;
   for (auto& c : dat::testing::ShapeCorpus()) {
-    if (c.Bytes.size() <= 6000) inputs.push_back(std::move(c));
+    if (c.bytes.size() <= 6000) inputs.push_back(std::move(c));
   }
   for (auto& c : dat::testing::SizedCorpus(120, 7)) {
-    if (c.Bytes.size() <= 4096) inputs.push_back(std::move(c));
+    if (c.bytes.size() <= 4096) inputs.push_back(std::move(c));
   }
   return inputs;
 }
@@ -58,9 +58,10 @@ void RoundTripSeeds(const std::string& folder) {
   }
   for (const int literals : kRunLengths) {
     for (const int copy : kCopyLengths) {
-      const dat::testing::TTokenStep recipe[] = {{.Literals = literals, .CopyLength = copy}};
-      WriteSeed(folder, "mix_" + std::to_string(literals) + "_" + std::to_string(copy),
-                dat::testing::TokenMix(recipe, 2000, std::uint64_t(literals * 7 + copy)));
+      const dat::testing::TTokenStep recipe[] = {{.literals = literals, .copyLength = copy}};
+      WriteSeed(
+          folder, "mix_" + std::to_string(literals) + "_" + std::to_string(copy),
+          dat::testing::TokenMix(recipe, 2000, std::uint64_t(literals) * 7 + std::uint64_t(copy)));
       ++count;
     }
   }
@@ -122,15 +123,15 @@ void UnpackSeeds(const std::string& folder) {
   };
   seed("empty_file", {});
   for (std::size_t k = 0; k < inputs.size(); ++k) {
-    const Bytes one = Section(inputs[k].Bytes);
-    seed("one_" + inputs[k].Name, one);
+    const Bytes one = Section(inputs[k].bytes);
+    seed("one_" + inputs[k].name, one);
     // A file of two to four sections of different shapes.
     if (k % 3 == 0) {
       Bytes file = one;
       const std::size_t more = 1 + random.Below(3);
       for (std::size_t m = 0; m < more; ++m) {
         const Bytes next =
-            Section(inputs[random.Below(static_cast<std::uint32_t>(inputs.size()))].Bytes);
+            Section(inputs[random.Below(static_cast<std::uint32_t>(inputs.size()))].bytes);
         file.insert(file.end(), next.begin(), next.end());
       }
       seed("file_" + std::to_string(k), file);
@@ -139,11 +140,11 @@ void UnpackSeeds(const std::string& folder) {
     // Damaged copies.
     Bytes cut(one.begin(), one.begin() + static_cast<std::ptrdiff_t>(
                                              random.Below(static_cast<std::uint32_t>(one.size()))));
-    seed("cut_" + inputs[k].Name, cut);
+    seed("cut_" + inputs[k].name, cut);
     Bytes flipped = one;
     flipped[10 + random.Below(static_cast<std::uint32_t>(one.size() - 10))] ^=
         static_cast<std::uint8_t>(1u << random.Below(8));
-    seed("flipped_" + inputs[k].Name, flipped);
+    seed("flipped_" + inputs[k].name, flipped);
     Bytes header = one;
     switch (k % 5) {
       case 0:
@@ -162,7 +163,7 @@ void UnpackSeeds(const std::string& folder) {
         PutBigEndian32(header, 6, random.Below(11));  // no payload byte
         break;
     }
-    seed("header_" + inputs[k].Name, header);
+    seed("header_" + inputs[k].name, header);
   }
   std::printf("unpack: %d seeds\n", count);
 }

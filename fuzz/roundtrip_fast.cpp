@@ -55,10 +55,10 @@ std::vector<std::uint8_t> FromRecipe(std::span<const std::uint8_t> data) {
   std::uint64_t seed = 0x9E37'79B9'7F4A'7C15u;
   for (std::size_t k = 4; k + 1 < data.size(); k += 2) {
     const int literals = (data[k] | (data[k + 1] & 1) << 8) % 267;
-    recipe.push_back({.Literals = literals, .CopyLength = CopyLength(data[k + 1] >> 1)});
+    recipe.push_back({.literals = literals, .copyLength = CopyLength(data[k + 1] >> 1)});
     seed = (seed ^ data[k] ^ std::uint64_t{data[k + 1]} << 8) * 0x100'0000'01B3u;
   }
-  if (recipe.empty()) recipe.push_back({.Literals = 9, .CopyLength = 2});
+  if (recipe.empty()) recipe.push_back({.literals = 9, .copyLength = 2});
   return dat::testing::TokenMix(recipe, size, seed, alphabet);
 }
 
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int cuts = data[0] >> 4;
   const auto chunk = static_cast<std::int32_t>(
       cuts == 0 ? 0 : std::max<std::size_t>(8, input.size() >> std::min(cuts, 10)));
-  dat::TDosDatCompressor threaded({.Threads = threads, .ChunkSize = chunk});
+  dat::TDosDatCompressor threaded({.threads = threads, .chunkSize = chunk});
   const dat::TByteBuffer threaded_section = threaded.PackSectionBytes(input);
   Check(threaded_section.size() == section.size() &&
         std::equal(section.begin(), section.end(), threaded_section.begin()));

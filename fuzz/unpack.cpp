@@ -42,17 +42,17 @@ class TGuardedBuffer {
   TGuardedBuffer& operator=(const TGuardedBuffer&) = delete;
 #ifdef DAT_GUARD_PAGES
   ~TGuardedBuffer() {
-    if (map_ != nullptr) munmap(map_, mapSize_);
+    if (map_ != nullptr) munmap(map_, map_size_);
   }
 
   std::span<std::uint8_t> Take(std::size_t size) {
     const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     const std::size_t usable = (size + page - 1) / page * page;
     if (usable > usable_ || map_ == nullptr) {
-      if (map_ != nullptr) munmap(map_, mapSize_);
+      if (map_ != nullptr) munmap(map_, map_size_);
       // A guard page below as well, which catches reads far enough before the start.
-      mapSize_ = usable + 2 * page;
-      map_ = mmap(nullptr, mapSize_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      map_size_ = usable + 2 * page;
+      map_ = mmap(nullptr, map_size_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
       if (map_ == MAP_FAILED) std::abort();
       if (usable > 0 &&
           mprotect(static_cast<std::uint8_t*>(map_) + page, usable, PROT_READ | PROT_WRITE) != 0) {
@@ -66,7 +66,7 @@ class TGuardedBuffer {
 
  private:
   void* map_ = nullptr;
-  std::size_t mapSize_ = 0;
+  std::size_t map_size_ = 0;
   std::size_t usable_ = 0;
   std::uint8_t* top_ = nullptr;
 #else
@@ -85,8 +85,8 @@ TGuardedBuffer outputBuffer;
 
 struct TDecodeResult {
   std::uint32_t Checksum = 0;
-  std::vector<std::uint8_t> Output;
-  std::optional<std::string> Error;
+  std::vector<std::uint8_t> output;
+  std::optional<std::string> error;
 };
 
 TDecodeResult Decode(std::span<const std::uint8_t> payload, const dat::TSectionHeader& header,
@@ -99,9 +99,9 @@ TDecodeResult Decode(std::span<const std::uint8_t> payload, const dat::TSectionH
   try {
     result.Checksum = fast ? dat::DecodePayloadFast(source, output, header.BitCount, header.DSize)
                            : dat::DecodePayload(source, output, header.BitCount, header.DSize);
-    result.Output.assign(output.begin(), output.end());
+    result.output.assign(output.begin(), output.end());
   } catch (const dat::EDecompressError& error) {
-    result.Error = error.Message();
+    result.error = error.Message();
   }
   return result;
 }
@@ -158,24 +158,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const dat::EDecompressError&) {
       break;
     }
-    const std::size_t sectionSize =
+    const std::size_t section_size =
         dat::format::kHeaderSize + static_cast<std::size_t>(header.CSize);
-    if (sectionSize > rest.size()) break;
+    if (section_size > rest.size()) break;
     const auto payload =
         rest.subspan(dat::format::kHeaderSize, static_cast<std::size_t>(header.CSize));
-    const TDecodeResult literalDecode = Decode(payload, header, false);
-    const TDecodeResult fastDecode = Decode(payload, header, true);
-    if (literalDecode.Error != fastDecode.Error) {
-      Fail("error", literalDecode.Error.value_or("none"), fastDecode.Error.value_or("none"));
+    const TDecodeResult literal_decode = Decode(payload, header, false);
+    const TDecodeResult fast_decode = Decode(payload, header, true);
+    if (literal_decode.error != fast_decode.error) {
+      Fail("error", literal_decode.error.value_or("none"), fast_decode.error.value_or("none"));
     }
-    if (!literalDecode.Error) {
-      if (literalDecode.Checksum != fastDecode.Checksum) {
-        Fail("checksum", std::to_string(literalDecode.Checksum),
-             std::to_string(fastDecode.Checksum));
+    if (!literal_decode.error) {
+      if (literal_decode.Checksum != fast_decode.Checksum) {
+        Fail("checksum", std::to_string(literal_decode.Checksum),
+             std::to_string(fast_decode.Checksum));
       }
-      if (literalDecode.Output != fastDecode.Output) Fail("output bytes", "", "");
+      if (literal_decode.output != fast_decode.output) Fail("output bytes", "", "");
     }
-    offset += sectionSize;
+    offset += section_size;
   }
   return 0;
 }

@@ -46,9 +46,7 @@ void Apply(QFileDialog& dialog, const TDialogSettings& settings, bool saving) {
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setWindowTitle(FromText(settings.title));
   dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  if (saving) {
-    dialog.setFileMode(QFileDialog::AnyFile);
-  } else if (settings.fileMustExist) {
+  if (!saving && settings.fileMustExist) {
     dialog.setFileMode(settings.multiSelect ? QFileDialog::ExistingFiles
                                             : QFileDialog::ExistingFile);
   } else {

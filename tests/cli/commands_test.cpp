@@ -34,25 +34,25 @@ using testing::WriteFileBytes;
 class DatPackCommands : public ::testing::Test {
  protected:
   void SetUp() override {
-    contents_ = {FenlowLevel("My Level"), TBytes(1536, 7), TarnwickLevel("Deep Mine")};
-    WriteFileBytes(dat_, DatFileOf(contents_));
+    contents = {FenlowLevel("My Level"), TBytes(1536, 7), TarnwickLevel("Deep Mine")};
+    WriteFileBytes(dat, DatFileOf(contents));
   }
 
   // Writes `bytes` as a file in the folder and returns its path.
   std::string Input(std::string_view name, const TBytes& bytes) {
-    const std::string path = dir_.File(name);
+    std::string path = dir.File(name);
     WriteFileBytes(path, bytes);
     return path;
   }
 
-  TTempDir dir_;
-  std::string dat_ = dir_.File("pack.dat");
-  std::vector<TBytes> contents_;
+  TTempDir dir;
+  std::string dat = dir.File("pack.dat");
+  std::vector<TBytes> contents;
 };
 
 TEST_F(DatPackCommands, ListPrintsTheWindowRows) {
-  const auto run = RunDatPack({"list", dat_});
-  EXPECT_EQ(run.exit_code, 0);
+  const auto run = RunDatPack({"list", dat});
+  EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out,
             "#01: Fenlow Level (My Level)\n"
             "#02: Unknown File Type (Size: 1536)\n"
@@ -63,55 +63,55 @@ TEST_F(DatPackCommands, ListPrintsTheWindowRows) {
 // The rows the window builds for its list, from the same file, through the same reader.
 TEST_F(DatPackCommands, ListEqualsTheRowsOfTheReadSections) {
   TBytes spaced = Format4Level("  Padded  ", 300);
-  WriteFileBytes(dat_, DatFileOf({FenlowLevel("Level one"),
-                                  TarnwickLevel("X", 255),
-                                  spaced,
-                                  {},
-                                  TarnwickLevel("Rejected", 254),
-                                  BytesOf("abc")}));
+  WriteFileBytes(dat, DatFileOf({FenlowLevel("Level one"),
+                                 TarnwickLevel("X", 255),
+                                 spaced,
+                                 {},
+                                 TarnwickLevel("Rejected", 254),
+                                 BytesOf("abc")}));
   std::string rows;
   {
-    TFileStream file(dat_, TFileStream::TMode::OpenRead);
+    TFileStream file(dat, TFileStream::TMode::OpenRead);
     TSections sections;
     ReadDatFile(file, sections);
     ASSERT_EQ(sections.Count(), 6);
     for (int i = 0; i < sections.Count(); ++i) rows += SectionLine(i, sections.Items(i)) + "\n";
   }
-  const auto run = RunDatPack({"list", dat_});
-  EXPECT_EQ(run.exit_code, 0);
+  const auto run = RunDatPack({"list", dat});
+  EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, rows);
 }
 
 TEST_F(DatPackCommands, ListAndTestOfAnEmptyFile) {
-  WriteFileBytes(dat_, {});
-  const auto list = RunDatPack({"list", dat_});
-  EXPECT_EQ(list.exit_code, 0);
+  WriteFileBytes(dat, {});
+  const auto list = RunDatPack({"list", dat});
+  EXPECT_EQ(list.exitCode, 0);
   EXPECT_EQ(list.out, "");
-  const auto test = RunDatPack({"test", dat_});
-  EXPECT_EQ(test.exit_code, 0);
-  EXPECT_EQ(test.out, dat_ + ": 0 sections, all intact\n");
+  const auto test = RunDatPack({"test", dat});
+  EXPECT_EQ(test.exitCode, 0);
+  EXPECT_EQ(test.out, dat + ": 0 sections, all intact\n");
 }
 
 TEST_F(DatPackCommands, TestCountsTheSections) {
-  auto run = RunDatPack({"test", dat_});
-  EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.out, dat_ + ": 3 sections, all intact\n");
+  auto run = RunDatPack({"test", dat});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, dat + ": 3 sections, all intact\n");
   EXPECT_EQ(run.err, "");
 
-  WriteFileBytes(dat_, DatFileOf({BytesOf("a")}));
-  run = RunDatPack({"test", "pack.dat"}, dir_.Path());
+  WriteFileBytes(dat, DatFileOf({BytesOf("a")}));
+  run = RunDatPack({"test", "pack.dat"}, dir.Path());
   EXPECT_EQ(run.out, "pack.dat: 1 section, all intact\n");
 }
 
 TEST_F(DatPackCommands, ExtractWritesEverySectionUnderItsProposedName) {
-  const auto run = RunDatPack({"extract", dat_});
-  EXPECT_EQ(run.exit_code, 0);
-  const std::string base = dir_.File("pack");
+  const auto run = RunDatPack({"extract", dat});
+  EXPECT_EQ(run.exitCode, 0);
+  const std::string base = dir.File("pack");
   EXPECT_EQ(run.out, base + "00.lvl\n" + base + "01\n" + base + "02.lvl\n");
-  EXPECT_EQ(ReadFileBytes(base + "00.lvl"), contents_[0]);
-  EXPECT_EQ(ReadFileBytes(base + "01"), contents_[1]);
-  EXPECT_EQ(ReadFileBytes(base + "02.lvl"), contents_[2]);
-  EXPECT_EQ(dir_.Entries(),
+  EXPECT_EQ(ReadFileBytes(base + "00.lvl"), contents[0]);
+  EXPECT_EQ(ReadFileBytes(base + "01"), contents[1]);
+  EXPECT_EQ(ReadFileBytes(base + "02.lvl"), contents[2]);
+  EXPECT_EQ(dir.Entries(),
             (std::vector<std::string>{"pack.dat", "pack00.lvl", "pack01", "pack02.lvl"}));
 }
 
@@ -119,28 +119,28 @@ TEST_F(DatPackCommands, ExtractWritesEverySectionUnderItsProposedName) {
 TEST_F(DatPackCommands, ExtractChosenRowsIntoAFolder) {
   TTempDir out;
   WriteFileBytes(out.File("pack02.lvl"), BytesOf("old content"));
-  const auto run = RunDatPack({"extract", "-o", out.Path(), dat_, "3", "1", "3"});
-  EXPECT_EQ(run.exit_code, 0);
+  const auto run = RunDatPack({"extract", "-o", out.Path(), dat, "3", "1", "3"});
+  EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, out.File("pack02.lvl") + "\n" + out.File("pack00.lvl") + "\n");
-  EXPECT_EQ(ReadFileBytes(out.File("pack02.lvl")), contents_[2]);
-  EXPECT_EQ(ReadFileBytes(out.File("pack00.lvl")), contents_[0]);
+  EXPECT_EQ(ReadFileBytes(out.File("pack02.lvl")), contents[2]);
+  EXPECT_EQ(ReadFileBytes(out.File("pack00.lvl")), contents[0]);
   EXPECT_EQ(out.Entries(), (std::vector<std::string>{"pack00.lvl", "pack02.lvl"}));
 }
 
 TEST_F(DatPackCommands, ExtractWithRelativePaths) {
-  std::filesystem::create_directory(dir_.File("out"));
-  const auto run = RunDatPack({"extract", "pack.dat", "2", "--output", "out"}, dir_.Path());
-  EXPECT_EQ(run.exit_code, 0);
+  std::filesystem::create_directory(dir.File("out"));
+  const auto run = RunDatPack({"extract", "pack.dat", "2", "--output", "out"}, dir.Path());
+  EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, "out/pack01\n");
-  EXPECT_EQ(ReadFileBytes(dir_.File("out/pack01")), contents_[1]);
+  EXPECT_EQ(ReadFileBytes(dir.File("out/pack01")), contents[1]);
 }
 
 TEST_F(DatPackCommands, CreateStoresOneSectionPerFileInOrder) {
   const std::string a = Input("a.lvl", FenlowLevel("A"));
   const std::string b = Input("b.bin", BytesOf("plain bytes"));
-  const std::string out = dir_.File("new.dat");
+  const std::string out = dir.File("new.dat");
   const auto run = RunDatPack({"create", out, a, b, a});
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(ReadFileBytes(out),
@@ -148,40 +148,40 @@ TEST_F(DatPackCommands, CreateStoresOneSectionPerFileInOrder) {
 }
 
 TEST_F(DatPackCommands, CreateWithoutFilesMakesAnEmptyDatFile) {
-  const std::string out = dir_.File("empty.dat");
-  EXPECT_EQ(RunDatPack({"create", out}).exit_code, 0);
+  const std::string out = dir.File("empty.dat");
+  EXPECT_EQ(RunDatPack({"create", out}).exitCode, 0);
   EXPECT_EQ(ReadFileBytes(out), TBytes{});
 }
 
 // -f may stand before, between or after the other arguments.
 TEST_F(DatPackCommands, CreateReplacesAnExistingFileOnlyWithForce) {
   const std::string a = Input("a.bin", BytesOf("first"));
-  const TBytes before = ReadFileBytes(dat_);
-  const auto refused = RunDatPack({"create", dat_, a});
-  EXPECT_EQ(refused.exit_code, 1);
-  EXPECT_EQ(refused.err, "datpack: " + dat_ + ": the file exists; give -f to replace it\n");
-  EXPECT_EQ(ReadFileBytes(dat_), before);
+  const TBytes before = ReadFileBytes(dat);
+  const auto refused = RunDatPack({"create", dat, a});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.err, "datpack: " + dat + ": the file exists; give -f to replace it\n");
+  EXPECT_EQ(ReadFileBytes(dat), before);
 
   for (const auto& args : std::vector<std::vector<std::string>>{
-           {"create", "-f", dat_, a}, {"create", dat_, "-f", a}, {"create", dat_, a, "--force"}}) {
-    WriteFileBytes(dat_, before);
+           {"create", "-f", dat, a}, {"create", dat, "-f", a}, {"create", dat, a, "--force"}}) {
+    WriteFileBytes(dat, before);
     const auto run = RunDatPack(args);
-    EXPECT_EQ(run.exit_code, 0) << args[1] << " " << args[2] << " " << args[3];
-    EXPECT_EQ(SectionsInFile(dat_), std::vector<TBytes>{BytesOf("first")});
+    EXPECT_EQ(run.exitCode, 0) << args[1] << " " << args[2] << " " << args[3];
+    EXPECT_EQ(SectionsInFile(dat), std::vector<TBytes>{BytesOf("first")});
   }
 }
 
 TEST_F(DatPackCommands, AddAppendsSectionsInOrder) {
   const std::string a = Input("a.bin", BytesOf("alpha"));
   const std::string b = Input("b.lvl", Format4Level("Bee"));
-  const auto run = RunDatPack({"add", dat_, a, b});
-  EXPECT_EQ(run.exit_code, 0);
+  const auto run = RunDatPack({"add", dat, a, b});
+  EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, "");
-  auto expected = contents_;
+  auto expected = contents;
   expected.push_back(BytesOf("alpha"));
   expected.push_back(Format4Level("Bee"));
-  EXPECT_EQ(SectionsInFile(dat_), expected);
-  EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"a.bin", "b.lvl", "pack.dat"}));
+  EXPECT_EQ(SectionsInFile(dat), expected);
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a.bin", "b.lvl", "pack.dat"}));
 }
 
 struct TEditCase {
@@ -200,16 +200,16 @@ class DatPackEdits : public DatPackCommands, public ::testing::WithParamInterfac
 TEST_P(DatPackEdits, RewriteTheFile) {
   const std::vector<TBytes> five{BytesOf("A"), BytesOf("BB"), BytesOf("CCC"), BytesOf("DDDD"),
                                  BytesOf("EEEEE")};
-  WriteFileBytes(dat_, DatFileOf(five));
+  WriteFileBytes(dat, DatFileOf(five));
   std::vector<std::string> args = GetParam().args;
-  args.insert(args.begin() + 1, dat_);
+  args.insert(args.begin() + 1, dat);
   const auto run = RunDatPack(args);
-  ASSERT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "");
   std::vector<TBytes> expected;
   for (const int index : GetParam().order) expected.push_back(five[std::size_t(index)]);
-  EXPECT_EQ(SectionsInFile(dat_), expected);
-  EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"pack.dat"});
+  EXPECT_EQ(SectionsInFile(dat), expected);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"pack.dat"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -226,22 +226,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DatPackCommands, ReplaceKeepsTheRowsPlace) {
-  const std::string file = dir_.File("new.lvl");
+  const std::string file = dir.File("new.lvl");
   WriteFileBytes(file, FenlowLevel("Replacement"));
-  const auto run = RunDatPack({"replace", dat_, "2", file});
-  EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(SectionsInFile(dat_),
-            (std::vector<TBytes>{contents_[0], FenlowLevel("Replacement"), contents_[2]}));
+  const auto run = RunDatPack({"replace", dat, "2", file});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(SectionsInFile(dat),
+            (std::vector<TBytes>{contents[0], FenlowLevel("Replacement"), contents[2]}));
 }
 
 // Moving a row onto itself changes nothing, so the file is not rewritten at all.
 TEST_F(DatPackCommands, MoveToTheSameRowLeavesTheFileAlone) {
-  const auto identity = testing::FileIdentity(dat_);
-  const TBytes before = ReadFileBytes(dat_);
-  const auto run = RunDatPack({"move", dat_, "2", "2"});
-  EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(testing::FileIdentity(dat_), identity);
-  EXPECT_EQ(ReadFileBytes(dat_), before);
+  const auto identity = testing::FileIdentity(dat);
+  const TBytes before = ReadFileBytes(dat);
+  const auto run = RunDatPack({"move", dat, "2", "2"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(testing::FileIdentity(dat), identity);
+  EXPECT_EQ(ReadFileBytes(dat), before);
 }
 
 TEST_F(DatPackCommands, CreateListExtractGivesTheInputsBack) {
@@ -250,24 +250,24 @@ TEST_F(DatPackCommands, CreateListExtractGivesTheInputsBack) {
   std::vector<std::string> args{"create", "round.dat"};
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     args.push_back("in" + std::to_string(i));
-    WriteFileBytes(dir_.File(args.back()), inputs[i]);
+    WriteFileBytes(dir.File(args.back()), inputs[i]);
   }
-  ASSERT_EQ(RunDatPack(args, dir_.Path()).exit_code, 0);
+  ASSERT_EQ(RunDatPack(args, dir.Path()).exitCode, 0);
 
-  const auto list = RunDatPack({"list", "round.dat"}, dir_.Path());
+  const auto list = RunDatPack({"list", "round.dat"}, dir.Path());
   EXPECT_EQ(list.out,
             "#01: Fenlow Level (One)\n"
             "#02: Unknown File Type (Size: 0)\n"
             "#03: Tarnwick Level (Two)\n"
             "#04: Unknown File Type (Size: 12)\n");
 
-  const auto extract = RunDatPack({"extract", "round.dat"}, dir_.Path());
-  EXPECT_EQ(extract.exit_code, 0);
+  const auto extract = RunDatPack({"extract", "round.dat"}, dir.Path());
+  EXPECT_EQ(extract.exitCode, 0);
   EXPECT_EQ(extract.out, "round00.lvl\nround01\nround02.lvl\nround03\n");
-  EXPECT_EQ(ReadFileBytes(dir_.File("round00.lvl")), inputs[0]);
-  EXPECT_EQ(ReadFileBytes(dir_.File("round01")), inputs[1]);
-  EXPECT_EQ(ReadFileBytes(dir_.File("round02.lvl")), inputs[2]);
-  EXPECT_EQ(ReadFileBytes(dir_.File("round03")), inputs[3]);
+  EXPECT_EQ(ReadFileBytes(dir.File("round00.lvl")), inputs[0]);
+  EXPECT_EQ(ReadFileBytes(dir.File("round01")), inputs[1]);
+  EXPECT_EQ(ReadFileBytes(dir.File("round02.lvl")), inputs[2]);
+  EXPECT_EQ(ReadFileBytes(dir.File("round03")), inputs[3]);
 }
 
 // A title may hold any byte up to 128: datpack prints the control characters among them
@@ -331,18 +331,18 @@ TEST(DatPackMemory, ListAndTestHoldOneSectionAtATime) {
 TEST_F(DatPackCommands, NonAsciiNamesInArgumentsFilesAndMessages) {
   const std::string dat = "Zürich ☃.dat";
   Input("naïve 𝄞.lvl", FenlowLevel("Naive"));
-  auto run = RunDatPack({"create", dat, "naïve 𝄞.lvl"}, dir_.Path());
-  EXPECT_EQ(run.exit_code, 0);
+  auto run = RunDatPack({"create", dat, "naïve 𝄞.lvl"}, dir.Path());
+  EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.err, "");
-  run = RunDatPack({"list", dat}, dir_.Path());
+  run = RunDatPack({"list", dat}, dir.Path());
   EXPECT_EQ(run.out, "#01: Fenlow Level (Naive)\n");
-  run = RunDatPack({"extract", dat}, dir_.Path());
+  run = RunDatPack({"extract", dat}, dir.Path());
   EXPECT_EQ(run.out, "Zürich ☃00.lvl\n");
-  EXPECT_EQ(ReadFileBytes(dir_.File("Zürich ☃00.lvl")), FenlowLevel("Naive"));
-  EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"Zürich ☃.dat", "Zürich ☃00.lvl",
-                                                      "naïve 𝄞.lvl", "pack.dat"}));
-  run = RunDatPack({"test", "Ärger.dat"}, dir_.Path());
-  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(ReadFileBytes(dir.File("Zürich ☃00.lvl")), FenlowLevel("Naive"));
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Zürich ☃.dat", "Zürich ☃00.lvl",
+                                                     "naïve 𝄞.lvl", "pack.dat"}));
+  run = RunDatPack({"test", "Ärger.dat"}, dir.Path());
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err,
             "datpack: Ärger.dat: Cannot open file \"Ärger.dat\". No such file or directory\n");
 }
@@ -364,11 +364,11 @@ TEST_F(DatPackCommands, ExtractBesideAWindowsPath) {
 
 TEST(DatPackHelp, HelpAndVersionGoToStandardOutput) {
   const auto version = RunDatPack({"--version"});
-  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out, std::string("datpack ") + DATPACK_VERSION + "\n");
 
   const auto help = RunDatPack({"--help"});
-  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.exitCode, 0);
   EXPECT_EQ(help.err, "");
   for (const char* command :
        {"list", "test", "extract", "create", "add", "delete", "move", "replace"}) {
@@ -376,7 +376,7 @@ TEST(DatPackHelp, HelpAndVersionGoToStandardOutput) {
   }
 
   const auto move_help = RunDatPack({"move", "--help"});
-  EXPECT_EQ(move_help.exit_code, 0);
+  EXPECT_EQ(move_help.exitCode, 0);
   EXPECT_NE(move_help.out.find("FILE.dat ROW TO"), std::string::npos) << move_help.out;
 }
 

@@ -18,7 +18,7 @@
 namespace dat::testing {
 
 struct TRunResult {
-  int exit_code = -1;
+  int exitCode = -1;
   std::string out;
   std::string err;
   long peakMemoryKib = 0;  // the most memory datpack held at once (POSIX only)
@@ -45,7 +45,7 @@ inline TRunResult RunDatPack(const std::vector<std::string>& args, const std::st
   std::vector<std::string> words{DatPackPath()};
   words.insert(words.end(), args.begin(), args.end());
   TRunResult result;
-  result.exit_code = RunProgram(words, cwd, out_path, err_path);
+  result.exitCode = RunProgram(words, cwd, out_path, err_path);
   if (out_target.empty()) result.out = TextOf(ReadFileBytes(out_path));
   result.err = TextOf(ReadFileBytes(err_path));
   return result;

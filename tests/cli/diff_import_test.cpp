@@ -50,7 +50,7 @@ TEST_P(DatPackDiff, PrintsOneLinePerSection) {
   WriteFileBytes(dir.File("a.dat"), DatFileOf(GetParam().a));
   WriteFileBytes(dir.File("b.dat"), DatFileOf(GetParam().b));
   const auto run = RunDatPack({"diff", "a.dat", "b.dat"}, dir.Path());
-  EXPECT_EQ(run.exit_code, GetParam().exitCode);
+  EXPECT_EQ(run.exitCode, GetParam().exitCode);
   EXPECT_EQ(run.out, GetParam().out);
   EXPECT_EQ(run.err, "");
 }
@@ -98,7 +98,7 @@ TEST(DatPackDiffWide, ColumnsFitTheWidestRow) {
   many.erase(many.begin());
   WriteFileBytes(dir.File("b.dat"), DatFileOf(many));
   const auto run = RunDatPack({"diff", "a.dat", "b.dat"}, dir.Path());
-  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_TRUE(run.out.starts_with("same     #02   #01  Unknown File Type (Size: 1)\n")) << run.out;
   EXPECT_TRUE(
       run.out.ends_with("same     #100  #99  Unknown File Type (Size: 2)\n"
@@ -111,7 +111,7 @@ TEST(DatPackDiffJson, GivesTheStateAndBothSectionsOfEachEntry) {
   WriteFileBytes(dir.File("a.dat"), DatFileOf({Level("One", 1), BytesOf("gone")}));
   WriteFileBytes(dir.File("b.dat"), DatFileOf({Level("One", 2)}));
   const auto run = RunDatPack({"diff", "--json", "a.dat", "b.dat"}, dir.Path());
-  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.exitCode, 1);
   const json doc = json::parse(run.out, nullptr, false);
   ASSERT_FALSE(doc.is_discarded()) << run.out;
   EXPECT_EQ(doc["identical"], false);
@@ -132,7 +132,7 @@ TEST(DatPackDiffJson, GivesTheStateAndBothSectionsOfEachEntry) {
   EXPECT_TRUE(removed["b"].is_null());
 
   const auto same = RunDatPack({"diff", "--json", "a.dat", "a.dat"}, dir.Path());
-  EXPECT_EQ(same.exit_code, 0);
+  EXPECT_EQ(same.exitCode, 0);
   EXPECT_EQ(json::parse(same.out)["identical"], true);
 }
 
@@ -144,12 +144,12 @@ TEST(DatPackDiffFailures, DamageAndUsage) {
   bad[1] ^= 0x01;
   WriteFileBytes(dir.File("bad.dat"), bad);
   auto run = RunDatPack({"diff", "a.dat", "bad.dat"}, dir.Path());
-  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
             "datpack: bad.dat: section #01: Checksum error occurred during decompression\n");
   run = RunDatPack({"diff", "a.dat"}, dir.Path());
-  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.out, "");
 }
 
@@ -157,20 +157,20 @@ TEST(DatPackDiffFailures, DamageAndUsage) {
 class DatPackImport : public ::testing::Test {
  protected:
   void SetUp() override {
-    WriteFileBytes(target_, DatFileOf({BytesOf("A"), BytesOf("B"), BytesOf("C")}));
-    WriteFileBytes(dir_.File("source.dat"),
+    WriteFileBytes(target, DatFileOf({BytesOf("A"), BytesOf("B"), BytesOf("C")}));
+    WriteFileBytes(dir.File("source.dat"),
                    DatFileOf({BytesOf("X"), BytesOf("Y"), testing::TarnwickLevel("Z")}));
   }
   [[nodiscard]] std::string Letters() const {
     std::string letters;
-    for (const TBytes& section : SectionsInFile(target_)) {
+    for (const TBytes& section : SectionsInFile(target)) {
       letters += section.size() == 1 ? char(section[0]) : 'Z';
     }
     return letters;
   }
 
-  TTempDir dir_;
-  std::string target_ = dir_.File("pack.dat");
+  TTempDir dir;
+  std::string target = dir.File("pack.dat");
 };
 
 TEST_F(DatPackImport, AtTheEndOrAtARow) {
@@ -186,23 +186,23 @@ TEST_F(DatPackImport, AtTheEndOrAtARow) {
       {.args = {"1", "--at", "4"}, .letters = "ABCX"},
   };
   for (const TImportCase& row : cases) {
-    WriteFileBytes(target_, DatFileOf({BytesOf("A"), BytesOf("B"), BytesOf("C")}));
+    WriteFileBytes(target, DatFileOf({BytesOf("A"), BytesOf("B"), BytesOf("C")}));
     std::vector<std::string> args{"import", "pack.dat", "source.dat"};
     args.insert(args.end(), row.args.begin(), row.args.end());
-    const auto run = RunDatPack(args, dir_.Path());
-    EXPECT_EQ(run.exit_code, 0) << run.err;
+    const auto run = RunDatPack(args, dir.Path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(Letters(), row.letters) << row.letters;
   }
   // The source is only read.
-  EXPECT_EQ(SectionsInFile(dir_.File("source.dat")).size(), 3u);
-  EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"pack.dat", "source.dat"}));
+  EXPECT_EQ(SectionsInFile(dir.File("source.dat")).size(), 3u);
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"pack.dat", "source.dat"}));
 }
 
 TEST_F(DatPackImport, RefusalsChangeNothing) {
   TBytes bad = testing::AbcSection();
   bad[1] ^= 0x01;
-  WriteFileBytes(dir_.File("bad.dat"), bad);
+  WriteFileBytes(dir.File("bad.dat"), bad);
   struct TRefusalCase {
     std::vector<std::string> args;  // after "import"
     int exitCode;
@@ -234,16 +234,16 @@ TEST_F(DatPackImport, RefusalsChangeNothing) {
        .err = "datpack: missing.dat: Cannot open file \"missing.dat\". No such file or "
               "directory\n"},
   };
-  const TBytes before = ReadFileBytes(target_);
+  const TBytes before = ReadFileBytes(target);
   for (const TRefusalCase& row : cases) {
     std::vector<std::string> args{"import"};
     args.insert(args.end(), row.args.begin(), row.args.end());
-    const auto run = RunDatPack(args, dir_.Path());
-    EXPECT_EQ(run.exit_code, row.exitCode) << row.err;
+    const auto run = RunDatPack(args, dir.Path());
+    EXPECT_EQ(run.exitCode, row.exitCode) << row.err;
     EXPECT_EQ(run.err, row.err);
-    EXPECT_EQ(ReadFileBytes(target_), before);
+    EXPECT_EQ(ReadFileBytes(target), before);
   }
-  EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"bad.dat", "pack.dat", "source.dat"}));
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"bad.dat", "pack.dat", "source.dat"}));
 }
 
 }  // namespace

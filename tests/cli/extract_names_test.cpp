@@ -64,7 +64,7 @@ void ExpectRoundTrip(int count) {
 
   const auto extract =
       RunDatPack({"extract", "pack.dat", "-o", "out", "--name", "{row} {title}{ext}"}, dir.Path());
-  ASSERT_EQ(extract.exit_code, 0) << extract.err;
+  ASSERT_EQ(extract.exitCode, 0) << extract.err;
   // Nothing reached beyond the folder: one file per section in it, nothing new beside it.
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"out", "pack.dat"}));
   std::vector<std::string> names;
@@ -79,7 +79,7 @@ void ExpectRoundTrip(int count) {
   std::vector<std::string> args{"create", "--sorted", "copy.dat"};
   for (const std::string& name : names) args.push_back("out/" + name);
   const auto create = RunDatPack(args, dir.Path());
-  ASSERT_EQ(create.exit_code, 0) << create.err;
+  ASSERT_EQ(create.exitCode, 0) << create.err;
   EXPECT_EQ(ReadFileBytes(dir.File("copy.dat")), original) << count << " sections";
 }
 
@@ -94,7 +94,7 @@ TEST(DatPackExtractNames, NamesFromTheTemplate) {
                  DatFileOf({FenlowLevel("../up"), BytesOf("plain"), FenlowLevel("CON")}));
   const auto run =
       RunDatPack({"extract", "pack.dat", "--name", "{index}-{kind} {title}{ext}"}, dir.Path());
-  ASSERT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   // Beside the DAT file, without -o.
   EXPECT_EQ(run.out, "00-fenlow-level ___up.lvl\n01-unknown\n02-fenlow-level CON.lvl\n");
   EXPECT_EQ(ReadFileBytes(dir.File("00-fenlow-level ___up.lvl")), FenlowLevel("../up"));
@@ -103,7 +103,7 @@ TEST(DatPackExtractNames, NamesFromTheTemplate) {
   // A device name gets its "_" only where it is the whole name.
   const auto device =
       RunDatPack({"extract", "pack.dat", "3", "--name", "{title}{ext}"}, dir.Path());
-  EXPECT_EQ(device.exit_code, 0) << device.err;
+  EXPECT_EQ(device.exitCode, 0) << device.err;
   EXPECT_EQ(device.out, "_CON.lvl\n");
 }
 
@@ -128,7 +128,7 @@ TEST_P(DatPackExtractRefusals, WriteNothing) {
   std::vector<std::string> args{"extract", "pack.dat"};
   args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
   const auto run = RunDatPack(args, dir.Path());
-  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, GetParam().err);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"pack.dat"});
@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DatPackExtractNames, BadTemplateBeforeAMissingFile) {
   TTempDir dir;
   const auto run = RunDatPack({"extract", "missing.dat", "--name", "{row"}, dir.Path());
-  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.err, "datpack: the name template \"{row\" has a \"{\" without its \"}\"\n");
 }
 

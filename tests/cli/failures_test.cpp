@@ -90,7 +90,7 @@ TEST_P(DatPackDamage, RefusesAndChangesNothing) {
   const auto entries = dir.Entries();
 
   const auto run = RunDatPack(std::get<1>(GetParam()), dir.Path());
-  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, std::string("datpack: bad.dat: ") + damage.message + "\n");
   EXPECT_EQ(ReadFileBytes(dir.File("bad.dat")), damage.file);
@@ -117,14 +117,14 @@ TEST(DatPackDamageList, PrintsTheReadableRowsThenTheError) {
   TTempDir dir;
   WriteFileBytes(dir.File("bad.dat"), BadChecksum());
   auto run = RunDatPack({"list", "bad.dat"}, dir.Path());
-  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "#01: Unknown File Type (Size: 3)\n");
   EXPECT_EQ(run.err,
             "datpack: bad.dat: section #02: Checksum error occurred during decompression\n");
 
   WriteFileBytes(dir.File("bad.dat"), ShortTail());
   run = RunDatPack({"list", "bad.dat"}, dir.Path());
-  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out,
             "#01: Unknown File Type (Size: 3)\n"
             "#02: Unknown File Type (Size: 3)\n"
@@ -136,64 +136,64 @@ TEST(DatPackDamageList, PrintsTheReadableRowsThenTheError) {
 
 class DatPackFileErrors : public ::testing::Test {
  protected:
-  void SetUp() override { WriteFileBytes(dir_.File("pack.dat"), dat_); }
+  void SetUp() override { WriteFileBytes(dir.File("pack.dat"), dat); }
 
-  TTempDir dir_;
-  TBytes dat_ = DatFileOf({BytesOf("first"), testing::FenlowLevel("Second")});
+  TTempDir dir;
+  TBytes dat = DatFileOf({BytesOf("first"), testing::FenlowLevel("Second")});
 };
 
 TEST_F(DatPackFileErrors, MissingDatFile) {
-  const auto run = RunDatPack({"list", "missing.dat"}, dir_.Path());
-  EXPECT_EQ(run.exit_code, 1);
+  const auto run = RunDatPack({"list", "missing.dat"}, dir.Path());
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err,
             "datpack: missing.dat: Cannot open file \"missing.dat\". No such file or directory\n");
 }
 
 TEST_F(DatPackFileErrors, MissingInputLeavesTheDatFileAlone) {
-  const auto run = RunDatPack({"add", "pack.dat", "pack.dat", "nope.bin"}, dir_.Path());
-  EXPECT_EQ(run.exit_code, 1);
+  const auto run = RunDatPack({"add", "pack.dat", "pack.dat", "nope.bin"}, dir.Path());
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err,
             "datpack: nope.bin: Cannot open file \"nope.bin\". No such file or directory\n");
-  EXPECT_EQ(ReadFileBytes(dir_.File("pack.dat")), dat_);
-  EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"pack.dat"});
+  EXPECT_EQ(ReadFileBytes(dir.File("pack.dat")), dat);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"pack.dat"});
 }
 
 TEST_F(DatPackFileErrors, MissingInputCreatesNothing) {
-  const auto run = RunDatPack({"create", "new.dat", "pack.dat", "nope.bin"}, dir_.Path());
-  EXPECT_EQ(run.exit_code, 1);
+  const auto run = RunDatPack({"create", "new.dat", "pack.dat", "nope.bin"}, dir.Path());
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err,
             "datpack: nope.bin: Cannot open file \"nope.bin\". No such file or directory\n");
-  EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"pack.dat"});
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"pack.dat"});
 }
 
 TEST_F(DatPackFileErrors, ExtractNeedsAnExistingFolder) {
-  auto run = RunDatPack({"extract", "pack.dat", "-o", "nowhere"}, dir_.Path());
-  EXPECT_EQ(run.exit_code, 1);
+  auto run = RunDatPack({"extract", "pack.dat", "-o", "nowhere"}, dir.Path());
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err, "datpack: nowhere: the folder does not exist\n");
 
-  run = RunDatPack({"extract", "pack.dat", "-o", "pack.dat"}, dir_.Path());
-  EXPECT_EQ(run.exit_code, 1);
+  run = RunDatPack({"extract", "pack.dat", "-o", "pack.dat"}, dir.Path());
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err, "datpack: pack.dat: not a folder\n");
-  EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"pack.dat"});
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"pack.dat"});
 }
 
 // Like the window, a section that cannot be written does not stop the others.
 TEST_F(DatPackFileErrors, ExtractGoesOnAfterAFailedSection) {
-  std::filesystem::create_directory(dir_.File("pack00"));
-  const auto run = RunDatPack({"extract", "pack.dat"}, dir_.Path());
-  EXPECT_EQ(run.exit_code, 1);
+  std::filesystem::create_directory(dir.File("pack00"));
+  const auto run = RunDatPack({"extract", "pack.dat"}, dir.Path());
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "pack01.lvl\n");
   EXPECT_EQ(run.err, "datpack: pack00: Cannot replace file \"pack00\". Is a directory\n");
-  EXPECT_EQ(ReadFileBytes(dir_.File("pack01.lvl")), testing::FenlowLevel("Second"));
-  EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"pack.dat", "pack00", "pack01.lvl"}));
+  EXPECT_EQ(ReadFileBytes(dir.File("pack01.lvl")), testing::FenlowLevel("Second"));
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"pack.dat", "pack00", "pack01.lvl"}));
 }
 
 // Results that cannot be printed are a failure, not a success with nothing said.
 TEST_F(DatPackFileErrors, FullStandardOutput) {
   for (const auto& args : std::vector<std::vector<std::string>>{
            {"list", "pack.dat"}, {"test", "pack.dat"}, {"--help"}}) {
-    const auto run = RunDatPack(args, dir_.Path(), std::string(testing::kFullOutput));
-    EXPECT_EQ(run.exit_code, 1) << args[0];
+    const auto run = RunDatPack(args, dir.Path(), std::string(testing::kFullOutput));
+    EXPECT_EQ(run.exitCode, 1) << args[0];
     EXPECT_EQ(run.err, "datpack: standard output: Stream write error\n") << args[0];
   }
 }
@@ -205,17 +205,17 @@ TEST_F(DatPackFileErrors, FailedRewriteKeepsTheOldFile) {
   std::uint32_t state = 12345;
   for (auto& byte : noise)
     byte = static_cast<std::uint8_t>((state = state * 1103515245 + 12345) >> 24);
-  WriteFileBytes(dir_.File("noise.bin"), noise);
+  WriteFileBytes(dir.File("noise.bin"), noise);
   testing::TRunResult run;
   {
     // The child inherits the limit: its writes past 4096 bytes fail as on a full disk.
     testing::TFileSizeLimit limit(4096);
-    run = RunDatPack({"add", "pack.dat", "noise.bin"}, dir_.Path());
+    run = RunDatPack({"add", "pack.dat", "noise.bin"}, dir.Path());
   }
-  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err, "datpack: pack.dat: Stream write error\n");
-  EXPECT_EQ(ReadFileBytes(dir_.File("pack.dat")), dat_);
-  EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"noise.bin", "pack.dat"}));
+  EXPECT_EQ(ReadFileBytes(dir.File("pack.dat")), dat);
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"noise.bin", "pack.dat"}));
 }
 
 }  // namespace

@@ -44,8 +44,8 @@ TStored StoredOf(const TBytes& content) {
 
 class DatPackJson : public ::testing::Test {
  protected:
-  TTempDir dir_;
-  std::string dat_ = dir_.File("pack.dat");
+  TTempDir dir;
+  std::string dat = dir.File("pack.dat");
 };
 
 TEST_F(DatPackJson, ListGivesEverySectionsFacts) {
@@ -57,10 +57,10 @@ TEST_F(DatPackJson, ListGivesEverySectionsFacts) {
                                      testing::TarnwickLevel("Deep Mine"),
                                      accented,
                                      {}};
-  WriteFileBytes(dat_, DatFileOf(contents));
+  WriteFileBytes(dat, DatFileOf(contents));
 
-  const auto run = RunDatPack({"list", "--json", "pack.dat"}, dir_.Path());
-  EXPECT_EQ(run.exit_code, 0);
+  const auto run = RunDatPack({"list", "--json", "pack.dat"}, dir.Path());
+  EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.err, "");
   const json doc = Parsed(run.out);
   ASSERT_FALSE(doc.is_discarded()) << run.out;
@@ -97,18 +97,18 @@ TEST_F(DatPackJson, ListGivesEverySectionsFacts) {
   EXPECT_NE(run.out.find("Caf\xc3\xa9\\u0001 Noir"), std::string::npos) << run.out;
 
   // test --json says the same of an intact file.
-  const auto test = RunDatPack({"test", "pack.dat", "--json"}, dir_.Path());
-  EXPECT_EQ(test.exit_code, 0);
+  const auto test = RunDatPack({"test", "pack.dat", "--json"}, dir.Path());
+  EXPECT_EQ(test.exitCode, 0);
   EXPECT_EQ(Parsed(test.out), doc);
 }
 
 TEST_F(DatPackJson, DamageAndTailAreFieldsAndTheExitCodeIsOne) {
   TBytes bad = AbcSection();
   bad[1] ^= 0x01;
-  WriteFileBytes(dat_, Concat({AbcSection(), bad}));
+  WriteFileBytes(dat, Concat({AbcSection(), bad}));
   for (const char* command : {"list", "test"}) {
-    const auto run = RunDatPack({command, "--json", "pack.dat"}, dir_.Path());
-    EXPECT_EQ(run.exit_code, 1) << command;
+    const auto run = RunDatPack({command, "--json", "pack.dat"}, dir.Path());
+    EXPECT_EQ(run.exitCode, 1) << command;
     EXPECT_EQ(run.err,
               "datpack: pack.dat: section #02: Checksum error occurred during decompression\n");
     const json doc = Parsed(run.out);
@@ -124,9 +124,9 @@ TEST_F(DatPackJson, DamageAndTailAreFieldsAndTheExitCodeIsOne) {
   }
 
   // A tail too short for a header is no section of its own here, unlike in the list's lines.
-  WriteFileBytes(dat_, Concat({AbcSection(), AbcSection(), {0x05, 0x0E, 0x00, 0x00, 0x00}}));
-  const auto run = RunDatPack({"list", "--json", "pack.dat"}, dir_.Path());
-  EXPECT_EQ(run.exit_code, 1);
+  WriteFileBytes(dat, Concat({AbcSection(), AbcSection(), {0x05, 0x0E, 0x00, 0x00, 0x00}}));
+  const auto run = RunDatPack({"list", "--json", "pack.dat"}, dir.Path());
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err,
             "datpack: pack.dat: section #03: the file ends with 5 bytes, too few for a section "
             "header\n");
@@ -138,18 +138,18 @@ TEST_F(DatPackJson, DamageAndTailAreFieldsAndTheExitCodeIsOne) {
 }
 
 TEST_F(DatPackJson, AnEmptyFileAndAMissingOne) {
-  WriteFileBytes(dat_, {});
-  const auto run = RunDatPack({"test", "--json", dat_});
-  EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(Parsed(run.out), (json{{"file", dat_},
+  WriteFileBytes(dat, {});
+  const auto run = RunDatPack({"test", "--json", dat});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(Parsed(run.out), (json{{"file", dat},
                                    {"intact", true},
                                    {"sections", json::array()},
                                    {"damage", nullptr},
                                    {"tail", nullptr}}));
 
   // A file that cannot be opened has no facts: only the error.
-  const auto missing = RunDatPack({"list", "--json", "missing.dat"}, dir_.Path());
-  EXPECT_EQ(missing.exit_code, 1);
+  const auto missing = RunDatPack({"list", "--json", "missing.dat"}, dir.Path());
+  EXPECT_EQ(missing.exitCode, 1);
   EXPECT_EQ(missing.out, "");
   EXPECT_EQ(missing.err,
             "datpack: missing.dat: Cannot open file \"missing.dat\". No such file or directory\n");

@@ -34,7 +34,7 @@ TEST(DatPackQuiet, PrintsNothingButErrors) {
                                              {"list", "--json", "-q", "pack.dat"},
                                              {"diff", "-q", "pack.dat", "pack.dat"}}) {
     const auto run = RunDatPack(args, dir.Path());
-    EXPECT_EQ(run.exit_code, 0) << ::testing::PrintToString(args);
+    EXPECT_EQ(run.exitCode, 0) << ::testing::PrintToString(args);
     EXPECT_EQ(run.out, "") << ::testing::PrintToString(args);
     EXPECT_EQ(run.err, "") << ::testing::PrintToString(args);
   }
@@ -43,14 +43,14 @@ TEST(DatPackQuiet, PrintsNothingButErrors) {
   // The exit code still tells, and errors are still printed.
   WriteFileBytes(dir.File("other.dat"), DatFileOf({BytesOf("a")}));
   auto run = RunDatPack({"-q", "diff", "pack.dat", "other.dat"}, dir.Path());
-  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "");
   run = RunDatPack({"-q", "test", "missing.dat"}, dir.Path());
-  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err,
             "datpack: missing.dat: Cannot open file \"missing.dat\". No such file or directory\n");
   run = RunDatPack({"-q", "delete", "pack.dat", "3"}, dir.Path());
-  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.err, "datpack: pack.dat: there is no row 3: the file has 2 sections\n");
 }
 
@@ -71,17 +71,17 @@ TEST(DatPackSorted, CreateAndAddTakeTheGivenOrderOrTheNaturalOne) {
 
   std::vector<std::string> args{"create", "given.dat"};
   args.insert(args.end(), names.begin(), names.end());
-  ASSERT_EQ(RunDatPack(args, dir.Path()).exit_code, 0);
+  ASSERT_EQ(RunDatPack(args, dir.Path()).exitCode, 0);
   EXPECT_EQ(contents("given.dat"), "10 b|9 a|100 c|2|B|a|");
 
   args = {"create", "sorted.dat", "--sorted"};
   args.insert(args.end(), names.begin(), names.end());
-  ASSERT_EQ(RunDatPack(args, dir.Path()).exit_code, 0);
+  ASSERT_EQ(RunDatPack(args, dir.Path()).exitCode, 0);
   // By the file's name, its folder aside; digits by value, other bytes by value.
   EXPECT_EQ(contents("sorted.dat"), "2|9 a|10 b|100 c|B|a|");
 
   WriteFileBytes(dir.File("pack.dat"), DatFileOf({BytesOf("first")}));
-  ASSERT_EQ(RunDatPack({"add", "--sorted", "pack.dat", "100 c", "10 b"}, dir.Path()).exit_code, 0);
+  ASSERT_EQ(RunDatPack({"add", "--sorted", "pack.dat", "100 c", "10 b"}, dir.Path()).exitCode, 0);
   EXPECT_EQ(contents("pack.dat"), "first|10 b|100 c|");
 }
 

@@ -159,51 +159,51 @@ TEST(RowList, EveryMistakeIsWrongUsageWithItsOwnMessage) {
 // Five one-letter sections A..E.
 class DatPackRows : public ::testing::Test {
  protected:
-  void SetUp() override { WriteFileBytes(dat_, DatFileOf(five_)); }
+  void SetUp() override { WriteFileBytes(dat, DatFileOf(five)); }
   [[nodiscard]] std::string Left() const {
     std::string letters;
-    for (const TBytes& section : testing::SectionsInFile(dat_)) letters += char(section[0]);
+    for (const TBytes& section : testing::SectionsInFile(dat)) letters += char(section[0]);
     return letters;
   }
 
-  TTempDir dir_;
-  std::string dat_ = dir_.File("pack.dat");
-  std::vector<TBytes> five_{BytesOf("A"), BytesOf("B"), BytesOf("C"), BytesOf("D"), BytesOf("E")};
+  TTempDir dir;
+  std::string dat = dir.File("pack.dat");
+  std::vector<TBytes> five{BytesOf("A"), BytesOf("B"), BytesOf("C"), BytesOf("D"), BytesOf("E")};
 };
 
 TEST_F(DatPackRows, DeleteTakesListsAndRanges) {
-  auto run = RunDatPack({"delete", dat_, "1,3-4"});
-  ASSERT_EQ(run.exit_code, 0) << run.err;
+  auto run = RunDatPack({"delete", dat, "1,3-4"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Left(), "BE");
 
-  WriteFileBytes(dat_, DatFileOf(five_));
-  run = RunDatPack({"delete", dat_, "4-"});
-  ASSERT_EQ(run.exit_code, 0) << run.err;
+  WriteFileBytes(dat, DatFileOf(five));
+  run = RunDatPack({"delete", dat, "4-"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Left(), "ABC");
 }
 
 TEST_F(DatPackRows, ExtractWritesRangesInTheOrderGiven) {
-  const auto run = RunDatPack({"extract", "pack.dat", "4-,2"}, dir_.Path());
-  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const auto run = RunDatPack({"extract", "pack.dat", "4-,2"}, dir.Path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "pack03\npack04\npack01\n");
-  EXPECT_EQ(ReadFileBytes(dir_.File("pack04")), BytesOf("E"));
+  EXPECT_EQ(ReadFileBytes(dir.File("pack04")), BytesOf("E"));
 }
 
 // A row named twice, or one past the end inside a range, changes nothing.
 TEST_F(DatPackRows, MistakesInRangesChangeNothing) {
-  const TBytes before = ReadFileBytes(dat_);
+  const TBytes before = ReadFileBytes(dat);
   for (const auto& args : std::vector<std::vector<std::string>>{{"delete", "pack.dat", "1-3,2"},
                                                                 {"delete", "pack.dat", "4-6"},
                                                                 {"extract", "pack.dat", "2", "1-3"},
                                                                 {"delete", "pack.dat", "3-1"}}) {
-    const auto run = RunDatPack(args, dir_.Path());
-    EXPECT_EQ(run.exit_code, 2) << args[2];
+    const auto run = RunDatPack(args, dir.Path());
+    EXPECT_EQ(run.exitCode, 2) << args[2];
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err, "");
-    EXPECT_EQ(ReadFileBytes(dat_), before);
-    EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"pack.dat"});
+    EXPECT_EQ(ReadFileBytes(dat), before);
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"pack.dat"});
   }
-  EXPECT_EQ(RunDatPack({"delete", "pack.dat", "4-6"}, dir_.Path()).err,
+  EXPECT_EQ(RunDatPack({"delete", "pack.dat", "4-6"}, dir.Path()).err,
             "datpack: pack.dat: there is no row 6: the file has 5 sections\n");
 }
 

@@ -46,7 +46,7 @@ TEST_P(DatPackUsage, ExitsWithTwoAndChangesNothing) {
   const auto entries = dir.Entries();
 
   const auto run = RunDatPack(GetParam().args, dir.Path());
-  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.out, "");
   if (GetParam().message.empty()) {
     EXPECT_EQ(run.err.rfind("datpack: ", 0), 0u) << run.err;
@@ -122,7 +122,7 @@ TEST(DatPackUsageEmpty, AnyRowOfAnEmptyFileIsOutOfRange) {
   TTempDir dir;
   WriteFileBytes(dir.File("empty.dat"), {});
   const auto run = RunDatPack({"extract", "empty.dat", "1"}, dir.Path());
-  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.err, "datpack: empty.dat: there is no row 1: the file has no sections\n");
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"empty.dat"});
 }

@@ -41,11 +41,11 @@ TEST(DecodeFast, ValidSectionsGiveTheirBytesOnBothReaders) {
   for (int i = 0; i < 2000; ++i) {
     const auto generated = GenerateSection(random, PickSize(random), PickAlphabet(random));
     TBytes expected = BytesOf(kTargetBefore);
-    expected.insert(expected.end(), generated.Data.begin(), generated.Data.end());
-    const TUnpackOutcome literal = UnpackForTest(generated.Section, TDecodePath::Literal);
-    ASSERT_EQ(literal.Error, "") << "section " << i;
-    ASSERT_EQ(literal.Target, expected) << "section " << i;
-    ASSERT_EQ(UnpackForTest(generated.Section, TDecodePath::Fast), literal) << "section " << i;
+    expected.insert(expected.end(), generated.data.begin(), generated.data.end());
+    const TUnpackOutcome literal = UnpackForTest(generated.section, TDecodePath::Literal);
+    ASSERT_EQ(literal.error, "") << "section " << i;
+    ASSERT_EQ(literal.target, expected) << "section " << i;
+    ASSERT_EQ(UnpackForTest(generated.section, TDecodePath::Fast), literal) << "section " << i;
   }
 }
 
@@ -53,7 +53,7 @@ TEST(DecodeFast, ValidSectionsGiveTheirBytesOnBothReaders) {
 // a payload cut short with the header made to agree, junk appended.
 TBytes Damage(std::mt19937& random, TBytes section) {
   const std::size_t payload = section.size() - 10;
-  const auto setCompressedSize = [&] {
+  const auto set_compressed_size = [&] {
     const auto size = static_cast<std::uint32_t>(section.size());
     for (int k = 0; k < 4; ++k) section[6 + k] = static_cast<std::uint8_t>(size >> (24 - 8 * k));
   };
@@ -76,14 +76,14 @@ TBytes Damage(std::mt19937& random, TBytes section) {
     case 4:
       if (payload > 1) {
         section.resize(section.size() - 1 - random() % (payload - 1));
-        setCompressedSize();
+        set_compressed_size();
       }
       break;
     default:
       for (std::size_t k = 1 + random() % 8; k > 0; --k) {
         section.push_back(static_cast<std::uint8_t>(random()));
       }
-      setCompressedSize();
+      set_compressed_size();
       break;
   }
   return section;
@@ -94,12 +94,12 @@ TEST(DecodeFast, DamagedSectionsFailTheSameWayOnBothReaders) {
   int failures = 0;
   for (int i = 0; i < 4000; ++i) {
     const auto generated = GenerateSection(random, PickSize(random), PickAlphabet(random));
-    const TBytes damaged = Damage(random, generated.Section);
+    const TBytes damaged = Damage(random, generated.section);
     const TUnpackOutcome literal = UnpackForTest(damaged, TDecodePath::Literal);
     ASSERT_EQ(UnpackForTest(damaged, TDecodePath::Fast), literal) << "section " << i;
-    if (!literal.Error.empty()) {
+    if (!literal.error.empty()) {
       ++failures;
-      ASSERT_TRUE(testing::IsKnownDecodeError(literal.Error)) << literal.Error;
+      ASSERT_TRUE(testing::IsKnownDecodeError(literal.error)) << literal.error;
     }
   }
   // Most damage must be caught, or the comparison above says little about errors.
@@ -114,8 +114,8 @@ TEST(DecodeFast, ReadBackSaysYesExactlyWhenTheSectionDecodesToTheBytes) {
   int differing = 0;
   for (int i = 0; i < 4000; ++i) {
     const auto generated = GenerateSection(random, PickSize(random), PickAlphabet(random));
-    TBytes section = generated.Section;
-    TBytes expected = generated.Data;
+    TBytes section = generated.section;
+    TBytes expected = generated.data;
     if (i % 2 == 0) {
       section = Damage(random, section);
     } else if (!expected.empty()) {
@@ -127,7 +127,7 @@ TEST(DecodeFast, ReadBackSaysYesExactlyWhenTheSectionDecodesToTheBytes) {
     const TUnpackOutcome literal = UnpackForTest(section, TDecodePath::Literal);
     TBytes decoded = BytesOf(kTargetBefore);
     decoded.insert(decoded.end(), expected.begin(), expected.end());
-    const bool decodes = literal.Error.empty() && literal.Target == decoded;
+    const bool decodes = literal.error.empty() && literal.target == decoded;
     if (!decodes) ++differing;
     ASSERT_EQ(SectionDecodesTo(section, expected), decodes) << "section " << i;
   }
@@ -142,30 +142,30 @@ TEST(DecodeFast, BoundedBufferFailsExactlyLikeAWholeOne) {
     const auto generated = GenerateSection(random, 1 + static_cast<std::int32_t>(random() % 300),
                                            PickAlphabet(random));
     const std::span<const std::uint8_t> payload =
-        std::span<const std::uint8_t>(generated.Section).subspan(10);
-    const auto bitCount =
-        static_cast<std::uint8_t>(i % 4 == 0 ? random() % 256 : generated.Section[0]);
-    const auto payloadSize = static_cast<std::int32_t>(payload.size());
-    const auto claimed =
-        static_cast<std::int32_t>(DecodeOutputBound(payloadSize, bitCount) + 1 + random() % 50000);
-    const std::int32_t window = DecodeWindowSize(payloadSize, bitCount, claimed);
+        std::span<const std::uint8_t>(generated.section).subspan(10);
+    const auto bit_count =
+        static_cast<std::uint8_t>(i % 4 == 0 ? random() % 256 : generated.section[0]);
+    const auto payload_size = static_cast<std::int32_t>(payload.size());
+    const auto claimed = static_cast<std::int32_t>(DecodeOutputBound(payload_size, bit_count) + 1 +
+                                                   random() % 50000);
+    const std::int32_t window = DecodeWindowSize(payload_size, bit_count, claimed);
     ASSERT_LT(window, claimed) << "section " << i;
 
-    const auto messageOf = [&](std::int32_t bufferSize, bool fast) {
-      std::vector<std::uint8_t> buffer(static_cast<std::size_t>(bufferSize));
+    const auto message_of = [&](std::int32_t buffer_size, bool fast) {
+      std::vector<std::uint8_t> buffer(static_cast<std::size_t>(buffer_size));
       try {
-        static_cast<void>(fast ? DecodePayloadFast(payload, buffer, bitCount, claimed)
-                               : DecodePayload(payload, buffer, bitCount, claimed));
+        static_cast<void>(fast ? DecodePayloadFast(payload, buffer, bit_count, claimed)
+                               : DecodePayload(payload, buffer, bit_count, claimed));
       } catch (const EDecompressError& error) {
         return error.Message();
       }
       return std::string("decoded");
     };
-    const std::string whole = messageOf(claimed, false);
+    const std::string whole = message_of(claimed, false);
     ASSERT_TRUE(whole.starts_with("Decompress error. ")) << whole;
-    ASSERT_EQ(messageOf(window, false), whole) << "section " << i;
-    ASSERT_EQ(messageOf(window, true), whole) << "section " << i;
-    ASSERT_EQ(messageOf(claimed, true), whole) << "section " << i;
+    ASSERT_EQ(message_of(window, false), whole) << "section " << i;
+    ASSERT_EQ(message_of(window, true), whole) << "section " << i;
+    ASSERT_EQ(message_of(claimed, true), whole) << "section " << i;
   }
 }
 
@@ -176,9 +176,9 @@ TEST(DecodeBound, TheDensestSectionFitsItsBoundedBuffer) {
     testing::TTestBitWriter writer;
     for (int k = 0; k < copies; ++k) writer.Copy(256, 1);
     writer.Literals("a");
-    const auto payloadSize = static_cast<std::int32_t>(writer.Payload().size());
+    const auto payload_size = static_cast<std::int32_t>(writer.Payload().size());
     const std::int32_t size = 1 + 256 * copies;
-    ASSERT_EQ(DecodeWindowSize(payloadSize, writer.BitCount(), size), size) << copies;
+    ASSERT_EQ(DecodeWindowSize(payload_size, writer.BitCount(), size), size) << copies;
     std::vector<std::uint8_t> output(static_cast<std::size_t>(size));
     static_cast<void>(DecodePayload(writer.Payload(), output, writer.BitCount(), size));
     EXPECT_EQ(output, std::vector<std::uint8_t>(output.size(), 'a')) << copies;
@@ -193,13 +193,13 @@ TEST(DecodeBound, ABufferShorterThanTheBoundIsNeverWrittenOutside) {
     const auto generated = GenerateSection(random, 200 + static_cast<std::int32_t>(random() % 800),
                                            PickAlphabet(random));
     const std::span<const std::uint8_t> payload =
-        std::span<const std::uint8_t>(generated.Section).subspan(10);
-    const auto size = static_cast<std::int32_t>(generated.Data.size());
-    std::vector<std::uint8_t> tooSmall(16);
-    EXPECT_THROW(static_cast<void>(DecodePayload(payload, tooSmall, generated.Section[0], size)),
+        std::span<const std::uint8_t>(generated.section).subspan(10);
+    const auto size = static_cast<std::int32_t>(generated.data.size());
+    std::vector<std::uint8_t> too_small(16);
+    EXPECT_THROW(static_cast<void>(DecodePayload(payload, too_small, generated.section[0], size)),
                  std::logic_error);
     EXPECT_THROW(
-        static_cast<void>(DecodePayloadFast(payload, tooSmall, generated.Section[0], size)),
+        static_cast<void>(DecodePayloadFast(payload, too_small, generated.section[0], size)),
         std::logic_error);
   }
 }

@@ -32,14 +32,14 @@ TBytes Concat(TBytes first, const TBytes& second) {
 }
 
 // Outcome of a section that decoded to `data`, appended after the target's earlier bytes.
-TUnpackOutcome Decoded(std::string_view data, std::int64_t sectionSize) {
+TUnpackOutcome Decoded(std::string_view data, std::int64_t section_size) {
   return {static_cast<std::int32_t>(data.size()), Concat(BytesOf(kTargetBefore), BytesOf(data)),
-          sectionSize, ""};
+          section_size, ""};
 }
 
 // Outcome of a section that failed: the target untouched.
-TUnpackOutcome Failed(std::string error, std::int64_t sourcePosition) {
-  return {0, BytesOf(kTargetBefore), sourcePosition, std::move(error)};
+TUnpackOutcome Failed(std::string error, std::int64_t source_position) {
+  return {0, BytesOf(kTargetBefore), source_position, std::move(error)};
 }
 
 struct TCase {
@@ -124,39 +124,40 @@ TEST(DecompressorErrors, EachReportsItsStateAndLeavesTheTargetAlone) {
   // Source errors. The last payload byte holds 3 bits, all 0: a short literal run whose count
   // field needs a third bit, and there is no earlier byte. CurBits keeps the byte's unread
   // high bits (E0 >> 3).
-  const TBytes countPastStart = SectionBytes({0xE0}, 3, 1);
+  const TBytes count_past_start = SectionBytes({0xE0}, 3, 1);
   // A run of two literals with the bits of one: Dptr moves down before the second byte's bits
   // are taken, so the error reports Dptr 0.
-  const TBytes runPastStart = SectionBytes(TTestBitWriter()
-                                               .Put(8, 'a')  // the only literal byte
-                                               .Put(3, 1)    // count - 1: two bytes
-                                               .Put(2, 0),   // short literal run
-                                           2);
+  const TBytes run_past_start = SectionBytes(TTestBitWriter()
+                                                 .Put(8, 'a')  // the only literal byte
+                                                 .Put(3, 1)    // count - 1: two bytes
+                                                 .Put(2, 0),   // short literal run
+                                             2);
 
   // Destination errors. The first token read copies from distance 1, above the output's end.
-  const TBytes copyPastEnd = SectionBytes(TTestBitWriter()
-                                              .Put(8, 0)   // distance - 1 = 0
-                                              .Put(2, 1),  // copy of 2
-                                          2);
+  const TBytes copy_past_end = SectionBytes(TTestBitWriter()
+                                                .Put(8, 0)   // distance - 1 = 0
+                                                .Put(2, 1),  // copy of 2
+                                            2);
   // "a", then a copy of 2 for the one byte left: its second byte lands at index -1.
-  const TBytes copyPastStart = SectionBytes(TTestBitWriter().Copy(2, 1).Literals("a"), 2);
+  const TBytes copy_past_start = SectionBytes(TTestBitWriter().Copy(2, 1).Literals("a"), 2);
   // Two literals for one byte: the second one's bits are taken before its index is checked.
-  const TBytes literalPastStart = SectionBytes(TTestBitWriter().Literals("ab"), 1);
+  const TBytes literal_past_start = SectionBytes(TTestBitWriter().Literals("ab"), 1);
   // The largest output, and a long copy from 4096 bytes above its end: the source index lies
   // past what 32 bits hold and is reported as it is.
-  const TBytes copyPastLargest = SectionBytes(TTestBitWriter().Copy(256, 4096), 0x7FFF'FFFFu);
+  const TBytes copy_past_largest = SectionBytes(TTestBitWriter().Copy(256, 4096), 0x7FFF'FFFFu);
 
   // Bit count 0: the last byte gives no bits but counts in the checksum. Three unread bits
   // pad "a" to two whole bytes; A5 follows as the last byte.
   TBytes padded = TTestBitWriter().Put(3, 0).Literals("a").Payload();
   padded.push_back(0xA5);
-  const TBytes bitCountZero = SectionBytes(padded, 0, 1);
-  const TBytes bitCountZeroChecksumWithoutLast = WithChecksum(bitCountZero, 0xA5 ^ bitCountZero[1]);
+  const TBytes bit_count_zero = SectionBytes(padded, 0, 1);
+  const TBytes bit_count_zero_checksum_without_last =
+      WithChecksum(bit_count_zero, 0xA5 ^ bit_count_zero[1]);
 
   // Bit count 9: the last byte's eight bits, then a zero, then byte 0 from its bit 0. Read
   // order: 00 (short run), 000 (one byte), then 'a' = 0110 0001: bits 011 from C0's top, the
   // zero fill, then 0001 from 08's low bits.
-  const TBytes bitCountNine = SectionBytes({0x08, 0xC0}, 9, 1);
+  const TBytes bit_count_nine = SectionBytes({0x08, 0xC0}, 9, 1);
   // Bit count 255 keeps BitCnt at 0: the single byte 00 yields 255 zero bits, which decode as
   // one-byte runs of 00, 13 bits each: 19 of them, and the 20th runs out.
   const TBytes zeros19 = SectionBytes({0x00}, 255, 19);
@@ -164,34 +165,34 @@ TEST(DecompressorErrors, EachReportsItsStateAndLeavesTheTargetAlone) {
 
   // Decompressed size 0: no token is read, only the last payload byte is loaded.
   const TBytes empty = SectionBytes({0x11, 0x5A}, 8, 0, 0x5A);
-  const TBytes emptyWrongChecksum = WithChecksum(empty, 0x11 ^ 0x5A);
+  const TBytes empty_wrong_checksum = WithChecksum(empty, 0x11 ^ 0x5A);
 
   const std::vector<TCase> cases = {
-      {"source error in a field", countPastStart,
+      {"source error in a field", count_past_start,
        Failed(SourceError("-1. BitCnt=0, CurBits=28, Cptr=-1, Dptr=1, CSize=1, DSize=1"), 11)},
-      {"source error in a literal", runPastStart,
+      {"source error in a literal", run_past_start,
        Failed(SourceError("-1. BitCnt=0, CurBits=0, Cptr=-1, Dptr=0, CSize=2, DSize=2"), 12)},
-      {"copy past the end", copyPastEnd,
+      {"copy past the end", copy_past_end,
        Failed(DestinationError("2. BitCnt=1, CurBits=0, Cptr=0, Dptr=1, CSize=2, DSize=2"), 12)},
-      {"copy past the start", copyPastStart,
+      {"copy past the start", copy_past_start,
        Failed(DestinationError("-1. BitCnt=1, CurBits=0, Cptr=0, Dptr=-1, CSize=3, DSize=2"), 13)},
-      {"literal past the start", literalPastStart,
+      {"literal past the start", literal_past_start,
        Failed(DestinationError("-1. BitCnt=1, CurBits=0, Cptr=0, Dptr=-1, CSize=3, DSize=1"), 13)},
-      {"copy past the largest output", copyPastLargest,
+      {"copy past the largest output", copy_past_largest,
        Failed(DestinationError("2147487742. BitCnt=1, CurBits=0, Cptr=0, Dptr=2147483646, "
                                "CSize=3, DSize=2147483647"),
               13)},
       {"checksum mismatch", WithChecksum(abc, 0x0F), Failed(kChecksum, 14)},
       {"payload one byte short", TBytes(abc.begin(), abc.end() - 1), Failed(kReadError, 13)},
-      {"bit count 0", bitCountZero, Decoded("a", 13)},
-      {"bit count 0, last byte left out of the checksum", bitCountZeroChecksumWithoutLast,
+      {"bit count 0", bit_count_zero, Decoded("a", 13)},
+      {"bit count 0, last byte left out of the checksum", bit_count_zero_checksum_without_last,
        Failed(kChecksum, 13)},
-      {"bit count 9", bitCountNine, Decoded("a", 12)},
+      {"bit count 9", bit_count_nine, Decoded("a", 12)},
       {"bit count 255", zeros19, Decoded(std::string(19, '\0'), 11)},
       {"bit count 255, one byte too many", zeros20,
        Failed(SourceError("-1. BitCnt=0, CurBits=0, Cptr=-1, Dptr=0, CSize=1, DSize=20"), 11)},
       {"decompressed size 0", empty, Decoded("", 12)},
-      {"decompressed size 0, checksum over the whole payload", emptyWrongChecksum,
+      {"decompressed size 0, checksum over the whole payload", empty_wrong_checksum,
        Failed(kChecksum, 12)},
   };
   for (const TCase& c : cases) ExpectBothPaths(c);
@@ -261,19 +262,19 @@ TEST(DecompressorDamage, EveryTruncationAndByteChangeFailsCleanly) {
        0x46, 0xC6, 0x26, 0xA6, 0x66, 0xE6, 0x16, 0x96, 0x56, 0x80, 0x07},
   };
   for (const std::int32_t size : {24, 40, 60}) {
-    fixtures.push_back(testing::GenerateSection(random, size, 3).Section);
+    fixtures.push_back(testing::GenerateSection(random, size, 3).section);
   }
   int decoded = 0;
   int failed = 0;
   const auto check = [&](const TBytes& file, const std::string& what) {
     const TUnpackOutcome literal = UnpackForTest(file, TDecodePath::Literal);
     EXPECT_EQ(UnpackForTest(file, TDecodePath::Fast), literal) << what;
-    if (literal.Error.empty()) {
+    if (literal.error.empty()) {
       ++decoded;
     } else {
       ++failed;
-      EXPECT_TRUE(testing::IsKnownDecodeError(literal.Error)) << what << ": " << literal.Error;
-      EXPECT_EQ(literal.Target, BytesOf(kTargetBefore)) << what;
+      EXPECT_TRUE(testing::IsKnownDecodeError(literal.error)) << what << ": " << literal.error;
+      EXPECT_EQ(literal.target, BytesOf(kTargetBefore)) << what;
     }
   };
   for (std::size_t f = 0; f < fixtures.size(); ++f) {

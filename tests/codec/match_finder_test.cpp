@@ -31,8 +31,8 @@ void ExpectSameAnswers(const TMatchLimits& limits, std::span<const std::uint8_t>
   for (std::int32_t p = 0; p < static_cast<std::int32_t>(input.size()); ++p) {
     const TLongMatch want = literal.FindLongMatch(p);
     const TLongMatch got = fast.FindLongMatch(p);
-    ASSERT_TRUE(got == want) << name << " long match at " << p << ": got (" << got.Distance << ", "
-                             << got.Length << "), want (" << want.Distance << ", " << want.Length
+    ASSERT_TRUE(got == want) << name << " long match at " << p << ": got (" << got.distance << ", "
+                             << got.length << "), want (" << want.distance << ", " << want.length
                              << ")";
     for (const std::int32_t length : {4, 3, 2}) {
       ASSERT_EQ(fast.FindShortMatch(p, length), literal.FindShortMatch(p, length))

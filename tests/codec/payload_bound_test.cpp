@@ -63,14 +63,14 @@ void ExpectSoundSection(const Bytes& input, const std::string& name) {
 }
 
 struct TMixCase {
-  int Literals;
-  int CopyLength;
-  std::size_t Size;
+  int literals;
+  int copyLength;
+  std::size_t size;
 };
 
 std::string MixName(const TMixCase& c) {
-  return std::to_string(c.Literals) + "_literals_then_copy_of_" + std::to_string(c.CopyLength) +
-         "_in_" + std::to_string(c.Size) + "_bytes";
+  return std::to_string(c.literals) + "_literals_then_copy_of_" + std::to_string(c.copyLength) +
+         "_in_" + std::to_string(c.size) + "_bytes";
 }
 
 std::vector<TMixCase> MixCases() {
@@ -87,8 +87,8 @@ class TokenMixTest : public ::testing::TestWithParam<TMixCase> {};
 
 TEST_P(TokenMixTest, ComesOutAsTheExhaustiveSearchsSectionWithinTheBound) {
   const TMixCase& c = GetParam();
-  const testing::TTokenStep recipe[] = {{.Literals = c.Literals, .CopyLength = c.CopyLength}};
-  ExpectSoundSection(testing::TokenMix(recipe, c.Size, c.Size + 17), MixName(c));
+  const testing::TTokenStep recipe[] = {{.literals = c.literals, .copyLength = c.copyLength}};
+  ExpectSoundSection(testing::TokenMix(recipe, c.size, c.size + 17), MixName(c));
 }
 
 INSTANTIATE_TEST_SUITE_P(RunLengthsAtTheirBoundaries, TokenMixTest, ::testing::ValuesIn(MixCases()),
@@ -103,9 +103,9 @@ TEST(PayloadBoundTest, TextOfFewLettersStaysWithinTheBound) {
       {"mixed_recipe",
        [] {
          const testing::TTokenStep recipe[] = {
-             {.Literals = 9, .CopyLength = 2},  {.Literals = 264, .CopyLength = 3},
-             {.Literals = 12, .CopyLength = 2}, {.Literals = 0, .CopyLength = 40},
-             {.Literals = 9, .CopyLength = 4},  {.Literals = 300, .CopyLength = 0}};
+             {.literals = 9, .copyLength = 2},  {.literals = 264, .copyLength = 3},
+             {.literals = 12, .copyLength = 2}, {.literals = 0, .copyLength = 40},
+             {.literals = 9, .copyLength = 4},  {.literals = 300, .copyLength = 0}};
          return testing::TokenMix(recipe, 20000, 5);
        }()},
   };
@@ -116,20 +116,20 @@ TEST(PayloadBoundTest, TextOfFewLettersStaysWithinTheBound) {
 // that overran the old estimate. Every size from below the first crossing to well past it,
 // then a large input far beyond it.
 TEST(PayloadBoundTest, TheWorstMixCrossesTheOldEstimateAndStaysWithinTheBound) {
-  const testing::TTokenStep worst[] = {{.Literals = 9, .CopyLength = 2}};
-  std::int64_t largestOverrun = 0;
-  bool overByOneByte = false;
-  bool overByOneStore = false;
+  const testing::TTokenStep worst[] = {{.literals = 9, .copyLength = 2}};
+  std::int64_t largest_overrun = 0;
+  bool over_by_one_byte = false;
+  bool over_by_one_store = false;
   for (std::size_t size = 280; size <= 440; ++size) {
     const Bytes input = testing::TokenMix(worst, size, 7);
     ExpectSoundSection(input, "worst_mix_" + std::to_string(size));
     const Bytes section = Pack(*std::make_unique<TDosDatCompressor>(), input);
     const std::int64_t overrun = PayloadSize(section) - OldEstimate(std::int64_t(size));
-    overByOneByte |= overrun == 1;
-    overByOneStore |= overrun == 4;
-    largestOverrun = std::max(largestOverrun, overrun);
+    over_by_one_byte |= overrun == 1;
+    over_by_one_store |= overrun == 4;
+    largest_overrun = std::max(largest_overrun, overrun);
   }
-  EXPECT_TRUE(overByOneByte && overByOneStore) << "the sizes must cross the old estimate";
+  EXPECT_TRUE(over_by_one_byte && over_by_one_store) << "the sizes must cross the old estimate";
 
   const Bytes large = testing::TokenMix(worst, 200000, 8);
   ExpectSoundSection(large, "worst_mix_200000");
@@ -145,10 +145,11 @@ TEST(PayloadBoundTest, TheBoundHoldsForRecipesOfEveryRunAndCopy) {
   TDosDatCompressor fast;
   for (int literals = 0; literals <= 266; literals += 7) {
     for (const int copy : {0, 2, 3, 4, 6, 7, 100, 256}) {
-      const testing::TTokenStep recipe[] = {{.Literals = literals, .CopyLength = copy},
-                                            {.Literals = 9, .CopyLength = 2}};
+      const testing::TTokenStep recipe[] = {{.literals = literals, .copyLength = copy},
+                                            {.literals = 9, .copyLength = 2}};
       const std::size_t size = 500 + std::size_t(literals) * 13 + std::size_t(copy);
-      const Bytes input = testing::TokenMix(recipe, size, std::uint64_t(literals * 1000 + copy));
+      const Bytes input =
+          testing::TokenMix(recipe, size, std::uint64_t(literals) * 1000 + std::uint64_t(copy));
       const Bytes section = Pack(fast, input);
       ASSERT_EQ(Unpack(section), input) << literals << " literals, copy of " << copy;
       ASSERT_LE(PayloadSize(section), PayloadBound(std::int64_t(size)));

@@ -53,7 +53,7 @@ void ExpectExhaustiveBytes(const std::vector<testing::TCorpusCase>& inputs) {
   for (const auto& [name, input] : inputs) {
     const Bytes want = PackLiterally(input);
     for (const TThreadCase& c : kThreadCases) {
-      TDosDatCompressor compressor({.Threads = c.threads, .ChunkSize = c.chunk});
+      TDosDatCompressor compressor({.threads = c.threads, .chunkSize = c.chunk});
       ASSERT_EQ(Pack(compressor, input), want) << Name(name, c);
     }
   }
@@ -77,11 +77,11 @@ TEST(ThreadedCompressorTest, GivesTheExhaustiveSearchsBytesWhereWalksMeetLateOrN
       {"period 255", testing::Periodic(4000, 255, 2)},
       {"random", testing::RandomBytes(2000, 3)},
   };
-  const std::vector<testing::TTokenStep> recipe = {{.Literals = 9, .CopyLength = 2},
-                                                   {.Literals = 264, .CopyLength = 3},
-                                                   {.Literals = 265, .CopyLength = 4},
-                                                   {.Literals = 1, .CopyLength = 256},
-                                                   {.Literals = 0, .CopyLength = 6}};
+  const std::vector<testing::TTokenStep> recipe = {{.literals = 9, .copyLength = 2},
+                                                   {.literals = 264, .copyLength = 3},
+                                                   {.literals = 265, .copyLength = 4},
+                                                   {.literals = 1, .copyLength = 256},
+                                                   {.literals = 0, .copyLength = 6}};
   inputs.push_back({"token mix", testing::TokenMix(recipe, 5000, 4)});
   ExpectExhaustiveBytes(inputs);
 }
@@ -99,7 +99,7 @@ TEST(ThreadedCompressorTest, GivesTheExhaustiveSearchsBytesUnderTinyLimits) {
       const auto chunk = static_cast<std::int32_t>(3 + seed % 29);
       TDosDatCompressor compressor(
           std::make_unique<TChainMatchFinder>(limit, static_cast<std::int32_t>(1 + seed % 11)),
-          {.Threads = threads, .ChunkSize = chunk});
+          {.threads = threads, .chunkSize = chunk});
       ASSERT_EQ(Pack(compressor, input), want)
           << "seed " << seed << ", " << threads << " threads, chunks of " << chunk;
     }
@@ -112,7 +112,7 @@ TEST(ThreadedCompressorTest, OneCompressorGivesTheSameBytesOnAnyThreadCount) {
   TDosDatCompressor one;
   const Bytes want = Pack(one, input);
   for (const int threads : {2, 5, 16}) {
-    TDosDatCompressor compressor({.Threads = threads});
+    TDosDatCompressor compressor({.threads = threads});
     EXPECT_EQ(Pack(compressor, input), want) << threads << " threads";
     EXPECT_EQ(Pack(compressor, input), want) << threads << " threads, again";
   }

@@ -44,7 +44,7 @@ TBytes CutShortSection() {
 class DatDocumentTest : public ::testing::Test {
  protected:
   std::string WriteFile(std::string_view name, const TBytes& bytes) const {
-    const std::string path = dir.File(name);
+    std::string path = dir.File(name);
     testing::WriteFileBytes(path, bytes);
     return path;
   }

@@ -140,7 +140,7 @@ void Put(TMemoryStream& packed, std::int64_t at, int value) {
 // Sections whose payload is larger than their bytes (literal runs of nine closed by copies of
 // two, base64 text) are saved whole and open again.
 TEST(WriteDatFile, SectionsThatExpandSurviveSaveAndOpen) {
-  const testing::TTokenStep worst[] = {{.Literals = 9, .CopyLength = 2}};
+  const testing::TTokenStep worst[] = {{.literals = 9, .copyLength = 2}};
   const std::vector<TBytes> contents = {testing::TokenMix(worst, 350, 1),
                                         testing::Base64Text(10240, 2),
                                         testing::TokenMix(worst, 11000, 3), BytesOf("abc")};
@@ -190,7 +190,7 @@ TEST(WriteDatFile, ASectionThatDoesNotReadBackIsNeverWritten) {
                        seen.push_back(index);
                        if (index == 1) fault.corrupt(packed);
                      },
-                     {.Threads = threads});
+                     {.threads = threads});
         file.Commit();
         ADD_FAILURE() << name << ": the save went through";
       } catch (const ESectionCheckError& error) {
@@ -217,7 +217,7 @@ TEST(WriteDatFile, ASectionThatDoesNotReadBackIsNeverWritten) {
 // of one thread, reporting progress section by section in list order.
 TEST(WriteDatFile, EveryThreadCountWritesTheFileOfOneThread) {
   std::vector<TBytes> contents;
-  const testing::TTokenStep worst[] = {{.Literals = 9, .CopyLength = 2}};
+  const testing::TTokenStep worst[] = {{.literals = 9, .copyLength = 2}};
   for (std::uint64_t k = 0; k < 40; ++k) {
     switch (k % 5) {
       case 0:
@@ -251,7 +251,7 @@ TEST(WriteDatFile, EveryThreadCountWritesTheFileOfOneThread) {
     TProgressCalls calls;
     WriteDatFile(sections, file,
                  [&](std::int64_t done, std::int64_t total) { calls.emplace_back(done, total); },
-                 {}, {.Threads = threads});
+                 {}, {.threads = threads});
     EXPECT_TRUE(BytesOfSection(file) == want) << threads << " threads";
     EXPECT_EQ(calls, want_calls) << threads << " threads";
   }

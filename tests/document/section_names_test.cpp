@@ -10,8 +10,8 @@ namespace {
 using testing::TBytes;
 
 struct TNameCase {
-  const char* dat_file;
-  const char* executable_folder;
+  const char* datFile;
+  const char* executableFolder;
   TBytes section;
   int index;
   const char* name;
@@ -35,17 +35,17 @@ TEST(ProposedSectionName, LevelsGetTheLevelExtensionOthersNone) {
   };
   for (const TNameCase& row : cases) {
     const auto section = testing::SectionOf(row.section);
-    const std::string base = ExtractBaseName(row.dat_file, row.executable_folder);
+    const std::string base = ExtractBaseName(row.datFile, row.executableFolder);
     EXPECT_EQ(ProposedSectionName(base, row.index, *section), row.name)
-        << "'" << row.dat_file << "' '" << row.executable_folder << "' " << row.index;
+        << "'" << row.datFile << "' '" << row.executableFolder << "' " << row.index;
   }
 }
 
 // Windows paths: the drive and the folders stay, whichever separators they use; only the last
 // component loses its extension. On POSIX a backslash is part of a name.
 struct TWindowsNameCase {
-  const char* dat_file;
-  const char* executable_folder;
+  const char* datFile;
+  const char* executableFolder;
   const char* windows;
   const char* posix;
 };
@@ -53,45 +53,45 @@ struct TWindowsNameCase {
 TEST(ProposedSectionName, DriveLettersAndBackslashesStay) {
   const TBytes fenlow = testing::FenlowLevel("F");
   const TWindowsNameCase cases[] = {
-      {.dat_file = "C:\\Levels\\pack.dat",
-       .executable_folder = "C:\\Program Files\\DAT\\",
+      {.datFile = "C:\\Levels\\pack.dat",
+       .executableFolder = "C:\\Program Files\\DAT\\",
        .windows = "C:\\Levels\\pack00.lvl",
        .posix = "C:\\Levels\\pack00.lvl"},
-      {.dat_file = "D:pack.dat",
-       .executable_folder = "C:\\DAT\\",
+      {.datFile = "D:pack.dat",
+       .executableFolder = "C:\\DAT\\",
        .windows = "D:pack00.lvl",
        .posix = "D:pack00.lvl"},
-      {.dat_file = "C:\\v1.2\\pack",
-       .executable_folder = "C:\\DAT\\",
+      {.datFile = "C:\\v1.2\\pack",
+       .executableFolder = "C:\\DAT\\",
        .windows = "C:\\v1.2\\pack00.lvl",
        .posix = "C:\\v100.lvl"},
-      {.dat_file = "\\\\server\\share\\v1.2\\pack.dat",
-       .executable_folder = "C:\\DAT\\",
+      {.datFile = "\\\\server\\share\\v1.2\\pack.dat",
+       .executableFolder = "C:\\DAT\\",
        .windows = "\\\\server\\share\\v1.2\\pack00.lvl",
        .posix = "\\\\server\\share\\v1.2\\pack00.lvl"},
-      {.dat_file = "C:/Levels\\pack.dat",
-       .executable_folder = "C:\\DAT\\",
+      {.datFile = "C:/Levels\\pack.dat",
+       .executableFolder = "C:\\DAT\\",
        .windows = "C:/Levels\\pack00.lvl",
        .posix = "C:/Levels\\pack00.lvl"},
-      {.dat_file = "",
-       .executable_folder = "C:\\Program Files\\DAT\\",
+      {.datFile = "",
+       .executableFolder = "C:\\Program Files\\DAT\\",
        .windows = "C:\\Program Files\\DAT\\section_00.lvl",
        .posix = "C:\\Program Files\\DAT\\/section_00.lvl"},
-      {.dat_file = "",
-       .executable_folder = "E:",
+      {.datFile = "",
+       .executableFolder = "E:",
        .windows = "E:section_00.lvl",
        .posix = "E:/section_00.lvl"},
   };
   for (const TWindowsNameCase& row : cases) {
     const auto section = testing::SectionOf(fenlow);
-    const std::string base = ExtractBaseName(row.dat_file, row.executable_folder);
+    const std::string base = ExtractBaseName(row.datFile, row.executableFolder);
 #ifdef _WIN32
     const char* expected = row.windows;
 #else
     const char* expected = row.posix;
 #endif
     EXPECT_EQ(ProposedSectionName(base, 0, *section), expected)
-        << "'" << row.dat_file << "' '" << row.executable_folder << "'";
+        << "'" << row.datFile << "' '" << row.executableFolder << "'";
   }
 }
 

@@ -208,7 +208,7 @@ TEST(AtomicFile, ReplacesAFileWhoseNameHasTheLongestLengthAllowed) {
 struct TPathCase {
   const char* path;
   const char* folder;
-  const char* without_extension;
+  const char* withoutExtension;
 };
 
 TEST(FileHelpers, FolderAndExtensionOfPaths) {
@@ -221,7 +221,7 @@ TEST(FileHelpers, FolderAndExtensionOfPaths) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ExtractFilePath(c.path), c.folder) << c.path;
-    EXPECT_EQ(PathWithoutExtension(c.path), c.without_extension) << c.path;
+    EXPECT_EQ(PathWithoutExtension(c.path), c.withoutExtension) << c.path;
   }
 }
 

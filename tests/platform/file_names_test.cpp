@@ -72,47 +72,47 @@ TEST(NonAsciiNames, OpenErrorNamesTheFileAsGiven) {
 // characters of a name like any other.
 struct TSeparatorCase {
   const char* path;
-  const char* windows_folder;
-  const char* windows_without_extension;
-  const char* posix_folder;
-  const char* posix_without_extension;
+  const char* windowsFolder;
+  const char* windowsWithoutExtension;
+  const char* posixFolder;
+  const char* posixWithoutExtension;
 };
 
 TEST(FileHelpers, DriveLettersAndBackslashes) {
   const TSeparatorCase cases[] = {
       {.path = "C:\\Levels\\pack.dat",
-       .windows_folder = "C:\\Levels\\",
-       .windows_without_extension = "C:\\Levels\\pack",
-       .posix_folder = "",
-       .posix_without_extension = "C:\\Levels\\pack"},
+       .windowsFolder = "C:\\Levels\\",
+       .windowsWithoutExtension = "C:\\Levels\\pack",
+       .posixFolder = "",
+       .posixWithoutExtension = "C:\\Levels\\pack"},
       {.path = "D:pack.dat",
-       .windows_folder = "D:",
-       .windows_without_extension = "D:pack",
-       .posix_folder = "",
-       .posix_without_extension = "D:pack"},
+       .windowsFolder = "D:",
+       .windowsWithoutExtension = "D:pack",
+       .posixFolder = "",
+       .posixWithoutExtension = "D:pack"},
       {.path = "\\\\server\\share\\v1.2\\pack",
-       .windows_folder = "\\\\server\\share\\v1.2\\",
-       .windows_without_extension = "\\\\server\\share\\v1.2\\pack",
-       .posix_folder = "",
-       .posix_without_extension = "\\\\server\\share\\v1"},
+       .windowsFolder = "\\\\server\\share\\v1.2\\",
+       .windowsWithoutExtension = "\\\\server\\share\\v1.2\\pack",
+       .posixFolder = "",
+       .posixWithoutExtension = "\\\\server\\share\\v1"},
       {.path = "C:/mixed\\v1.2/pack",
-       .windows_folder = "C:/mixed\\v1.2/",
-       .windows_without_extension = "C:/mixed\\v1.2/pack",
-       .posix_folder = "C:/mixed\\v1.2/",
-       .posix_without_extension = "C:/mixed\\v1.2/pack"},
+       .windowsFolder = "C:/mixed\\v1.2/",
+       .windowsWithoutExtension = "C:/mixed\\v1.2/pack",
+       .posixFolder = "C:/mixed\\v1.2/",
+       .posixWithoutExtension = "C:/mixed\\v1.2/pack"},
       {.path = "C:\\v1.2\\pack",
-       .windows_folder = "C:\\v1.2\\",
-       .windows_without_extension = "C:\\v1.2\\pack",
-       .posix_folder = "",
-       .posix_without_extension = "C:\\v1"},
+       .windowsFolder = "C:\\v1.2\\",
+       .windowsWithoutExtension = "C:\\v1.2\\pack",
+       .posixFolder = "",
+       .posixWithoutExtension = "C:\\v1"},
   };
   for (const TSeparatorCase& row : cases) {
 #ifdef _WIN32
     EXPECT_EQ(ExtractFilePath(row.path), row.windows_folder) << row.path;
     EXPECT_EQ(PathWithoutExtension(row.path), row.windows_without_extension) << row.path;
 #else
-    EXPECT_EQ(ExtractFilePath(row.path), row.posix_folder) << row.path;
-    EXPECT_EQ(PathWithoutExtension(row.path), row.posix_without_extension) << row.path;
+    EXPECT_EQ(ExtractFilePath(row.path), row.posixFolder) << row.path;
+    EXPECT_EQ(PathWithoutExtension(row.path), row.posixWithoutExtension) << row.path;
 #endif
   }
   // A folder that ends in a separator of the system gets none added.

@@ -38,8 +38,8 @@ class TRandom {
 
 // A named input for table-driven tests.
 struct TCorpusCase {
-  std::string Name;
-  TCorpusBytes Bytes;
+  std::string name;
+  TCorpusBytes bytes;
 };
 
 // Inputs of every shape above at a few sizes, periods around 1 to 300, and repeats placed at

@@ -9,13 +9,13 @@ namespace dat::testing {
 
 TTestBitWriter& TTestBitWriter::Put(int count, std::uint32_t value) {
   for (int i = 0; i < count; ++i) {
-    if (bitsInLast_ == 8) {
+    if (bits_in_last_ == 8) {
       bytes_.push_back(0);
-      bitsInLast_ = 0;
+      bits_in_last_ = 0;
     }
     bytes_.back() = static_cast<std::uint8_t>(bytes_.back() << 1 | (value & 1u));
     value >>= 1;
-    ++bitsInLast_;
+    ++bits_in_last_;
   }
   return *this;
 }
@@ -52,7 +52,7 @@ TTestBitWriter& TTestBitWriter::PutInReadOrder(
 }
 
 std::uint8_t TTestBitWriter::BitCount() const {
-  return static_cast<std::uint8_t>(bitsInLast_);
+  return static_cast<std::uint8_t>(bits_in_last_);
 }
 
 std::uint8_t XorOfBytes(const TBytes& bytes) {
@@ -61,13 +61,13 @@ std::uint8_t XorOfBytes(const TBytes& bytes) {
   return x;
 }
 
-TBytes SectionBytes(const TBytes& payload, std::uint8_t bitCount, std::uint32_t decompressedSize,
+TBytes SectionBytes(const TBytes& payload, std::uint8_t bit_count, std::uint32_t decompressed_size,
                     std::optional<std::uint8_t> checksum,
-                    std::optional<std::uint32_t> compressedSize) {
+                    std::optional<std::uint32_t> compressed_size) {
   const std::uint32_t compressed =
-      compressedSize.value_or(static_cast<std::uint32_t>(payload.size() + 10));
-  TBytes bytes = {bitCount, checksum.value_or(XorOfBytes(payload))};
-  for (const std::uint32_t value : {decompressedSize, compressed}) {
+      compressed_size.value_or(static_cast<std::uint32_t>(payload.size() + 10));
+  TBytes bytes = {bit_count, checksum.value_or(XorOfBytes(payload))};
+  for (const std::uint32_t value : {decompressed_size, compressed}) {
     for (int shift = 24; shift >= 0; shift -= 8) {
       bytes.push_back(static_cast<std::uint8_t>(value >> shift));
     }
@@ -76,8 +76,8 @@ TBytes SectionBytes(const TBytes& payload, std::uint8_t bitCount, std::uint32_t 
   return bytes;
 }
 
-TBytes SectionBytes(const TTestBitWriter& writer, std::uint32_t decompressedSize) {
-  return SectionBytes(writer.Payload(), writer.BitCount(), decompressedSize);
+TBytes SectionBytes(const TTestBitWriter& writer, std::uint32_t decompressed_size) {
+  return SectionBytes(writer.Payload(), writer.BitCount(), decompressed_size);
 }
 
 }  // namespace dat::testing
@@ -86,8 +86,8 @@ namespace dat::testing {
 
 TGeneratedSection GenerateSection(std::mt19937& random, std::int32_t size, int alphabet) {
   TGeneratedSection generated;
-  generated.Data.assign(static_cast<std::size_t>(size), 0);
-  TBytes& data = generated.Data;
+  generated.data.assign(static_cast<std::size_t>(size), 0);
+  TBytes& data = generated.data;
   std::vector<std::pair<int, std::uint32_t>> fields;
   const auto pick = [&](std::int64_t low, std::int64_t high) {
     return std::uniform_int_distribution<std::int64_t>(low, high)(random);
@@ -97,10 +97,10 @@ TGeneratedSection GenerateSection(std::mt19937& random, std::int32_t size, int a
     const std::int64_t produced = size - remaining;
     const int kind = static_cast<int>(pick(0, produced == 0 ? 1 : 5));
     if (kind <= 1) {
-      const bool longRun = kind == 1 && remaining >= 9;
-      const std::int64_t count = longRun ? pick(9, std::min<std::int64_t>(264, remaining))
-                                         : pick(1, std::min<std::int64_t>(8, remaining));
-      if (longRun) {
+      const bool long_run = kind == 1 && remaining >= 9;
+      const std::int64_t count = long_run ? pick(9, std::min<std::int64_t>(264, remaining))
+                                          : pick(1, std::min<std::int64_t>(8, remaining));
+      if (long_run) {
         fields.insert(fields.end(), {{1, 1}, {2, 3}, {8, static_cast<std::uint32_t>(count - 9)}});
       } else {
         fields.insert(fields.end(), {{1, 0}, {1, 0}, {3, static_cast<std::uint32_t>(count - 1)}});
@@ -151,7 +151,7 @@ TGeneratedSection GenerateSection(std::mt19937& random, std::int32_t size, int a
   if (unread > 0) fields.emplace_back(unread, static_cast<std::uint32_t>(random()));
   TTestBitWriter writer;
   writer.PutInReadOrder(fields);
-  generated.Section = SectionBytes(writer, static_cast<std::uint32_t>(size));
+  generated.section = SectionBytes(writer, static_cast<std::uint32_t>(size));
   return generated;
 }
 
@@ -163,24 +163,24 @@ TUnpackOutcome UnpackForTest(const TBytes& file, TDecodePath path) {
   target.Write(BytesOf(kTargetBefore));
   TUnpackOutcome outcome;
   try {
-    outcome.Result = TDosDatDecompressor(path).UnpackSection(source, target);
+    outcome.result = TDosDatDecompressor(path).UnpackSection(source, target);
   } catch (const EDecompressError& error) {
-    outcome.Error = "EDecompressError: " + error.Message();
+    outcome.error = "EDecompressError: " + error.Message();
   } catch (const EReadError& error) {
-    outcome.Error = "EReadError: " + error.Message();
+    outcome.error = "EReadError: " + error.Message();
   } catch (const EOutOfMemory& error) {
-    outcome.Error = "EOutOfMemory: " + error.Message();
+    outcome.error = "EOutOfMemory: " + error.Message();
   } catch (const Exception& error) {
-    outcome.Error = "Exception: " + error.Message();
+    outcome.error = "Exception: " + error.Message();
   }
-  outcome.Target.assign(target.Bytes().begin(), target.Bytes().end());
-  outcome.SourcePosition = source.Position();
+  outcome.target.assign(target.Bytes().begin(), target.Bytes().end());
+  outcome.sourcePosition = source.Position();
   return outcome;
 }
 
 void PrintTo(const TUnpackOutcome& outcome, std::ostream* out) {
-  *out << "{result " << outcome.Result << ", target " << outcome.Target.size()
-       << " bytes, source at " << outcome.SourcePosition << ", error \"" << outcome.Error << "\"}";
+  *out << "{result " << outcome.result << ", target " << outcome.target.size()
+       << " bytes, source at " << outcome.sourcePosition << ", error \"" << outcome.error << "\"}";
 }
 
 bool IsKnownDecodeError(const std::string& error) {

@@ -38,17 +38,17 @@ class TTestBitWriter {
 
  private:
   TBytes bytes_;
-  int bitsInLast_ = 8;
+  int bits_in_last_ = 8;
 };
 
 // A section with the header fields given; checksum and compressed size are the true ones
 // unless given.
-[[nodiscard]] TBytes SectionBytes(const TBytes& payload, std::uint8_t bitCount,
-                                  std::uint32_t decompressedSize,
+[[nodiscard]] TBytes SectionBytes(const TBytes& payload, std::uint8_t bit_count,
+                                  std::uint32_t decompressed_size,
                                   std::optional<std::uint8_t> checksum = {},
-                                  std::optional<std::uint32_t> compressedSize = {});
+                                  std::optional<std::uint32_t> compressed_size = {});
 // A section whose header tells the truth about the writer's payload.
-[[nodiscard]] TBytes SectionBytes(const TTestBitWriter& writer, std::uint32_t decompressedSize);
+[[nodiscard]] TBytes SectionBytes(const TTestBitWriter& writer, std::uint32_t decompressed_size);
 [[nodiscard]] std::uint8_t XorOfBytes(const TBytes& bytes);
 
 // A valid section made of random tokens, and the bytes it decodes to. Tokens are chosen as the
@@ -56,8 +56,8 @@ class TTestBitWriter {
 // kind, distance and length the format allows turns up. `alphabet` letters (1 to 256) make the
 // literal bytes; up to seven unread bits may follow the last token.
 struct TGeneratedSection {
-  TBytes Section;
-  TBytes Data;
+  TBytes section;
+  TBytes data;
 };
 [[nodiscard]] TGeneratedSection GenerateSection(std::mt19937& random, std::int32_t size,
                                                 int alphabet = 256);
@@ -67,10 +67,10 @@ struct TGeneratedSection {
 // "<class>: <message>" (empty when none).
 inline constexpr std::string_view kTargetBefore = "kept";
 struct TUnpackOutcome {
-  std::int32_t Result = 0;
-  TBytes Target;
-  std::int64_t SourcePosition = 0;
-  std::string Error;
+  std::int32_t result = 0;
+  TBytes target;
+  std::int64_t sourcePosition = 0;
+  std::string error;
   bool operator==(const TUnpackOutcome&) const = default;
 };
 [[nodiscard]] TUnpackOutcome UnpackForTest(const TBytes& file,

@@ -20,16 +20,16 @@ constexpr std::int64_t kMarkerPairMemory = 1024 + 16;
 class TLiteralSource {
  public:
   TLiteralSource(std::uint64_t seed, int alphabet) : random_(seed), alphabet_(alphabet) {
-    if (alphabet_ >= 255) lastSeen_.assign(65536, -kLiteralPairMemory);
+    if (alphabet_ >= 255) last_seen_.assign(65536, -kLiteralPairMemory);
   }
 
-  void Append(TCorpusBytes& bytes, bool beforeMarker) {
+  void Append(TCorpusBytes& bytes, bool before_marker) {
     const int values = std::clamp(alphabet_, 1, 255);
     std::uint8_t chosen = 0;
     for (int attempt = 0; attempt < 64; ++attempt) {
       chosen = static_cast<std::uint8_t>(1 + random_.Below(static_cast<std::uint32_t>(values)));
-      if (lastSeen_.empty() ||
-          (Fresh(bytes, chosen) && (!beforeMarker || FreshPair(chosen, 0, bytes.size())))) {
+      if (last_seen_.empty() ||
+          (Fresh(bytes, chosen) && (!before_marker || FreshPair(chosen, 0, bytes.size())))) {
         break;
       }
     }
@@ -38,8 +38,8 @@ class TLiteralSource {
 
   // Marker bytes and literals both pass through here so that every pair is remembered.
   void Push(TCorpusBytes& bytes, std::uint8_t value) {
-    if (!lastSeen_.empty() && !bytes.empty()) {
-      lastSeen_[Pair(bytes.back(), value)] = static_cast<std::int64_t>(bytes.size());
+    if (!last_seen_.empty() && !bytes.empty()) {
+      last_seen_[Pair(bytes.back(), value)] = static_cast<std::int64_t>(bytes.size());
     }
     bytes.push_back(value);
   }
@@ -48,7 +48,7 @@ class TLiteralSource {
   static std::size_t Pair(std::uint8_t a, std::uint8_t b) { return std::size_t{a} << 8 | b; }
   bool FreshPair(std::uint8_t a, std::uint8_t b, std::size_t at) const {
     const std::int64_t memory = a == 0 || b == 0 ? kMarkerPairMemory : kLiteralPairMemory;
-    return static_cast<std::int64_t>(at) - lastSeen_[Pair(a, b)] >= memory;
+    return static_cast<std::int64_t>(at) - last_seen_[Pair(a, b)] >= memory;
   }
   bool Fresh(const TCorpusBytes& bytes, std::uint8_t value) const {
     return bytes.empty() || FreshPair(bytes.back(), value, bytes.size());
@@ -56,7 +56,7 @@ class TLiteralSource {
 
   TRandom random_;
   int alphabet_;
-  std::vector<std::int64_t> lastSeen_;  // by pair: the index of its second byte
+  std::vector<std::int64_t> last_seen_;  // by pair: the index of its second byte
 };
 
 }  // namespace
@@ -69,11 +69,11 @@ TCorpusBytes TokenMix(std::span<const TTokenStep> recipe, std::size_t size, std:
   TLiteralSource literals(seed, alphabet);
   for (std::size_t step = 0; bytes.size() < size; ++step) {
     const TTokenStep& part = recipe[step % recipe.size()];
-    for (int k = 0; k < part.Literals && bytes.size() < size; ++k) {
-      literals.Append(bytes, k + 1 == part.Literals && part.CopyLength > 0);
+    for (int k = 0; k < part.literals && bytes.size() < size; ++k) {
+      literals.Append(bytes, k + 1 == part.literals && part.copyLength > 0);
     }
-    for (int k = 0; k < part.CopyLength && bytes.size() < size; ++k) literals.Push(bytes, 0);
-    if (part.Literals == 0 && part.CopyLength == 0) literals.Append(bytes, false);
+    for (int k = 0; k < part.copyLength && bytes.size() < size; ++k) literals.Push(bytes, 0);
+    if (part.literals == 0 && part.copyLength == 0) literals.Append(bytes, false);
   }
   return bytes;
 }

@@ -13,8 +13,8 @@ namespace dat::testing {
 
 // One step of a recipe: a literal run, then the copy that closes it.
 struct TTokenStep {
-  int Literals = 0;    // 0 to 264 and beyond (a run over 264 is closed by the cap)
-  int CopyLength = 0;  // 0 for none, 2, 3 or 4 for a short copy, 6 to 256 for a long one
+  int literals = 0;    // 0 to 264 and beyond (a run over 264 is closed by the cap)
+  int copyLength = 0;  // 0 for none, 2, 3 or 4 for a short copy, 6 to 256 for a long one
 };
 
 // The recipe's steps repeated, in order, until `size` bytes. A copy of L bytes is L zero

@@ -62,11 +62,11 @@ struct TOpenCase {
   TChoice choice;
   std::optional<TAnswer> question;  // the answer, when the question is to come
   TSaveStep save;
-  TName expected_name;
-  bool saved_changes;  // whether fSaved is expected to differ from the start
-  std::vector<std::string> (*expected_rows)(TStart);
-  const char* expected_message;  // with "%s" for the save target
-  const char* expected_error;    // with "%s" for the chosen file
+  TName expectedName;
+  bool savedChanges;  // whether fSaved is expected to differ from the start
+  std::vector<std::string> (*expectedRows)(TStart);
+  const char* expectedMessage;  // with "%s" for the save target
+  const char* expectedError;    // with "%s" for the chosen file
 };
 
 std::vector<std::string> Unchanged(TStart start) {
@@ -171,26 +171,25 @@ TEST_F(TOpenSaveTest, OpenLeavesTheDocumentAsEachOutcomeSays) {
     if (c.save == TSaveStep::Uncreatable) shell.ChooseFiles({uncreatable});
     Trigger("Open1");
 
-    const std::string expected_name = c.expected_name == TName::Unchanged ? start_name
-                                      : c.expected_name == TName::Chosen  ? chosen
-                                                                          : uncreatable;
+    const std::string expected_name = c.expectedName == TName::Unchanged ? start_name
+                                      : c.expectedName == TName::Chosen  ? chosen
+                                                                         : uncreatable;
     EXPECT_EQ(window->FileName(), expected_name);
-    EXPECT_EQ(window->Saved(), c.saved_changes ? !start_saved : start_saved);
-    if (c.expected_name == TName::Chosen) {
+    EXPECT_EQ(window->Saved(), c.savedChanges ? !start_saved : start_saved);
+    if (c.expectedName == TName::Chosen) {
       EXPECT_TRUE(window->Saved());
     }
-    EXPECT_EQ(Rows(), c.expected_rows(c.start));
+    EXPECT_EQ(Rows(), c.expectedRows(c.start));
     EXPECT_EQ(window->Sections().Count(), int(Rows().size()));
     EXPECT_EQ(shell.questions.size(), c.question ? 1u : 0u);
     if (c.question) {
       EXPECT_EQ(shell.questions[0].text, "Do you want to save this file first?");
       EXPECT_EQ(shell.questions[0].buttons, TQuestionButtons::YesNoCancel);
     }
-    EXPECT_EQ(shell.messages, *c.expected_message
-                                  ? std::vector{Fill(c.expected_message, uncreatable)}
-                                  : std::vector<std::string>{});
-    EXPECT_EQ(shell.errors, *c.expected_error ? std::vector{Fill(c.expected_error, chosen)}
-                                              : std::vector<std::string>{});
+    EXPECT_EQ(shell.messages, *c.expectedMessage ? std::vector{Fill(c.expectedMessage, uncreatable)}
+                                                 : std::vector<std::string>{});
+    EXPECT_EQ(shell.errors, *c.expectedError ? std::vector{Fill(c.expectedError, chosen)}
+                                             : std::vector<std::string>{});
     EXPECT_EQ(shell.UnusedAnswers(), 0u);
   }
 }

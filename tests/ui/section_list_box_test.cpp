@@ -16,21 +16,21 @@ namespace {
 class TSectionListBoxTest : public ::testing::Test {
  protected:
   TSectionListBoxTest() {
-    list_.resize(329, 265);
-    for (const char* text : {"A", "B", "C", "D", "E"}) list_.addItem(QString::fromLatin1(text));
-    list_.OnRowsDragged([this](const std::vector<int>& rows, int before) {
-      dragged_.push_back({rows, before});
+    list.resize(329, 265);
+    for (const char* text : {"A", "B", "C", "D", "E"}) list.addItem(QString::fromLatin1(text));
+    list.OnRowsDragged([this](const std::vector<int>& rows, int before) {
+      dragged.push_back({rows, before});
     });
   }
 
   // A point of the viewport within a row, at the given share of its height.
   QPoint InRow(int row, double share) const {
-    const QRect rect = list_.visualItemRect(list_.item(row));
+    const QRect rect = list.visualItemRect(list.item(row));
     return {rect.center().x(), rect.top() + int(share * rect.height())};
   }
   // Enters, moves over the points and drops at the last one; whether the list took the drag.
   bool Drag(const QMimeData& data, const std::vector<QPoint>& path) {
-    QWidget* viewport = list_.viewport();
+    QWidget* viewport = list.viewport();
     QDragEnterEvent enter(path.front(), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &enter);
     if (!enter.isAccepted()) return false;
@@ -38,7 +38,7 @@ class TSectionListBoxTest : public ::testing::Test {
       QDragMoveEvent move(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
       QApplication::sendEvent(viewport, &move);
       EXPECT_TRUE(move.isAccepted());
-      gaps_.push_back(list_.DropGap());
+      gaps.push_back(list.DropGap());
     }
     QDropEvent drop(QPointF(path.back()), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &drop);
@@ -47,7 +47,7 @@ class TSectionListBoxTest : public ::testing::Test {
   }
   [[nodiscard]] std::string Texts() const {
     std::string texts;
-    for (int i = 0; i < list_.count(); ++i) texts += list_.item(i)->text().toStdString();
+    for (int i = 0; i < list.count(); ++i) texts += list.item(i)->text().toStdString();
     return texts;
   }
 
@@ -57,9 +57,9 @@ class TSectionListBoxTest : public ::testing::Test {
     bool operator==(const TDragged&) const = default;
   };
 
-  TSectionListBox list_{13, nullptr};
-  std::vector<TDragged> dragged_;
-  std::vector<int> gaps_;  // the gap marked after each move
+  TSectionListBox list{13, nullptr};
+  std::vector<TDragged> dragged;
+  std::vector<int> gaps;  // the gap marked after each move
 };
 
 TEST_F(TSectionListBoxTest, DropHandsOnTheRowsAndTheGapNearestToThePointer) {
@@ -89,35 +89,35 @@ TEST_F(TSectionListBoxTest, DropHandsOnTheRowsAndTheGapNearestToThePointer) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    dragged_.clear();
-    gaps_.clear();
-    ASSERT_TRUE(Drag(*list_.RowsData(c.rows), {InRow(2, 0.5), c.at}));
-    EXPECT_EQ(dragged_, (std::vector<TDragged>{{c.rows, c.before}}));
-    EXPECT_EQ(gaps_.back(), c.before) << "the line marks where the rows land";
-    EXPECT_EQ(list_.DropGap(), -1) << "no line once dropped";
+    dragged.clear();
+    gaps.clear();
+    ASSERT_TRUE(Drag(*list.RowsData(c.rows), {InRow(2, 0.5), c.at}));
+    EXPECT_EQ(dragged, (std::vector<TDragged>{{c.rows, c.before}}));
+    EXPECT_EQ(gaps.back(), c.before) << "the line marks where the rows land";
+    EXPECT_EQ(list.DropGap(), -1) << "no line once dropped";
     EXPECT_EQ(Texts(), "ABCDE") << "the list leaves the moving to its owner";
   }
 }
 
 TEST_F(TSectionListBoxTest, TheLineFollowsThePointerAndGoesWhenTheDragLeaves) {
-  const std::unique_ptr<QMimeData> data = list_.RowsData({0});
+  const std::unique_ptr<QMimeData> data = list.RowsData({0});
   QDragEnterEvent enter(InRow(1, 0.25), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(list_.viewport(), &enter);
+  QApplication::sendEvent(list.viewport(), &enter);
   ASSERT_TRUE(enter.isAccepted());
-  EXPECT_EQ(list_.DropGap(), 1);
+  EXPECT_EQ(list.DropGap(), 1);
   QDragMoveEvent move(InRow(3, 0.75), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(list_.viewport(), &move);
-  EXPECT_EQ(list_.DropGap(), 4);
+  QApplication::sendEvent(list.viewport(), &move);
+  EXPECT_EQ(list.DropGap(), 4);
   // The line is drawn on the top edge of the row the dragged rows go before, and only there.
-  const QImage picture = list_.viewport()->grab().toImage();
-  const QColor line = list_.palette().color(QPalette::Text);
-  const int top = list_.visualItemRect(list_.item(4)).top();
+  const QImage picture = list.viewport()->grab().toImage();
+  const QColor line = list.palette().color(QPalette::Text);
+  const int top = list.visualItemRect(list.item(4)).top();
   EXPECT_EQ(picture.pixelColor(20, top), line);
-  EXPECT_NE(picture.pixelColor(20, list_.visualItemRect(list_.item(2)).top()), line);
+  EXPECT_NE(picture.pixelColor(20, list.visualItemRect(list.item(2)).top()), line);
   QDragLeaveEvent leave;
-  QApplication::sendEvent(list_.viewport(), &leave);
-  EXPECT_EQ(list_.DropGap(), -1);
-  EXPECT_TRUE(dragged_.empty());
+  QApplication::sendEvent(list.viewport(), &leave);
+  EXPECT_EQ(list.DropGap(), -1);
+  EXPECT_TRUE(dragged.empty());
 }
 
 TEST_F(TSectionListBoxTest, RowsFromAnotherListAreRefused) {
@@ -126,20 +126,20 @@ TEST_F(TSectionListBoxTest, RowsFromAnotherListAreRefused) {
   EXPECT_FALSE(Drag(*other.RowsData({0}), {InRow(1, 0.5)}));
 
   // Rows this list does not have are refused as well.
-  EXPECT_FALSE(Drag(*list_.RowsData({7}), {InRow(1, 0.5)}));
-  EXPECT_TRUE(dragged_.empty());
-  EXPECT_EQ(list_.DropGap(), -1);
+  EXPECT_FALSE(Drag(*list.RowsData({7}), {InRow(1, 0.5)}));
+  EXPECT_TRUE(dragged.empty());
+  EXPECT_EQ(list.DropGap(), -1);
 }
 
 TEST_F(TSectionListBoxTest, FilesFromOutsideStillArriveAsPaths) {
   std::vector<std::string> dropped;
-  list_.OnFilesDropped([&](const std::vector<std::string>& paths) { dropped = paths; });
+  list.OnFilesDropped([&](const std::vector<std::string>& paths) { dropped = paths; });
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile("/tmp/a.lvl"), QUrl::fromLocalFile("/tmp/b.lvl")});
   ASSERT_TRUE(Drag(data, {InRow(1, 0.5)}));
   EXPECT_EQ(dropped, (std::vector<std::string>{"/tmp/a.lvl", "/tmp/b.lvl"}));
-  EXPECT_TRUE(dragged_.empty());
-  EXPECT_EQ(gaps_.back(), -1) << "files are added at the end: no line between rows";
+  EXPECT_TRUE(dragged.empty());
+  EXPECT_EQ(gaps.back(), -1) << "files are added at the end: no line between rows";
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ class TWindowTest : public ::testing::Test {
 
   // A file in the test's folder holding the bytes; its full path.
   std::string WriteFile(std::string_view name, const TBytes& bytes) const {
-    const std::string path = dir.File(name);
+    std::string path = dir.File(name);
     WriteFileBytes(path, bytes);
     return path;
   }
