@@ -280,9 +280,9 @@ TEST_F(DatPackCommands, ListPrintsControlCharactersInTitlesEscaped) {
   std::string high = "<";
   for (char c = 17; c <= 31; ++c) high += c;
   high += "\x7f\\n>";
-  WriteFileBytes(dat_, DatFileOf({FenlowLevel(low), TarnwickLevel(high)}));
-  const auto run = RunDatPack({"list", dat_});
-  EXPECT_EQ(run.exit_code, 0) << run.err;
+  WriteFileBytes(dat, DatFileOf({FenlowLevel(low), TarnwickLevel(high)}));
+  const auto run = RunDatPack({"list", dat});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out,
             "#01: Fenlow Level (<\\x01\\x02\\x03\\x04\\x05\\x06\\x07\\x08\\t\\n\\x0b\\x0c\\r"
             "\\x0e\\x0f\\x10>)\n"
@@ -305,7 +305,7 @@ TEST(DatPackMemory, ListAndTestHoldOneSectionAtATime) {
       zeros.write(chunk.data(), std::streamsize(chunk.size()));
     }
   }
-  ASSERT_EQ(RunDatPack({"create", "one.dat", "zeros"}, dir.Path()).exit_code, 0);
+  ASSERT_EQ(RunDatPack({"create", "one.dat", "zeros"}, dir.Path()).exitCode, 0);
   const TBytes one = ReadFileBytes(dir.File("one.dat"));
   TBytes six;
   for (int i = 0; i < 6; ++i) six.insert(six.end(), one.begin(), one.end());
@@ -320,7 +320,7 @@ TEST(DatPackMemory, ListAndTestHoldOneSectionAtATime) {
   };
   for (const auto& args : commands) {
     const auto run = testing::RunDatPack(args, dir.Path(), env);
-    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_LT(run.peakMemoryKib, long(3 * kSection / 1024)) << args[0] << " " << args[1];
   }
 }
@@ -355,7 +355,7 @@ TEST_F(DatPackCommands, ExtractBesideAWindowsPath) {
   std::replace(windows_dat.begin(), windows_dat.end(), '/', '\\');
   ASSERT_EQ(windows_dat[1], ':') << windows_dat;
   const auto run = RunDatPack({"extract", windows_dat, "1"});
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exitCode, 0);
   const std::string expected = windows_dat.substr(0, windows_dat.size() - 4) + "00.lvl";
   EXPECT_EQ(run.out, expected + "\n");
   EXPECT_EQ(ReadFileBytes(dir_.File("pack00.lvl")), contents_[0]);

@@ -65,7 +65,7 @@ class TDatPackProcess {
   // Waits for it to end and collects what it printed.
   TRunResult Finish() {
     TRunResult result;
-    result.exit_code = process_.Wait();
+    result.exitCode = process_.Wait();
     result.peakMemoryKib = process_.PeakMemoryKib();
     result.out = TextOf(ReadFileBytes(captures_.File("stdout")));
     result.err = TextOf(ReadFileBytes(captures_.File("stderr")));

@@ -109,7 +109,7 @@ TEST_P(DatPackFaults, EveryFailingCallIsReportedAndLosesNothing) {
     after[scenario.written] = FileEntry(TextOf(scenario.newContent));
     const auto run =
         testing::RunDatPack(scenario.args, dir.Path(), FaultEnvironment(0, logs.File("log")));
-    ASSERT_EQ(run.exit_code, 0) << run.err;
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     ASSERT_EQ(FileTreeOf(dir.Path()), after);
     std::ifstream log(logs.File("log"));
     for (std::string line; std::getline(log, line);) calls.push_back(line);
@@ -130,13 +130,13 @@ TEST_P(DatPackFaults, EveryFailingCallIsReportedAndLosesNothing) {
     Fill(dir);
     const auto run = testing::RunDatPack(scenario.args, dir.Path(), FaultEnvironment(long(at), {}));
     const TFileTree now = FileTreeOf(dir.Path());
-    if (run.exit_code == 0) {
+    if (run.exitCode == 0) {
       EXPECT_TRUE(Survivable(call)) << "a failing call passed for success";
       EXPECT_EQ(now, after);
       EXPECT_EQ(run.err, "");
       continue;
     }
-    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err.rfind("datpack: ", 0), 0u) << run.err;
     if (at > replaced_at) {
       EXPECT_EQ(now, after) << "the new file stands once it has replaced the old one";

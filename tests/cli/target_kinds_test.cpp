@@ -282,7 +282,7 @@ TEST_P(DatPackTargetKinds, DoWhatTheKindAllowsAndChangeNothingElse) {
   if (!c.rewritten.empty()) expected[c.rewritten] = FileEntry(TextOf(DatFileOf(c.sections)));
 
   const auto run = RunDatPack(c.args, dir.Path());
-  EXPECT_EQ(run.exit_code, c.exitCode);
+  EXPECT_EQ(run.exitCode, c.exitCode);
   EXPECT_EQ(run.out, c.out);
   EXPECT_EQ(run.err, c.err);
   // The link, the FIFO, the device and the folder are still there as they were, and no
@@ -345,7 +345,7 @@ TEST_P(DatPackInputKinds, OnlyRegularFilesBecomeSections) {
   expected["pack.dat"] = FileEntry(TextOf(DatFileOf(c.sections)));
 
   const auto run = RunDatPack({"add", "pack.dat", "in"}, dir.Path());
-  EXPECT_EQ(run.exit_code, c.exitCode);
+  EXPECT_EQ(run.exitCode, c.exitCode);
   EXPECT_EQ(run.err, c.err);
   EXPECT_EQ(FileTreeOf(dir.Path()), expected);
 }
@@ -360,7 +360,7 @@ TEST(DatPackInputs, AFileThatClaimsNoBytesIsReadToItsEnd) {
   WriteFileBytes(dir.File("pack.dat"), DatFileOf({}));
   ASSERT_EQ(std::filesystem::file_size("/proc/self/status"), 0u);
   const auto run = RunDatPack({"add", "pack.dat", "/proc/self/status"}, dir.Path());
-  ASSERT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::vector<TBytes> sections = testing::SectionsInFile(dir.File("pack.dat"));
   ASSERT_EQ(sections.size(), 1u);
   const std::string text = TextOf(sections[0]);
@@ -423,7 +423,7 @@ TEST_P(DatPackExtractTargets, WriteOnlyWhereAFileMayBeReplaced) {
   expected["x01.lvl"] = FileEntry(TextOf(kLevel));
 
   const auto run = RunDatPack({"extract", "x.dat"}, dir.Path());
-  EXPECT_EQ(run.exit_code, c.exitCode);
+  EXPECT_EQ(run.exitCode, c.exitCode);
   EXPECT_EQ(run.out, c.out);
   EXPECT_EQ(run.err, c.err);
   EXPECT_EQ(FileTreeOf(dir.Path()), expected);
@@ -441,12 +441,12 @@ TEST(DatPackLongNames, NamesUpToTheFoldersLimitAreWritten) {
     WriteFileBytes(dir.File("in.bin"), kInput);
     const std::string name = std::string(length - 4, 'n') + ".dat";
     auto run = RunDatPack({"create", name, "in.bin"}, dir.Path());
-    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
     run = RunDatPack({"add", name, "in.bin"}, dir.Path());
-    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
     // The proposed names drop ".dat" and add "00"/"01", so they fit as well.
     run = RunDatPack({"extract", name}, dir.Path());
-    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
     const std::string base = name.substr(0, name.size() - 4);
     EXPECT_EQ(FileTreeOf(dir.Path()),
               (TFileTree{{"in.bin", FileEntry(TextOf(kInput))},

@@ -73,59 +73,59 @@ bool WaitsInTurn(TDatPackProcess& writer, ino_t inode) {
 class DatPackWriters : public ::testing::Test {
  protected:
   void SetUp() override {
-    WriteFileBytes(dat_, DatFileOf({first_}));
-    WriteFileBytes(dir_.File("a.bin"), a_);
-    WriteFileBytes(dir_.File("b.bin"), b_);
+    WriteFileBytes(dat, DatFileOf({first}));
+    WriteFileBytes(dir.File("a.bin"), a);
+    WriteFileBytes(dir.File("b.bin"), b);
   }
 
-  TTempDir dir_;
-  std::string dat_ = dir_.File("pack.dat");
-  TBytes first_ = testing::FenlowLevel("First");
-  TBytes a_ = BytesOf("from a");
-  TBytes b_ = BytesOf("from b");
+  TTempDir dir;
+  std::string dat = dir.File("pack.dat");
+  TBytes first = testing::FenlowLevel("First");
+  TBytes a = BytesOf("from a");
+  TBytes b = BytesOf("from b");
 };
 
 TEST_F(DatPackWriters, TwoRewritesAtOnceBothLand) {
-  THeldLock held(dat_);
-  TDatPackProcess add_a({"add", "pack.dat", "a.bin"}, dir_.Path());
-  TDatPackProcess add_b({"add", "pack.dat", "b.bin"}, dir_.Path());
-  ASSERT_TRUE(WaitsInTurn(add_a, InodeOf(dat_)));
-  ASSERT_TRUE(WaitsInTurn(add_b, InodeOf(dat_)));
+  THeldLock held(dat);
+  TDatPackProcess add_a({"add", "pack.dat", "a.bin"}, dir.Path());
+  TDatPackProcess add_b({"add", "pack.dat", "b.bin"}, dir.Path());
+  ASSERT_TRUE(WaitsInTurn(add_a, InodeOf(dat)));
+  ASSERT_TRUE(WaitsInTurn(add_b, InodeOf(dat)));
   held.Release();
 
   const auto run_a = add_a.Finish();
   const auto run_b = add_b.Finish();
-  EXPECT_EQ(run_a.exit_code, 0) << run_a.err;
-  EXPECT_EQ(run_b.exit_code, 0) << run_b.err;
+  EXPECT_EQ(run_a.exitCode, 0) << run_a.err;
+  EXPECT_EQ(run_b.exitCode, 0) << run_b.err;
   // Whichever went first, the other read its result: neither addition is lost.
-  const std::vector<TBytes> sections = SectionsInFile(dat_);
-  EXPECT_TRUE(sections == (std::vector<TBytes>{first_, a_, b_}) ||
-              sections == (std::vector<TBytes>{first_, b_, a_}))
+  const std::vector<TBytes> sections = SectionsInFile(dat);
+  EXPECT_TRUE(sections == (std::vector<TBytes>{first, a, b}) ||
+              sections == (std::vector<TBytes>{first, b, a}))
       << sections.size() << " sections";
-  EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"a.bin", "b.bin", "pack.dat"}));
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a.bin", "b.bin", "pack.dat"}));
 }
 
 // The lock stays with the file it was taken on, and a rewrite puts a new file in its place. A
 // writer that waited on the old file must lock the new one before it reads, or it would write
 // while the writer of the new file holds that file's lock.
 TEST_F(DatPackWriters, AWriterWhoseFileWasReplacedWhileItWaitedLocksTheNewOne) {
-  auto old_lock = std::make_unique<THeldLock>(dat_);
-  TDatPackProcess add_a({"add", "pack.dat", "a.bin"}, dir_.Path());
-  ASSERT_TRUE(WaitsInTurn(add_a, InodeOf(dat_)));
+  auto old_lock = std::make_unique<THeldLock>(dat);
+  TDatPackProcess add_a({"add", "pack.dat", "a.bin"}, dir.Path());
+  ASSERT_TRUE(WaitsInTurn(add_a, InodeOf(dat)));
 
   // Another writer finishes: its new file takes the name, and it locks that file next.
   const TBytes second = BytesOf("second");
-  WriteFileBytes(dir_.File("next.dat"), DatFileOf({first_, second}));
-  std::filesystem::rename(dir_.File("next.dat"), dat_);
-  THeldLock new_lock(dat_);
+  WriteFileBytes(dir.File("next.dat"), DatFileOf({first, second}));
+  std::filesystem::rename(dir.File("next.dat"), dat);
+  THeldLock new_lock(dat);
   old_lock.reset();
 
-  ASSERT_TRUE(WaitsInTurn(add_a, InodeOf(dat_)))
+  ASSERT_TRUE(WaitsInTurn(add_a, InodeOf(dat)))
       << "datpack went ahead on the file it had locked, which is no longer pack.dat";
   new_lock.Release();
   const auto run = add_a.Finish();
-  EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(SectionsInFile(dat_), (std::vector<TBytes>{first_, second, a_}));
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(SectionsInFile(dat), (std::vector<TBytes>{first, second, a}));
 }
 
 // With --no-wait a rewrite fails at once, changing nothing, while another program holds the
@@ -139,29 +139,29 @@ TEST_F(DatPackWriters, NoWaitFailsAtOnceWhileTheFileIsLocked) {
       {"create", "-f", "--no-wait", "pack.dat", "a.bin"},
       {"import", "--no-wait", "pack.dat", "pack.dat", "1"},
   };
-  const testing::TFileTree before = FileTreeOf(dir_.Path());
-  THeldLock held(dat_);
+  const testing::TFileTree before = FileTreeOf(dir.Path());
+  THeldLock held(dat);
   for (const auto& args : commands) {
-    const auto run = RunDatPack(args, dir_.Path());
-    EXPECT_EQ(run.exit_code, 1) << args[0];
+    const auto run = RunDatPack(args, dir.Path());
+    EXPECT_EQ(run.exitCode, 1) << args[0];
     EXPECT_EQ(run.err,
               "datpack: pack.dat: Cannot lock file \"pack.dat\". Another program is changing it\n")
         << args[0];
-    EXPECT_EQ(FileTreeOf(dir_.Path()), before) << args[0];
+    EXPECT_EQ(FileTreeOf(dir.Path()), before) << args[0];
   }
   // Once the lock is free the same command goes through.
   held.Release();
-  const auto run = RunDatPack(commands[0], dir_.Path());
-  EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(SectionsInFile(dat_), (std::vector<TBytes>{first_, a_}));
+  const auto run = RunDatPack(commands[0], dir.Path());
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(SectionsInFile(dat), (std::vector<TBytes>{first, a}));
 }
 
 // Commands that only read never take the lock, so they are never held up by a writer.
 TEST_F(DatPackWriters, ReadersDoNotWaitForTheLock) {
-  THeldLock held(dat_);
-  EXPECT_EQ(RunDatPack({"list", "pack.dat"}, dir_.Path()).out, "#01: Fenlow Level (First)\n");
-  EXPECT_EQ(RunDatPack({"test", "pack.dat"}, dir_.Path()).exit_code, 0);
-  EXPECT_EQ(RunDatPack({"extract", "pack.dat", "-o", dir_.Path()}, dir_.Path()).exit_code, 0);
+  THeldLock held(dat);
+  EXPECT_EQ(RunDatPack({"list", "pack.dat"}, dir.Path()).out, "#01: Fenlow Level (First)\n");
+  EXPECT_EQ(RunDatPack({"test", "pack.dat"}, dir.Path()).exitCode, 0);
+  EXPECT_EQ(RunDatPack({"extract", "pack.dat", "-o", dir.Path()}, dir.Path()).exitCode, 0);
 }
 
 }  // namespace
