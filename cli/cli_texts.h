@@ -43,6 +43,8 @@ inline constexpr std::string_view kDiffHelp =
     "Compare two DAT files section by section: same, moved, changed, added, removed; exit code "
     "0 when they hold the same sections in the same order, 1 otherwise";
 inline constexpr std::string_view kQuietHelp = "Print nothing but errors";
+inline constexpr std::string_view kThreadsHelp =
+    "Threads that compress (1 to 1024; default: DAT_THREADS, else the machine's cores)";
 
 inline constexpr std::string_view kDatFileHelp = "The DAT file";
 inline constexpr std::string_view kNewDatFileHelp = "The DAT file to make";

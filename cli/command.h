@@ -58,6 +58,8 @@ struct TReport {
 // What a running command may use besides its arguments.
 struct TCommandContext {
   TProgressLine& progress;
+  // Threads that compress when a command writes a DAT file; 0 takes the program's count.
+  int threads = 0;
 };
 
 class TCommand {

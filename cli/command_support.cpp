@@ -123,6 +123,7 @@ void SaveDat(TDatDocument& document, const std::string& path, TCommandContext& c
   const auto progress = [&](std::int64_t done, std::int64_t total) {
     context.progress.Show(Format(ct::kProgressWriting, {std::string_view(path), done, total}));
   };
+  document.SetWriteOptions({.threads = context.threads});
   try {
     document.SaveAs(path, progress);
   } catch (const EChangedOnDisk&) {

@@ -74,6 +74,10 @@ int TDatPack::Run(int argc, const char* const* argv) {
   app.fallthrough();
   bool quiet = false;
   app.add_flag("-q,--quiet", quiet, Text(ct::kQuietHelp));
+  int threads = 0;
+  app.add_option("--threads", threads, Text(ct::kThreadsHelp))
+      ->option_text("N")
+      ->check(CLI::Range(1, 1024));
   std::vector<TBoundCommand> commands;
   for (const TCommandEntry& entry : Commands()) {
     TBoundCommand& bound = commands.emplace_back(
@@ -110,7 +114,7 @@ int TDatPack::Run(int argc, const char* const* argv) {
     printer.SetQuiet(true);
   }
   TExitCode code = TExitCode::Success;
-  TCommandContext context{progress};
+  TCommandContext context{progress, threads};
   for (const TBoundCommand& bound : commands) {
     if (!bound.parser->parsed()) continue;
     const TReport report = RunCommand(*bound.command, context);

@@ -163,7 +163,7 @@ void TDatDocument::Save(const TProgress& progress, TIfChanged if_changed) {
           written = static_cast<int>(done);
           if (progress) progress(done, total);
         },
-        packed_hook_);
+        packed_hook_, write_options_);
   } catch (const EWriteError& error) {
     // About the file the user named, not the temporary one being written.
     throw EWriteError(file_name_, error.ErrorNumber());

@@ -145,6 +145,8 @@ class TDatDocument {
   // Every save shows each compressed section to `hook` before reading it back (dat_file.h);
   // only the tests set one, to corrupt a section and see the save refuse it.
   void SetPackedSectionHook(TPackedSectionHook hook) { packed_hook_ = std::move(hook); }
+  // How saves compress: the number of threads (0, the default, takes the program's count).
+  void SetWriteOptions(const TWriteOptions& options) { write_options_ = options; }
 
   // Appends one section per file, in order; returns how many. EItemError naming the file that
   // could not be read: the ones before it stay added. Unsaved once anything was added.
@@ -205,6 +207,7 @@ class TDatDocument {
   bool saved_ = true;
   TUndoHistory<TSections> history_;
   TPackedSectionHook packed_hook_;
+  TWriteOptions write_options_;
   // The file last read or written, by its name then, and what it was.
   std::string seen_path_;
   std::optional<TFileIdentity> seen_;

@@ -351,14 +351,14 @@ TEST_F(DatPackCommands, NonAsciiNamesInArgumentsFilesAndMessages) {
 // A DAT file named the Windows way, with a drive letter and backslashes: the extracted files go
 // beside it and are named in the same form.
 TEST_F(DatPackCommands, ExtractBesideAWindowsPath) {
-  std::string windows_dat = dat_;
+  std::string windows_dat = dat;
   std::replace(windows_dat.begin(), windows_dat.end(), '/', '\\');
   ASSERT_EQ(windows_dat[1], ':') << windows_dat;
   const auto run = RunDatPack({"extract", windows_dat, "1"});
   EXPECT_EQ(run.exitCode, 0);
   const std::string expected = windows_dat.substr(0, windows_dat.size() - 4) + "00.lvl";
   EXPECT_EQ(run.out, expected + "\n");
-  EXPECT_EQ(ReadFileBytes(dir_.File("pack00.lvl")), contents_[0]);
+  EXPECT_EQ(ReadFileBytes(dir.File("pack00.lvl")), contents[0]);
 }
 #endif
 

@@ -85,5 +85,37 @@ TEST(DatPackSorted, CreateAndAddTakeTheGivenOrderOrTheNaturalOne) {
   EXPECT_EQ(contents("pack.dat"), "first|10 b|100 c|");
 }
 
+// --threads sets how many threads compress; any count gives the same file, and a count out of
+// range is wrong usage that writes nothing.
+TEST(DatPackThreads, EveryCountWritesTheSameFile) {
+  TTempDir dir;
+  std::vector<std::string> inputs;
+  for (int k = 0; k < 6; ++k) {
+    const std::string name = "in" + std::to_string(k);
+    TBytes bytes;
+    for (int i = 0; i < 3000 + 4000 * k; ++i)
+      bytes.push_back(std::uint8_t((i * 7 + i / 97 + k) % 251));
+    WriteFileBytes(dir.File(name), bytes);
+    inputs.push_back(name);
+  }
+  std::vector<TBytes> files;
+  for (const std::string threads : {"1", "2", "7"}) {
+    std::vector<std::string> args = {"--threads", threads, "create", "-f", "pack.dat"};
+    args.insert(args.end(), inputs.begin(), inputs.end());
+    const auto run = RunDatPack(args, dir.Path());
+    ASSERT_EQ(run.exitCode, 0) << threads << ": " << run.err;
+    files.push_back(ReadFileBytes(dir.File("pack.dat")));
+  }
+  EXPECT_EQ(files[1], files[0]);
+  EXPECT_EQ(files[2], files[0]);
+  EXPECT_EQ(SectionsInFile(dir.File("pack.dat")).size(), inputs.size());
+
+  for (const std::string bad : {"0", "1025", "many"}) {
+    const auto run = RunDatPack({"--threads", bad, "create", "new.dat", "in0"}, dir.Path());
+    EXPECT_EQ(run.exitCode, 2) << bad;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("new.dat"))) << bad;
+  }
+}
+
 }  // namespace
 }  // namespace dat

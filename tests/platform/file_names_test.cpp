@@ -108,8 +108,8 @@ TEST(FileHelpers, DriveLettersAndBackslashes) {
   };
   for (const TSeparatorCase& row : cases) {
 #ifdef _WIN32
-    EXPECT_EQ(ExtractFilePath(row.path), row.windows_folder) << row.path;
-    EXPECT_EQ(PathWithoutExtension(row.path), row.windows_without_extension) << row.path;
+    EXPECT_EQ(ExtractFilePath(row.path), row.windowsFolder) << row.path;
+    EXPECT_EQ(PathWithoutExtension(row.path), row.windowsWithoutExtension) << row.path;
 #else
     EXPECT_EQ(ExtractFilePath(row.path), row.posixFolder) << row.path;
     EXPECT_EQ(PathWithoutExtension(row.path), row.posixWithoutExtension) << row.path;
