@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "codec/chain_match_finder.h"
+#include "platform/bytes.h"
 #include "platform/errors.h"
 #include "platform/memory_stream.h"
 #include "tests/support/corpus.h"
@@ -63,7 +64,8 @@ Bytes SectionOf(std::uint32_t decompressed_size, const std::vector<TField>& fiel
   const auto total = static_cast<std::uint32_t>(payload.size() + 10);
   Bytes section = {static_cast<std::uint8_t>(used), checksum};
   for (const std::uint32_t v : {decompressed_size, total}) {
-    for (const int shift : {24, 16, 8, 0}) section.push_back(static_cast<std::uint8_t>(v >> shift));
+    section.resize(section.size() + 4);
+    bytes::StoreBigEndian32(&section[section.size() - 4], v);
   }
   section.insert(section.end(), payload.begin(), payload.end());
   return section;
