@@ -18,11 +18,7 @@ using testing::AbcSection;
 using testing::BytesOf;
 using testing::TBytes;
 
-TBytes Concat(std::initializer_list<TBytes> parts) {
-  TBytes all;
-  for (const TBytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
+using testing::Concat;
 
 // A section whose checksum byte no longer matches its payload.
 TBytes BadChecksumSection() {

@@ -75,8 +75,4 @@ TBytes ReadFileBytes(const std::string& path) {
   return TBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-TBytes BytesOf(std::string_view text) {
-  return TBytes(text.begin(), text.end());
-}
-
 }  // namespace dat::testing
