@@ -33,6 +33,7 @@
 
 #include "codec/format.h"
 #include "platform/byte_buffer.h"
+#include "platform/bytes.h"
 
 namespace dat {
 
@@ -140,19 +141,10 @@ class TBitWriter {
   void Grow(std::size_t needed);
 
   [[nodiscard]] static std::uint32_t Reversed(int count, std::uint32_t value) {
-    const std::uint32_t reversed16 =
-        (std::uint32_t{kReversedBytes[value & 0xFF]} << 8) | kReversedBytes[(value >> 8) & 0xFF];
+    const std::uint32_t reversed16 = (std::uint32_t{bytes::kReversedBytes[value & 0xFF]} << 8) |
+                                     bytes::kReversedBytes[(value >> 8) & 0xFF];
     return reversed16 >> (16 - count);
   }
-  static constexpr std::array<std::uint8_t, 256> kReversedBytes = [] {
-    std::array<std::uint8_t, 256> table{};
-    for (int b = 0; b < 256; ++b) {
-      int r = 0;
-      for (int k = 0; k < 8; ++k) r |= ((b >> k) & 1) << (7 - k);
-      table[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(r);
-    }
-    return table;
-  }();
 
   TByteBuffer output_;
   std::size_t front_ = 0;    // bytes before the payload

@@ -13,9 +13,7 @@ namespace {
 constexpr int kChains = 4;
 constexpr std::int32_t kMaxChainWindow = std::numeric_limits<std::uint16_t>::max() + 1;
 
-[[nodiscard]] std::uint64_t Load64(const std::uint8_t* p) {
-  return TChainMatchFinder::Load64(p);
-}
+using bytes::Load64;
 
 // The first `size` bytes at `p` (at most 8) as a little-endian number; only bytes before
 // `end` are touched.

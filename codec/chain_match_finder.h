@@ -54,6 +54,7 @@
 #include <vector>
 
 #include "codec/match_finder.h"
+#include "platform/bytes.h"
 
 namespace dat {
 
@@ -80,12 +81,6 @@ class TChainMatchFinder final : public TMatchFinder {
     return links == 0;
   }
 
-  [[nodiscard]] static std::uint64_t Load64(const std::uint8_t* p) {
-    std::uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-  }
-
  private:
   // How many bytes from `a` and `b` agree, up to `limit`; both ranges hold `limit` bytes.
   [[nodiscard]] static std::int32_t MatchLength(const std::uint8_t* a, const std::uint8_t* b,
@@ -93,7 +88,7 @@ class TChainMatchFinder final : public TMatchFinder {
     std::int32_t k = 0;
     if constexpr (std::endian::native == std::endian::little) {
       for (; k + 8 <= limit; k += 8) {
-        const std::uint64_t diff = Load64(a + k) ^ Load64(b + k);
+        const std::uint64_t diff = bytes::Load64(a + k) ^ bytes::Load64(b + k);
         if (diff != 0) return k + std::countr_zero(diff) / 8;
       }
     }

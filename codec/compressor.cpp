@@ -10,6 +10,7 @@
 #include "codec/chain_match_finder.h"
 #include "codec/codec_texts.h"
 #include "codec/format.h"
+#include "platform/bytes.h"
 #include "platform/errors.h"
 #include "platform/format.h"
 #include "platform/memory_stream.h"
@@ -23,13 +24,6 @@ constexpr std::int64_t kLargestStored = std::numeric_limits<std::int32_t>::max()
 
 [[noreturn]] void ThrowTooLarge(std::int64_t size) {
   throw ETooLarge(Format(texts::kSectionTooLarge, {size, kLargestStored}));
-}
-
-void PutBigEndian32(std::uint8_t* out, std::uint32_t value) {
-  out[0] = static_cast<std::uint8_t>(value >> 24);
-  out[1] = static_cast<std::uint8_t>(value >> 16);
-  out[2] = static_cast<std::uint8_t>(value >> 8);
-  out[3] = static_cast<std::uint8_t>(value);
 }
 
 // The section of an empty input: the literal step has no byte to take, so nothing is
@@ -277,8 +271,10 @@ TByteBuffer TDosDatCompressor::PackSectionBytes(std::span<const std::uint8_t> in
   TByteBuffer section = Output.TakeBuffer();
   section[format::kBitCountOffset] = bit_count;
   section[format::kChecksumOffset] = checksum;
-  PutBigEndian32(&section[format::kDecompressedSizeOffset], static_cast<std::uint32_t>(size));
-  PutBigEndian32(&section[format::kCompressedSizeOffset], static_cast<std::uint32_t>(section_size));
+  bytes::StoreBigEndian32(&section[format::kDecompressedSizeOffset],
+                          static_cast<std::uint32_t>(size));
+  bytes::StoreBigEndian32(&section[format::kCompressedSizeOffset],
+                          static_cast<std::uint32_t>(section_size));
   return section;
 }
 

@@ -34,6 +34,7 @@
 
 #include "codec/decode_state.h"
 #include "codec/format.h"
+#include "platform/bytes.h"
 
 namespace dat {
 
@@ -41,49 +42,20 @@ namespace {
 
 using format::kLongCopyTokenBits;
 
-constexpr std::uint8_t ReverseByte(std::uint8_t byte) {
-  std::uint8_t reversed = 0;
-  for (int i = 0; i < 8; ++i) reversed = static_cast<std::uint8_t>(reversed << 1 | (byte >> i & 1));
-  return reversed;
-}
+using bytes::kReversedBytes;
+using bytes::LoadLittleEndian64;
+using bytes::ReverseBitsOfEachByte;
+using bytes::StoreLittleEndian64;
 
-constexpr std::array<std::uint8_t, 256> kReversedBytes = [] {
-  std::array<std::uint8_t, 256> table{};
-  for (int i = 0; i < 256; ++i) table[i] = ReverseByte(static_cast<std::uint8_t>(i));
-  return table;
-}();
-
-constexpr std::uint64_t ReverseBitsOfEachByte(std::uint64_t x) {
-  x = (x >> 1 & 0x5555555555555555u) | (x & 0x5555555555555555u) << 1;
-  x = (x >> 2 & 0x3333333333333333u) | (x & 0x3333333333333333u) << 2;
-  x = (x >> 4 & 0x0F0F0F0F0F0F0F0Fu) | (x & 0x0F0F0F0F0F0F0F0Fu) << 4;
-  return x;
-}
-static_assert(ReverseBitsOfEachByte(0x0102'0304'0506'0780u) == 0x8040'C020'A060'E001u);
-
-// Needed on big-endian machines only.
-[[maybe_unused]] constexpr std::uint64_t SwapBytes(std::uint64_t x) {
-  std::uint64_t swapped = 0;
-  for (int i = 0; i < 8; ++i) swapped = swapped << 8 | (x >> (8 * i) & 0xFF);
-  return swapped;
-}
-
-// Byte k of the value is memory byte k: the highest lane lands at the highest address.
-std::uint64_t LoadLittleEndian(const std::uint8_t* bytes) {
-  std::uint64_t value;
-  std::memcpy(&value, bytes, sizeof value);
-  if constexpr (std::endian::native == std::endian::big) value = SwapBytes(value);
-  return value;
-}
-
-void StoreLittleEndian(std::uint8_t* bytes, std::uint64_t value) {
-  if constexpr (std::endian::native == std::endian::big) value = SwapBytes(value);
-  std::memcpy(bytes, &value, sizeof value);
+// The field of `width` bits that ends `end` bits below the top of the reservoir's view `top`
+// (its first bit is the stream's next one).
+[[nodiscard]] constexpr std::int64_t Field(std::uint64_t top, int end, int width) {
+  return static_cast<std::int64_t>(top >> (64 - end) & bytes::LowBits(width));
 }
 
 std::uint32_t XorOf(const std::uint8_t* begin, const std::uint8_t* end) {
   std::uint64_t wide = 0;
-  for (; end - begin >= 8; begin += 8) wide ^= LoadLittleEndian(begin);
+  for (; end - begin >= 8; begin += 8) wide ^= LoadLittleEndian64(begin);
   std::uint32_t folded = 0;
   for (; begin < end; ++begin) folded ^= *begin;
   for (int i = 0; i < 8; ++i) folded ^= static_cast<std::uint32_t>(wide >> (8 * i) & 0xFF);
@@ -125,31 +97,30 @@ class TFastReader {
           case 0:
             token_bits = 3 + format::kCopy3DistanceBits;
             count = 3;
-            offset = static_cast<std::int64_t>(top >> (64 - token_bits) & 0x1FF);
+            offset = Field(top, token_bits, format::kCopy3DistanceBits);
             break;
           case 1:
             token_bits = 3 + format::kCopy4DistanceBits;
             count = 4;
-            offset = static_cast<std::int64_t>(top >> (64 - token_bits) & 0x3FF);
+            offset = Field(top, token_bits, format::kCopy4DistanceBits);
             break;
           case 2:
             token_bits = kLongCopyTokenBits;
-            count = static_cast<std::int64_t>(top >> (64 - 3 - 8) & 0xFF) + 1;
-            offset = static_cast<std::int64_t>(top >> (64 - token_bits) & 0xFFF);
+            count = Field(top, 3 + format::kLongCopyLengthBits, format::kLongCopyLengthBits) + 1;
+            offset = Field(top, token_bits, format::kLongCopyDistanceBits);
             break;
           default:
             token_bits = 3 + format::kLongRunCountBits;
-            count = static_cast<std::int64_t>(top >> (64 - token_bits) & 0xFF) +
-                    format::kMaxShortRun + 1;
+            count = Field(top, token_bits, format::kLongRunCountBits) + format::kMaxShortRun + 1;
             break;
         }
       } else if ((top >> 62 & 1) == 0) {
         token_bits = 2 + format::kShortRunCountBits;
-        count = static_cast<std::int64_t>(top >> (64 - token_bits) & 7) + 1;
+        count = Field(top, token_bits, format::kShortRunCountBits) + 1;
       } else {
         token_bits = 2 + format::kCopy2DistanceBits;
         count = 2;
-        offset = static_cast<std::int64_t>(top >> (64 - token_bits) & 0xFF);
+        offset = Field(top, token_bits, format::kCopy2DistanceBits);
       }
       if (available_ < token_bits || count > remaining_) return std::nullopt;
       Skip(token_bits);
@@ -169,7 +140,7 @@ class TFastReader {
  private:
   void Refill() {
     if (next_ >= 7) {
-      reservoir_ |= ReverseBitsOfEachByte(LoadLittleEndian(source_ + next_ - 7)) >> available_;
+      reservoir_ |= ReverseBitsOfEachByte(LoadLittleEndian64(source_ + next_ - 7)) >> available_;
       const int bytes = (63 - available_) >> 3;
       next_ -= bytes;
       available_ += bytes << 3;
@@ -229,11 +200,11 @@ class TFastReader {
       const std::uint8_t* from = source_ + next_ - 7;
       TOutput* to = output_ + remaining_ - 8;
       for (std::int64_t k = 0; k < words; ++k, from -= 8, to -= 8) {
-        const std::uint64_t word = ReverseBitsOfEachByte(LoadLittleEndian(from));
+        const std::uint64_t word = ReverseBitsOfEachByte(LoadLittleEndian64(from));
         if constexpr (Compare) {
-          if (LoadLittleEndian(to) != (carried | word >> shift)) return Differs();
+          if (LoadLittleEndian64(to) != (carried | word >> shift)) return Differs();
         } else {
-          StoreLittleEndian(to, carried | word >> shift);
+          StoreLittleEndian64(to, carried | word >> shift);
         }
         carried = shift == 0 ? 0 : word << (64 - shift);
       }
@@ -252,7 +223,7 @@ class TFastReader {
             return Differs();
         }
       } else if (remaining_ >= 8) {
-        StoreLittleEndian(output_ + remaining_ - 8, reservoir_);
+        StoreLittleEndian64(output_ + remaining_ - 8, reservoir_);
       } else {
         for (std::int64_t i = 0; i < fields; ++i) {
           output_[remaining_ - 1 - i] = static_cast<std::uint8_t>(reservoir_ >> (56 - 8 * i));

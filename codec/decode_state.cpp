@@ -28,21 +28,9 @@ std::size_t WindowIndex(const TDecodeState& state, std::int64_t index) {
   return static_cast<std::size_t>(index - state.DestinationBase);
 }
 
-}  // namespace
-
-std::int64_t DecodeOutputBound(std::int32_t payload_size, std::uint8_t bit_count) {
-  // A bit count of b gives exactly b bits from the last byte, 255 included: BitCnt starts at
-  // b + 1 kept to 8 bits, and a load happens only when a decrement reaches 0.
-  const std::int64_t bits = std::int64_t{bit_count} + 8 * (std::int64_t{payload_size} - 1);
-  return (bits / format::kLongCopyTokenBits + 1) * format::kMaxLongCopy;
-}
-
-std::int32_t DecodeWindowSize(std::int32_t payload_size, std::uint8_t bit_count,
-                              std::int32_t decompressed_size) {
-  return static_cast<std::int32_t>(
-      std::min<std::int64_t>(decompressed_size, DecodeOutputBound(payload_size, bit_count)));
-}
-
+// The literal reader's steps, on a state that DecodePayload has set up. The checks raise
+// EDecompressError unless 0 <= index < CSize (payload) or < DSize (output); the index is wide
+// so that an index past the largest output is reported as it is, never wrapped.
 void CheckSource(const TDecodeState& state, std::int64_t index) {
   if (index < 0 || index >= state.CSize) {
     RaiseAccessError(texts::kDecompressSourceError, state, index);
@@ -93,6 +81,21 @@ void EmitLiterals(TDecodeState& state, std::int32_t count) {
     CheckDestination(state, state.Dptr);
     state.Destination[WindowIndex(state, state.Dptr)] = static_cast<std::uint8_t>(byte);
   }
+}
+
+}  // namespace
+
+std::int64_t DecodeOutputBound(std::int32_t payload_size, std::uint8_t bit_count) {
+  // A bit count of b gives exactly b bits from the last byte, 255 included: BitCnt starts at
+  // b + 1 kept to 8 bits, and a load happens only when a decrement reaches 0.
+  const std::int64_t bits = std::int64_t{bit_count} + 8 * (std::int64_t{payload_size} - 1);
+  return (bits / format::kLongCopyTokenBits + 1) * format::kMaxLongCopy;
+}
+
+std::int32_t DecodeWindowSize(std::int32_t payload_size, std::uint8_t bit_count,
+                              std::int32_t decompressed_size) {
+  return static_cast<std::int32_t>(
+      std::min<std::int64_t>(decompressed_size, DecodeOutputBound(payload_size, bit_count)));
 }
 
 std::uint32_t DecodePayload(std::span<const std::uint8_t> source,

@@ -88,13 +88,4 @@ struct TPayloadComparison {
                                                     std::span<const std::uint8_t> expected,
                                                     std::uint8_t bit_count);
 
-// The literal reader's steps, on a state that DecodePayload has set up.
-[[nodiscard]] std::uint32_t TakeBits(TDecodeState& state, int count);
-void CopyBack(TDecodeState& state, std::int32_t count, int distance_bits);
-void EmitLiterals(TDecodeState& state, std::int32_t count);
-// EDecompressError unless 0 <= index < CSize (payload) or < DSize (output). The index is
-// wide so that an index past the largest output is reported as it is, never wrapped.
-void CheckSource(const TDecodeState& state, std::int64_t index);
-void CheckDestination(const TDecodeState& state, std::int64_t index);
-
 }  // namespace dat

@@ -7,6 +7,7 @@
 
 #include "codec/codec_texts.h"
 #include "codec/decode_state.h"
+#include "platform/bytes.h"
 #include "platform/format.h"
 #include "platform/memory_stream.h"
 
@@ -15,11 +16,6 @@ namespace dat {
 namespace {
 
 constexpr std::uint32_t kTopBit = 0x8000'0000u;
-
-std::uint32_t ReadBigEndian32(std::span<const std::uint8_t> bytes) {
-  return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
-         std::uint32_t{bytes[2]} << 8 | std::uint32_t{bytes[3]};
-}
 
 // Left uninitialised: the reader reads only output bytes it has written, and the payload is
 // filled by the read.
@@ -35,9 +31,9 @@ std::unique_ptr<std::uint8_t[]> Allocate(std::int64_t size) {
 
 TSectionHeader DecodeSectionHeader(std::span<const std::uint8_t, format::kHeaderSize> bytes) {
   const std::uint32_t compressed =
-      ReadBigEndian32(bytes.subspan<format::kCompressedSizeOffset, 4>());
+      bytes::LoadBigEndian32(bytes.data() + format::kCompressedSizeOffset);
   const std::uint32_t decompressed =
-      ReadBigEndian32(bytes.subspan<format::kDecompressedSizeOffset, 4>());
+      bytes::LoadBigEndian32(bytes.data() + format::kDecompressedSizeOffset);
   if (compressed < static_cast<std::uint32_t>(format::kMinSectionSize)) {
     throw EDecompressError(Format(texts::kCompressedSizeTooSmall, {std::int64_t{compressed}}));
   }

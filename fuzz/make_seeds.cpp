@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "codec/compressor.h"
+#include "platform/bytes.h"
 #include "platform/memory_stream.h"
 #include "tests/support/corpus.h"
 #include "tests/support/token_mix.h"
@@ -109,10 +110,6 @@ void FastRoundTripSeeds(const std::string& folder) {
   std::printf("roundtrip_fast: %d seeds\n", count);
 }
 
-void PutBigEndian32(Bytes& bytes, std::size_t offset, std::uint32_t value) {
-  for (int k = 0; k < 4; ++k) bytes[offset + k] = static_cast<std::uint8_t>(value >> (24 - 8 * k));
-}
-
 void UnpackSeeds(const std::string& folder) {
   const auto inputs = SmallInputs();
   dat::testing::TRandom random(99);
@@ -154,13 +151,15 @@ void UnpackSeeds(const std::string& folder) {
         header[0] = static_cast<std::uint8_t>(9 + random.Below(247));  // bit count above 8
         break;
       case 2:
-        PutBigEndian32(header, 2, 2000000000);  // a decompressed size far beyond the payload
+        dat::bytes::StoreBigEndian32(header.data() + 2,
+                                     2000000000);  // a decompressed size far beyond the payload
         break;
       case 3:
-        PutBigEndian32(header, 6, static_cast<std::uint32_t>(one.size() + 1000));  // too long
+        dat::bytes::StoreBigEndian32(header.data() + 6,
+                                     static_cast<std::uint32_t>(one.size() + 1000));  // too long
         break;
       default:
-        PutBigEndian32(header, 6, random.Below(11));  // no payload byte
+        dat::bytes::StoreBigEndian32(header.data() + 6, random.Below(11));  // no payload byte
         break;
     }
     seed("header_" + inputs[k].name, header);

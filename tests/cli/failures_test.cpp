@@ -23,11 +23,7 @@ using testing::TBytes;
 using testing::TTempDir;
 using testing::WriteFileBytes;
 
-TBytes Concat(std::initializer_list<TBytes> parts) {
-  TBytes all;
-  for (const TBytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
+using testing::Concat;
 
 // An intact "abc" section, then one that is damaged in its own way.
 struct TDamage {

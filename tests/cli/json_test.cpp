@@ -22,11 +22,7 @@ using testing::TBytes;
 using testing::TTempDir;
 using testing::WriteFileBytes;
 
-TBytes Concat(std::initializer_list<TBytes> parts) {
-  TBytes all;
-  for (const TBytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
+using testing::Concat;
 
 json Parsed(const std::string& out) {
   return json::parse(out, nullptr, /*allow_exceptions=*/false);

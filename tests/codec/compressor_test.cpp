@@ -12,29 +12,23 @@
 #include <vector>
 
 #include "codec/chain_match_finder.h"
+#include "platform/bytes.h"
 #include "platform/errors.h"
 #include "platform/memory_stream.h"
 #include "tests/support/corpus.h"
+#include "tests/support/expect_message.h"
 #include "tests/support/literal_match_finder.h"
+#include "tests/support/reference_sections.h"
 
 namespace dat {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using testing::Hex;
+using testing::TBytes;
+using Bytes = TBytes;
 
-Bytes Hex(std::string_view hex) {
-  Bytes bytes;
-  for (std::size_t k = 0; k < hex.size(); ++k) {
-    if (hex[k] == ' ') continue;
-    bytes.push_back(
-        static_cast<std::uint8_t>(std::stoi(std::string(hex.substr(k, 2)), nullptr, 16)));
-    ++k;
-  }
-  return bytes;
-}
-
-Bytes Text(std::string_view text) {
-  return Bytes(text.begin(), text.end());
+TBytes Text(std::string_view text) {
+  return testing::BytesOf(text);
 }
 
 // One field of the payload in writing order: `width` bits of `value`, bit 0 first.
@@ -63,7 +57,8 @@ Bytes SectionOf(std::uint32_t decompressed_size, const std::vector<TField>& fiel
   const auto total = static_cast<std::uint32_t>(payload.size() + 10);
   Bytes section = {static_cast<std::uint8_t>(used), checksum};
   for (const std::uint32_t v : {decompressed_size, total}) {
-    for (const int shift : {24, 16, 8, 0}) section.push_back(static_cast<std::uint8_t>(v >> shift));
+    section.resize(section.size() + 4);
+    bytes::StoreBigEndian32(&section[section.size() - 4], v);
   }
   section.insert(section.end(), payload.begin(), payload.end());
   return section;
@@ -123,15 +118,7 @@ struct TExample {
 TEST(CompressorTest, ReferenceSectionsComeOutByteForByte) {
   const Bytes no_repeats_264 = WithoutRepeats(264);
   const Bytes no_repeats_265 = WithoutRepeats(265);
-  const std::vector<TExample> examples = {
-      {"abc", Text("abc"), Hex("05 0E 00 00 00 03 00 00 00 0E 86 46 C6 08")},
-      {"abc four times", Text("abcabcabcabc"),
-       Hex("04 43 00 00 00 0C 00 00 00 11 40 01 07 0C 8D 8C 08")},
-      {"a", Text("a"), Hex("05 86 00 00 00 01 00 00 00 0C 86 00")},
-      {"ten letters", Text("abcdefghij"),
-       Hex("03 57 00 00 00 0A 00 00 00 16 86 46 C6 26 A6 66 E6 16 96 56 80 07")},
-      // An empty input has no byte to encode: one payload byte 0, bit count 8.
-      {"empty", {}, Hex("08 00 00 00 00 00 00 00 00 0B 00")},
+  std::vector<TExample> examples = {
       // The shortest long copy (6 at distance 6), then the last 8 bytes as one short run.
       {"abcdefabcdef!!", Text("abcdefabcdef!!"),
        SectionOf(14, std::vector<TField>{{12, 5}, {8, 5}, {3, 6}} + Literals(Text("abcdef!!")) +
@@ -147,6 +134,10 @@ TEST(CompressorTest, ReferenceSectionsComeOutByteForByte) {
                           std::vector<TField>{
                               {8, 255}, {3, 7}, {8, no_repeats_265[264]}, {3, 0}, {2, 0}})},
   };
+  for (const testing::TReferenceSection& reference : testing::kReferenceSections) {
+    examples.push_back(
+        {std::string(reference.name), testing::InputOf(reference), testing::SectionOf(reference)});
+  }
   for (const TExample& example : examples) {
     SCOPED_TRACE(example.name);
     std::int32_t returned = 0;
@@ -189,7 +180,7 @@ TEST(CompressorTest, PacksFromTheSourcePositionAndAppendsAtTheTargetPosition) {
   TDosDatCompressor compressor;
   EXPECT_EQ(compressor.PackSection(source, target), 14);
   Bytes expected = Text("head");
-  const Bytes abc = Hex("05 0E 00 00 00 03 00 00 00 0E 86 46 C6 08");
+  const Bytes abc = testing::SectionOf(testing::kAbc);
   expected.insert(expected.end(), abc.begin(), abc.end());
   EXPECT_EQ(Bytes(target.Bytes().begin(), target.Bytes().end()), expected);
   EXPECT_EQ(source.Position(), 5);
@@ -234,14 +225,8 @@ TEST(CompressorTest, FailuresWriteNothingAndSayWhy) {
     SCOPED_TRACE("source shorter than its size");
     TClaimingStream source(100, 60);
     TMemoryStream target;
-    EXPECT_THROW(
-        try {
-          static_cast<void>(compressor.PackSection(source, target));
-        } catch (const EReadError& e) {
-          EXPECT_EQ(e.Message(), "Stream read error");
-          throw;
-        },
-        EReadError);
+    EXPECT_THROW_MESSAGE(static_cast<void>(compressor.PackSection(source, target)), EReadError,
+                         "Stream read error");
     EXPECT_EQ(target.Size(), 0);
   }
   {
@@ -249,14 +234,9 @@ TEST(CompressorTest, FailuresWriteNothingAndSayWhy) {
     const std::int64_t too_many = std::int64_t{1} << 31;
     TClaimingStream source(too_many, 0);
     TMemoryStream target;
-    try {
-      static_cast<void>(compressor.PackSection(source, target));
-      ADD_FAILURE() << "no error";
-    } catch (const Exception& e) {
-      EXPECT_EQ(e.Message(),
-                "Cannot compress 2147483648 bytes into one section: neither the bytes nor the "
-                "section may exceed 2147483647 bytes");
-    }
+    EXPECT_THROW_MESSAGE(static_cast<void>(compressor.PackSection(source, target)), ETooLarge,
+                         "Cannot compress 2147483648 bytes into one section: neither the bytes "
+                         "nor the section may exceed 2147483647 bytes");
     EXPECT_EQ(source.Reads(), 0);
     EXPECT_EQ(target.Size(), 0);
   }
@@ -266,15 +246,11 @@ TEST(CompressorTest, FailuresWriteNothingAndSayWhy) {
     source.Write(Text("abcabc"));
     source.Seek(0);
     TClaimingStream target(0, 0);
-    try {
-      static_cast<void>(compressor.PackSection(source, target));
-      ADD_FAILURE() << "no error";
-    } catch (const EWriteError& e) {
-      EXPECT_EQ(e.Message(), "Stream write error");
-    }
+    EXPECT_THROW_MESSAGE(static_cast<void>(compressor.PackSection(source, target)), EWriteError,
+                         "Stream write error");
   }
   SCOPED_TRACE("the compressor still works after each failure");
-  EXPECT_EQ(Pack(compressor, Text("abc")), Hex("05 0E 00 00 00 03 00 00 00 0E 86 46 C6 08"));
+  EXPECT_EQ(Pack(compressor, Text("abc")), testing::SectionOf(testing::kAbc));
 }
 
 // The production search against the exhaustive one, through the whole compressor: equal

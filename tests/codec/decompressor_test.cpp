@@ -10,6 +10,7 @@
 
 #include "codec/decode_state.h"
 #include "platform/memory_stream.h"
+#include "tests/support/reference_sections.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_bit_writer.h"
 
@@ -26,14 +27,11 @@ using testing::UnpackForTest;
 
 constexpr TDecodePath kPaths[] = {TDecodePath::Literal, TDecodePath::Fast};
 
-TBytes Concat(TBytes first, const TBytes& second) {
-  first.insert(first.end(), second.begin(), second.end());
-  return first;
-}
+using testing::Concat;
 
 // Outcome of a section that decoded to `data`, appended after the target's earlier bytes.
 TUnpackOutcome Decoded(std::string_view data, std::int64_t section_size) {
-  return {static_cast<std::int32_t>(data.size()), Concat(BytesOf(kTargetBefore), BytesOf(data)),
+  return {static_cast<std::int32_t>(data.size()), Concat({BytesOf(kTargetBefore), BytesOf(data)}),
           section_size, ""};
 }
 
@@ -57,27 +55,21 @@ void ExpectBothPaths(const TCase& c) {
 
 // The worked examples of the format, byte for byte.
 TEST(DecompressorExamples, DecodeToTheirInputs) {
-  const std::vector<TCase> cases = {
-      {"abc", {0x05, 0x0E, 0, 0, 0, 3, 0, 0, 0, 0x0E, 0x86, 0x46, 0xC6, 0x08}, Decoded("abc", 14)},
-      {"abc four times",
-       {0x04, 0x43, 0, 0, 0, 0x0C, 0, 0, 0, 0x11, 0x40, 0x01, 0x07, 0x0C, 0x8D, 0x8C, 0x08},
-       Decoded("abcabcabcabc", 17)},
-      {"a", {0x05, 0x86, 0, 0, 0, 1, 0, 0, 0, 0x0C, 0x86, 0x00}, Decoded("a", 12)},
-      {"abcdefghij",
-       {0x03, 0x57, 0,    0,    0,    0x0A, 0,    0,    0,    0x16, 0x86,
-        0x46, 0xC6, 0x26, 0xA6, 0x66, 0xE6, 0x16, 0x96, 0x56, 0x80, 0x07},
-       Decoded("abcdefghij", 22)},
-      // What the writer makes of an empty input: payload 00, bit count 8, checksum 0.
-      {"empty", {0x08, 0x00, 0, 0, 0, 0, 0, 0, 0, 0x0B, 0x00}, Decoded("", 11)},
+  std::vector<TCase> cases = {
       {"zero-byte file", {}, Failed("", 0)},
   };
+  for (const testing::TReferenceSection& reference : testing::kReferenceSections) {
+    const TBytes section = testing::SectionOf(reference);
+    cases.push_back({reference.name.data(), section,
+                     Decoded(reference.input, static_cast<std::int64_t>(section.size()))});
+  }
   for (const TCase& c : cases) ExpectBothPaths(c);
 }
 
 TEST(DecompressorExamples, TwoSectionsBackToBackReadOneAfterTheOther) {
   TMemoryStream source;
-  source.Write(TBytes{0x05, 0x0E, 0, 0, 0, 3, 0, 0, 0, 0x0E, 0x86, 0x46, 0xC6, 0x08});
-  source.Write(TBytes{0x05, 0x86, 0, 0, 0, 1, 0, 0, 0, 0x0C, 0x86, 0x00});
+  source.Write(testing::SectionOf(testing::kAbc));
+  source.Write(testing::SectionOf(testing::kSingleA));
   source.Seek(0);
   TMemoryStream first;
   TMemoryStream second;

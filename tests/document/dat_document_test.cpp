@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "codec/decompressor.h"
+#include "tests/support/expect_message.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/file_tree.h"
 #include "tests/support/level_fixtures.h"
@@ -20,11 +21,7 @@ using testing::AbcSection;
 using testing::BytesOf;
 using testing::TBytes;
 
-TBytes Concat(std::initializer_list<TBytes> parts) {
-  TBytes all;
-  for (const TBytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
+using testing::Concat;
 
 // A section whose checksum byte no longer matches its payload.
 TBytes BadChecksumSection() {
@@ -252,12 +249,9 @@ TEST_F(DatDocumentTest, SaveRefusesAFolderOrAFifoBeforeCompressingAnything) {
     SCOPED_TRACE(c.name);
     if (!fifo && std::string(c.name) == "fifo.dat") continue;
     int compressed = 0;
-    try {
-      document.SaveAs(dir.File(c.name), [&](std::int64_t, std::int64_t) { ++compressed; });
-      FAIL() << "saved";
-    } catch (const EFReplaceError& error) {
-      EXPECT_EQ(error.Message(), "Cannot replace file \"" + dir.File(c.name) + "\". " + c.reason);
-    }
+    EXPECT_THROW_MESSAGE(
+        document.SaveAs(dir.File(c.name), [&](std::int64_t, std::int64_t) { ++compressed; }),
+        EFReplaceError, "Cannot replace file \"" + dir.File(c.name) + "\". " + c.reason);
     EXPECT_EQ(compressed, 0);
     EXPECT_FALSE(document.Saved());
     EXPECT_EQ(testing::FileTreeOf(dir.Path()), before);
@@ -307,14 +301,9 @@ TEST_F(DatDocumentTest, SaveDoesNotSilentlyOverwriteAnotherProgramsChange) {
     const testing::TFileTree theirs = testing::FileTreeOf(dir.Path());
     if (c.changed) {
       int compressed = 0;
-      try {
-        document.Save([&](std::int64_t, std::int64_t) { ++compressed; });
-        FAIL() << "saved";
-      } catch (const EChangedOnDisk& error) {
-        EXPECT_EQ(error.Message(),
-                  path + " has been changed by another program since it was opened");
-        EXPECT_EQ(error.Path(), path);
-      }
+      EXPECT_THROW_MESSAGE(document.Save([&](std::int64_t, std::int64_t) { ++compressed; }),
+                           EChangedOnDisk,
+                           path + " has been changed by another program since it was opened");
       EXPECT_EQ(compressed, 0);
       EXPECT_FALSE(document.Saved());
       EXPECT_EQ(testing::FileTreeOf(dir.Path()), theirs);

@@ -8,10 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "codec/decompressor.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/memory_stream.h"
 #include "tests/support/corpus.h"
+#include "tests/support/expect_message.h"
 #include "tests/support/level_fixtures.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/token_mix.h"
@@ -27,11 +29,7 @@ using testing::TBytes;
 
 using TProgressCalls = std::vector<std::pair<std::int64_t, std::int64_t>>;
 
-TBytes Concat(std::initializer_list<TBytes> parts) {
-  TBytes all;
-  for (const TBytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
+using testing::Concat;
 
 std::unique_ptr<TMemoryStream> StreamOf(const TBytes& bytes) {
   auto stream = std::make_unique<TMemoryStream>();
@@ -77,12 +75,8 @@ TEST(ReadDatFile, ErrorKeepsTheSectionsBeforeAndDropsTheFailingOne) {
   const auto file = StreamOf(Concat({AbcSection(), bad, AbcSection()}));
   TSections sections;
   sections.Add(testing::SectionOf(BytesOf("already there")));
-  try {
-    ReadDatFile(*file, sections);
-    FAIL() << "no error";
-  } catch (const Exception& error) {
-    EXPECT_EQ(error.Message(), "Checksum error occurred during decompression");
-  }
+  EXPECT_THROW_MESSAGE(ReadDatFile(*file, sections), EChecksumError,
+                       "Checksum error occurred during decompression");
   EXPECT_EQ(Contents(sections), (std::vector<TBytes>{BytesOf("already there"), BytesOf("abc")}));
 }
 

@@ -15,11 +15,7 @@ using testing::AbcSection;
 using testing::SingleASection;
 using testing::TBytes;
 
-TBytes Concat(std::initializer_list<TBytes> parts) {
-  TBytes all;
-  for (const TBytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
+using testing::Concat;
 
 // The walk as "offset compressed-size size checksum" per section, joined by "|".
 std::string Walk(const TBytes& file) {

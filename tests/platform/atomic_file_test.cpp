@@ -11,6 +11,7 @@
 
 #include "platform/errors.h"
 #include "platform/file_system.h"
+#include "tests/support/expect_message.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 
@@ -141,13 +142,9 @@ TEST(AtomicFile, WritesThroughLinksToTheFileTheyLeadTo) {
 
   fs::create_symlink("loop2.dat", dir.File("loop1.dat"));
   fs::create_symlink("loop1.dat", dir.File("loop2.dat"));
-  try {
-    TAtomicFile file(dir.File("loop1.dat"));
-    FAIL() << "created";
-  } catch (const EFCreateError& error) {
-    EXPECT_EQ(error.Message(), "Cannot create file \"" + dir.File("loop1.dat") +
-                                   "\". Too many levels of symbolic links");
-  }
+  EXPECT_THROW_MESSAGE(
+      TAtomicFile file(dir.File("loop1.dat")), EFCreateError,
+      "Cannot create file \"" + dir.File("loop1.dat") + "\". Too many levels of symbolic links");
 }
 
 // The new file keeps the old one's permission bits, and its owner and group where the program

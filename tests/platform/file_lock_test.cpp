@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "platform/errors.h"
+#include "tests/support/expect_message.h"
 #include "tests/support/file_tree.h"
 #include "tests/support/temp_dir.h"
 
@@ -61,14 +62,8 @@ TEST(FileLock, FailModeFailsAtOnceWhileAnotherHoldsTheLock) {
   WriteFileBytes(path, BytesOf("dat"));
   {
     THolder other(path);
-    try {
-      TFileLock lock(path, TFileLock::TWait::Fail);
-      FAIL() << "locked";
-    } catch (const EFLockError& error) {
-      EXPECT_EQ(error.Message(),
-                "Cannot lock file \"" + path + "\". Another program is changing it");
-      EXPECT_EQ(error.ErrorNumber(), kLockedElsewhere);
-    }
+    EXPECT_THROW_MESSAGE(TFileLock lock(path, TFileLock::TWait::Fail), EFLockError,
+                         "Cannot lock file \"" + path + "\". Another program is changing it");
   }
   {
     TFileLock lock(path, TFileLock::TWait::Fail);

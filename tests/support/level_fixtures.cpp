@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "tests/support/reference_sections.h"
+
 namespace dat::testing {
 
 namespace {
@@ -56,13 +58,11 @@ TBytes BytesOfSection(const TMemoryStream& section) {
 }
 
 TBytes AbcSection() {
-  // Bit count 5, checksum 0E, 3 bytes out, 14 bytes in all; three literals and their run.
-  return {0x05, 0x0E, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x0E, 0x86, 0x46, 0xC6, 0x08};
+  return SectionOf(kAbc);
 }
 
 TBytes SingleASection() {
-  // Bit count 5, checksum 86, 1 byte out, 12 bytes in all.
-  return {0x05, 0x86, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x0C, 0x86, 0x00};
+  return SectionOf(kSingleA);
 }
 
 }  // namespace dat::testing

@@ -75,12 +75,4 @@ TBytes ReadFileBytes(const std::string& path) {
   return TBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-TBytes BytesOf(std::string_view text) {
-  return TBytes(text.begin(), text.end());
-}
-
-std::string TextOf(const TBytes& bytes) {
-  return std::string(bytes.begin(), bytes.end());
-}
-
 }  // namespace dat::testing

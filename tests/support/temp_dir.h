@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/bytes.h"
+
 namespace dat::testing {
 
 class TTempDir {
@@ -25,15 +27,11 @@ class TTempDir {
   std::string path_;
 };
 
-using TBytes = std::vector<std::uint8_t>;
-
 // The names of the entries in a folder, sorted; and a new folder. Paths are UTF-8.
 [[nodiscard]] std::vector<std::string> EntriesOf(const std::string& folder);
 void CreateFolder(const std::string& path);
 
 void WriteFileBytes(const std::string& path, const TBytes& bytes);
 [[nodiscard]] TBytes ReadFileBytes(const std::string& path);
-[[nodiscard]] TBytes BytesOf(std::string_view text);
-[[nodiscard]] std::string TextOf(const TBytes& bytes);
 
 }  // namespace dat::testing

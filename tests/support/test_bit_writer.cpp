@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/bytes.h"
 #include "platform/memory_stream.h"
 
 namespace dat::testing {
@@ -68,9 +69,8 @@ TBytes SectionBytes(const TBytes& payload, std::uint8_t bit_count, std::uint32_t
       compressed_size.value_or(static_cast<std::uint32_t>(payload.size() + 10));
   TBytes bytes = {bit_count, checksum.value_or(XorOfBytes(payload))};
   for (const std::uint32_t value : {decompressed_size, compressed}) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-      bytes.push_back(static_cast<std::uint8_t>(value >> shift));
-    }
+    bytes.resize(bytes.size() + 4);
+    bytes::StoreBigEndian32(&bytes[bytes.size() - 4], value);
   }
   bytes.insert(bytes.end(), payload.begin(), payload.end());
   return bytes;

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "document/section_kind.h"
+#include "platform/bytes.h"
 #include "platform/file_system.h"
 #include "platform/memory_stream.h"
 #include "tests/support/file_size_limit.h"
@@ -32,8 +33,7 @@ class TOpenSaveTest : public testing::TWindowTest {
     // The second section's checksum byte is wrong.
     TBytes damaged =
         testing::DatFileOf({testing::FenlowLevel("First"), testing::FenlowLevel("Second")});
-    const std::size_t second = (std::size_t(damaged[6]) << 24) | (std::size_t(damaged[7]) << 16) |
-                               (std::size_t(damaged[8]) << 8) | damaged[9];
+    const std::size_t second = bytes::LoadBigEndian32(&damaged[6]);
     damaged[second + 1] ^= 0x01;
     damaged_dat = WriteFile("damaged.dat", damaged);
     extra_file = WriteFile("extra.bin", testing::BytesOf("extra bytes"));

@@ -1,0 +1,28 @@
+#pragma once
+// One assertion for an error and its text: the statement must throw the type, and the
+// exception's message must be the one given.
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <string>
+
+#include "platform/errors.h"
+
+namespace dat::testing {
+
+[[nodiscard]] inline std::string MessageOf(const Exception& error) {
+  return error.Message();
+}
+[[nodiscard]] inline std::string MessageOf(const std::exception& error) {
+  return error.what();
+}
+
+}  // namespace dat::testing
+
+#define EXPECT_THROW_MESSAGE(statement, type, message)               \
+  EXPECT_THROW(                                                      \
+      try { statement; } catch (const type& thrown_error) {          \
+        EXPECT_EQ(::dat::testing::MessageOf(thrown_error), message); \
+        throw;                                                       \
+      },                                                             \
+      type)
