@@ -15,12 +15,13 @@ class TAddCommand final : public TCommand {
  public:
   void Bind(CLI::App& command) override {
     BindDatFile(command, dat_path_, ct::kDatFileHelp);
+    BindNoWait(command, no_wait_);
     command.add_option("FILE", files_, std::string(ct::kInputFilesHelp))->type_name("")->required();
     command.add_flag("--sorted", sorted_, std::string(ct::kSortedHelp));
   }
 
   TReport Run(TCommandContext& context) override {
-    TDatDocument document = OpenIntact(dat_path_, context);
+    TDatDocument document = OpenToRewrite(dat_path_, no_wait_, context);
     AddFilesTo(document, InputOrder(files_, sorted_));
     SaveDat(document, dat_path_, context);
     return {};
@@ -28,6 +29,7 @@ class TAddCommand final : public TCommand {
 
  private:
   std::string dat_path_;
+  bool no_wait_ = false;
   std::vector<std::string> files_;
   bool sorted_ = false;
 };

@@ -58,6 +58,8 @@ inline constexpr std::string_view kToHelp = "The row number it gets";
 inline constexpr std::string_view kOutputFolderHelp =
     "Write the files into this folder instead of beside the DAT file";
 inline constexpr std::string_view kForceHelp = "Replace an existing DAT file";
+inline constexpr std::string_view kNoWaitHelp =
+    "Fail at once when another program is changing the DAT file, instead of waiting for it";
 inline constexpr std::string_view kJsonHelp =
     "Print one JSON document instead of lines (its fields are in the README)";
 inline constexpr std::string_view kNameHelp =
@@ -118,5 +120,7 @@ inline constexpr std::string_view kDiffTextChange = "%s -> %s";
 inline constexpr std::string_view kOutputExists = "the file exists; give -f to replace it";
 inline constexpr std::string_view kNoSuchFolder = "the folder does not exist";
 inline constexpr std::string_view kNotAFolder = "not a folder";
+inline constexpr std::string_view kChangedMeanwhile =
+    "another program changed the file while datpack worked on it; nothing was written";
 
 }  // namespace dat::texts::cli

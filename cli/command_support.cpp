@@ -40,14 +40,42 @@ void BindDatFile(CLI::App& command, std::string& path, std::string_view help) {
   command.add_option("FILE.dat", path, std::string(help))->type_name("")->required();
 }
 
-TOpenResult OpenDat(TDatDocument& document, const std::string& path, TCommandContext& context) {
-  const auto progress = [&](int sections, std::int64_t done, std::int64_t total) {
+void BindNoWait(CLI::App& command, bool& no_wait) {
+  command.add_flag("--no-wait", no_wait, std::string(ct::kNoWaitHelp));
+}
+
+void LockDat(TDatDocument& document, const std::string& path, bool no_wait) {
+  try {
+    document.Lock(path, no_wait ? TFileLock::TWait::Fail : TFileLock::TWait::Block);
+  } catch (const EFileError& error) {
+    throw ECommandError(TExitCode::Failure, path, error.Message());
+  }
+}
+
+namespace {
+
+TReadProgress ReadingProgress(const std::string& path, TCommandContext& context) {
+  return [&path, &context](int sections, std::int64_t done, std::int64_t total) {
     context.progress.Show(
         Format(ct::kProgressReading,
                {std::string_view(path), std::int64_t{sections}, KiB(done), KiB(total)}));
   };
+}
+
+}  // namespace
+
+TOpenResult OpenDat(TDatDocument& document, const std::string& path, TCommandContext& context) {
   try {
-    return document.Open(path, progress);
+    return document.Open(path, ReadingProgress(path, context));
+  } catch (const EFileError& error) {
+    throw ECommandError(TExitCode::Failure, path, error.Message());
+  }
+}
+
+TOpenResult ReadEachSection(const std::string& path, const TSectionVisitor& visit,
+                            TCommandContext& context) {
+  try {
+    return ScanDat(path, visit, ReadingProgress(path, context));
   } catch (const EFileError& error) {
     throw ECommandError(TExitCode::Failure, path, error.Message());
   }
@@ -66,12 +94,28 @@ std::optional<TFailure> DamageOf(const TOpenResult& opened, int sections, const 
   return std::nullopt;
 }
 
+namespace {
+
+void RefuseDamage(const TOpenResult& opened, int sections, const std::string& path) {
+  if (const std::optional<TFailure> damage = DamageOf(opened, sections, path)) {
+    throw ECommandError(damage->code, damage->path, damage->message);
+  }
+}
+
+}  // namespace
+
 TDatDocument OpenIntact(const std::string& path, TCommandContext& context) {
   TDatDocument document;
   const TOpenResult opened = OpenDat(document, path, context);
-  if (const std::optional<TFailure> damage = DamageOf(opened, document.Count(), path)) {
-    throw ECommandError(damage->code, damage->path, damage->message);
-  }
+  RefuseDamage(opened, document.Count(), path);
+  return document;
+}
+
+TDatDocument OpenToRewrite(const std::string& path, bool no_wait, TCommandContext& context) {
+  TDatDocument document;
+  LockDat(document, path, no_wait);
+  const TOpenResult opened = OpenDat(document, path, context);
+  RefuseDamage(opened, document.Count(), path);
   return document;
 }
 
@@ -82,6 +126,8 @@ void SaveDat(TDatDocument& document, const std::string& path, TCommandContext& c
   document.SetWriteOptions({.threads = context.threads});
   try {
     document.SaveAs(path, progress);
+  } catch (const EChangedOnDisk&) {
+    throw ECommandError(TExitCode::Failure, path, std::string(ct::kChangedMeanwhile));
   } catch (const EFileError& error) {
     throw ECommandError(TExitCode::Failure, path, error.Message());
   } catch (const EItemError& error) {
@@ -107,22 +153,35 @@ void BindJson(CLI::App& command, bool& json) {
   command.add_flag("--json", json, std::string(ct::kJsonHelp));
 }
 
-TPackFacts FactsOf(const std::string& path, const TDatDocument& document,
-                   const TOpenResult& opened) {
+namespace {
+
+// The compressed sizes and checksums from the file's headers. ECommandError when the file
+// cannot be opened again; headers that cannot be read only leave them out.
+std::vector<TStoredSection> StoredSectionsOf(const std::string& path) {
   std::unique_ptr<TFileStream> file;
   try {
     file = std::make_unique<TFileStream>(path, TFileStream::TMode::OpenRead);
   } catch (const EFileError& error) {
     throw ECommandError(TExitCode::Failure, path, error.Message());
   }
-  // The document has read the sections already; headers that cannot be read again only
-  // leave their sizes and checksums out.
   std::vector<TStoredSection> stored;
   try {
     stored = ReadStoredSections(*file);
   } catch (const Exception&) {
   }
-  return PackFactsOf(path, document, opened, stored);
+  return stored;
+}
+
+}  // namespace
+
+TPackFacts FactsOf(const std::string& path, const TDatDocument& document,
+                   const TOpenResult& opened) {
+  return PackFactsOf(path, document, opened, StoredSectionsOf(path));
+}
+
+TPackFacts FactsOf(const std::string& path, std::vector<TSectionFacts> sections,
+                   const TOpenResult& opened) {
+  return PackFactsOf(path, std::move(sections), opened, StoredSectionsOf(path));
 }
 
 void CheckRowSyntax(const std::vector<std::string>& rows) {

@@ -16,6 +16,14 @@ namespace dat {
 
 // The positional DAT file argument of every command.
 void BindDatFile(CLI::App& command, std::string& path, std::string_view help);
+// The --no-wait flag of the commands that rewrite a DAT file.
+void BindNoWait(CLI::App& command, bool& no_wait);
+
+// A rewrite holds the DAT file's lock from before it reads the file until it has replaced it,
+// so two datpack rewrites of one file take turns instead of one losing the other's change.
+// The second waits for the first, or, with --no-wait, fails at once. ECommandError when the
+// file cannot be opened or locked.
+void LockDat(TDatDocument& document, const std::string& path, bool no_wait);
 
 // Opens `path` into the document. ECommandError when it cannot be opened.
 [[nodiscard]] TOpenResult OpenDat(TDatDocument& document, const std::string& path,
@@ -27,7 +35,16 @@ void BindDatFile(CLI::App& command, std::string& path, std::string_view help);
                                                const std::string& path);
 // Opens `path` and refuses, with ECommandError, unless every section is intact.
 [[nodiscard]] TDatDocument OpenIntact(const std::string& path, TCommandContext& context);
-// Saves the document under `path`, replacing the file in one step. ECommandError when it fails.
+// The same for a rewrite: the file is locked first (LockDat) and stays locked until it is saved.
+[[nodiscard]] TDatDocument OpenToRewrite(const std::string& path, bool no_wait,
+                                         TCommandContext& context);
+// Reads `path` one section at a time, as a command that only looks needs it: `visit` sees each
+// section, which is dropped after it. ECommandError when the file cannot be opened.
+[[nodiscard]] TOpenResult ReadEachSection(const std::string& path, const TSectionVisitor& visit,
+                                          TCommandContext& context);
+// Saves the document under `path`, replacing the file in one step. ECommandError when it fails,
+// and when another program (one that does not take the lock) changed the file while the
+// command worked on it: nothing is written then.
 void SaveDat(TDatDocument& document, const std::string& path, TCommandContext& context);
 // The files to add: as given, or sorted in natural order of their names (natural_order.h).
 [[nodiscard]] std::vector<std::string> InputOrder(std::vector<std::string> files, bool sorted);
@@ -40,6 +57,9 @@ void BindJson(CLI::App& command, bool& json);
 // The facts of an opened document, with the compressed sizes and checksums of its sections
 // read from the file's headers. ECommandError when the file cannot be opened again.
 [[nodiscard]] TPackFacts FactsOf(const std::string& path, const TDatDocument& document,
+                                 const TOpenResult& opened);
+// The same for a file read one section at a time (ReadEachSection), from each section's facts.
+[[nodiscard]] TPackFacts FactsOf(const std::string& path, std::vector<TSectionFacts> sections,
                                  const TOpenResult& opened);
 
 // "1 section", "12 sections".

@@ -5,6 +5,7 @@
 
 #include "cli/cli_texts.h"
 #include "cli/command_support.h"
+#include "platform/atomic_file.h"
 #include "platform/file_system.h"
 
 namespace dat {
@@ -22,13 +23,25 @@ class TCreateCommand final : public TCommand {
     command.add_option("FILE", files_, std::string(ct::kInputFilesHelp))->type_name("");
     command.add_flag("-f,--force", force_, std::string(ct::kForceHelp));
     command.add_flag("--sorted", sorted_, std::string(ct::kSortedHelp));
+    BindNoWait(command, no_wait_);
   }
 
   TReport Run(TCommandContext& context) override {
-    if (!force_ && FileExists(dat_path_)) {
+    // Whatever has that name counts: a FIFO, a device or a link that points nowhere is never
+    // taken for room to write in. With -f, a save still refuses what is not a regular file.
+    if (!force_ && PathExists(dat_path_)) {
       throw ECommandError(TExitCode::Failure, dat_path_, std::string(ct::kOutputExists));
     }
+    // A name that no file may replace is refused before the inputs are read.
+    try {
+      TAtomicFile::CheckTarget(dat_path_);
+    } catch (const EFileError& error) {
+      throw ECommandError(TExitCode::Failure, dat_path_, error.Message());
+    }
     TDatDocument document;
+    // A file that is replaced is locked, so that a rewrite of it running now is not lost
+    // under the new file without a word.
+    if (FileExists(dat_path_)) LockDat(document, dat_path_, no_wait_);
     AddFilesTo(document, InputOrder(files_, sorted_));
     SaveDat(document, dat_path_, context);
     return {};
@@ -39,6 +52,7 @@ class TCreateCommand final : public TCommand {
   std::vector<std::string> files_;
   bool force_ = false;
   bool sorted_ = false;
+  bool no_wait_ = false;
 };
 
 }  // namespace

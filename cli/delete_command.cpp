@@ -16,12 +16,13 @@ class TDeleteCommand final : public TCommand {
  public:
   void Bind(CLI::App& command) override {
     BindDatFile(command, dat_path_, ct::kDatFileHelp);
+    BindNoWait(command, no_wait_);
     command.add_option("ROW", rows_, std::string(ct::kRowsHelp))->type_name("")->required();
   }
 
   TReport Run(TCommandContext& context) override {
     const TRowList given(rows_);
-    TDatDocument document = OpenIntact(dat_path_, context);
+    TDatDocument document = OpenToRewrite(dat_path_, no_wait_, context);
     static_cast<void>(document.DeleteRows(given.Resolve(document.Count(), dat_path_)));
     SaveDat(document, dat_path_, context);
     return {};
@@ -29,6 +30,7 @@ class TDeleteCommand final : public TCommand {
 
  private:
   std::string dat_path_;
+  bool no_wait_ = false;
   std::vector<std::string> rows_;
 };
 

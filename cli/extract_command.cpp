@@ -72,7 +72,7 @@ class TExtractCommand final : public TCommand {
  private:
   void CheckOutputFolder() const {
     if (output_folder_.empty() || FolderExists(output_folder_)) return;
-    const bool exists = FileExists(output_folder_);
+    const bool exists = PathExists(output_folder_);
     throw ECommandError(TExitCode::Failure, output_folder_,
                         std::string(exists ? ct::kNotAFolder : ct::kNoSuchFolder));
   }

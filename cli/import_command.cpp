@@ -1,5 +1,6 @@
 // datpack import: copies sections from another DAT file into one, after its last row or at a
-// row. Both files must be intact; the target is rewritten in one step, like every rewrite.
+// row. Both files must be intact; the target is rewritten in one step, like every rewrite, and
+// holds its lock from before it is read until then.
 #include <CLI/CLI.hpp>
 
 #include <charconv>
@@ -28,12 +29,13 @@ class TImportCommand final : public TCommand {
         ->required();
     command.add_option("ROW", rows_, std::string(ct::kSourceRowsHelp))->type_name("")->required();
     at_given_ = command.add_option("--at", at_, std::string(ct::kAtHelp))->option_text("ROW");
+    BindNoWait(command, no_wait_);
   }
 
   TReport Run(TCommandContext& context) override {
     const TRowList given(rows_);
     if (*at_given_) CheckRowSyntax({at_});
-    TDatDocument target = OpenIntact(target_path_, context);
+    TDatDocument target = OpenToRewrite(target_path_, no_wait_, context);
     const TDatDocument source = OpenIntact(source_path_, context);
     const std::vector<int> rows = given.Resolve(source.Count(), source_path_);
     const int at = *at_given_ ? Place(target.Count()) : target.Count();
@@ -64,6 +66,7 @@ class TImportCommand final : public TCommand {
   std::vector<std::string> rows_;
   std::string at_;
   CLI::Option* at_given_ = nullptr;
+  bool no_wait_ = false;
 };
 
 }  // namespace

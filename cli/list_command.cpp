@@ -1,10 +1,12 @@
 // datpack list: one line per section, as the window's list shows it. A damaged file lists the
 // rows before the damage, as the window does, and then fails. With --json, the facts of each
-// section and of the damage instead (json_report.h).
+// section and of the damage instead (json_report.h). Each section is dropped as soon as its
+// line or its facts are made: memory is bounded by the largest section.
 #include <CLI/CLI.hpp>
 
 #include "cli/cli_texts.h"
 #include "cli/command_support.h"
+#include "document/section_kind.h"
 
 namespace dat {
 
@@ -18,16 +20,24 @@ class TListCommand final : public TCommand {
   }
 
   TReport Run(TCommandContext& context) override {
-    TDatDocument document;
-    const TOpenResult opened = OpenDat(document, dat_path_, context);
     TReport report;
+    std::vector<TSectionFacts> sections;
+    const TOpenResult opened = ReadEachSection(
+        dat_path_,
+        [&](int row, std::span<const std::uint8_t> bytes) {
+          if (json_) {
+            sections.push_back(SectionFactsOf(row, bytes));
+          } else {
+            report.rows.push_back(SectionLine(row, bytes));
+          }
+        },
+        context);
+    const int count = static_cast<int>(json_ ? sections.size() : report.rows.size());
     if (json_) {
       report.form = TOutputForm::Json;
-      report.pack = FactsOf(dat_path_, document, opened);
-    } else {
-      for (int i = 0; i < document.Count(); ++i) report.rows.push_back(document.Line(i));
+      report.pack = FactsOf(dat_path_, std::move(sections), opened);
     }
-    report.failure = DamageOf(opened, document.Count(), dat_path_);
+    report.failure = DamageOf(opened, count, dat_path_);
     return report;
   }
 

@@ -14,13 +14,14 @@ class TMoveCommand final : public TCommand {
  public:
   void Bind(CLI::App& command) override {
     BindDatFile(command, dat_path_, ct::kDatFileHelp);
+    BindNoWait(command, no_wait_);
     command.add_option("ROW", row_, std::string(ct::kRowHelp))->type_name("")->required();
     command.add_option("TO", to_, std::string(ct::kToHelp))->type_name("")->required();
   }
 
   TReport Run(TCommandContext& context) override {
     CheckRowSyntax({row_, to_});
-    TDatDocument document = OpenIntact(dat_path_, context);
+    TDatDocument document = OpenToRewrite(dat_path_, no_wait_, context);
     const int from = RowIndex(row_, document.Count(), dat_path_);
     const int to = RowIndex(to_, document.Count(), dat_path_);
     // Nothing to do: the file keeps its bytes rather than being recompressed.
@@ -31,6 +32,7 @@ class TMoveCommand final : public TCommand {
 
  private:
   std::string dat_path_;
+  bool no_wait_ = false;
   std::string row_;
   std::string to_;
 };

@@ -4,6 +4,7 @@
 // text or JSON; the diff pairs two of them.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,13 @@ struct TPackFacts {
 [[nodiscard]] TPackFacts PackFactsOf(const std::string& path, const TDatDocument& document,
                                      const TOpenResult& opened,
                                      const std::vector<TStoredSection>& stored);
+// The same from the facts of each section as it was read (SectionFactsOf), for a file read one
+// section at a time; the short tail's empty section, if the last one is that, is dropped.
+[[nodiscard]] TPackFacts PackFactsOf(const std::string& path, std::vector<TSectionFacts> sections,
+                                     const TOpenResult& opened,
+                                     const std::vector<TStoredSection>& stored);
+// What the list shows of a section read, and its size: the facts before the file's headers.
+[[nodiscard]] TSectionFacts SectionFactsOf(int row, std::span<const std::uint8_t> bytes);
 
 // Two intact files and how their sections pair up (section_diff.h).
 struct TDiffFacts {

@@ -6,6 +6,7 @@
 #include "cli/cli_texts.h"
 #include "cli/command_support.h"
 #include "cli/json_report.h"
+#include "cli/terminal_text.h"
 #include "document/section_kind.h"
 #include "platform/format.h"
 
@@ -38,9 +39,13 @@ std::string RowLabel(int row) {
 }  // namespace
 
 TExitCode TPrinter::Render(const TReport& report) {
-  for (const std::string& row : report.rows) Line(row);
+  // What comes from the files (titles, names, and the messages that quote them) may hold
+  // control characters; they are printed escaped.
+  const auto text = [](const std::string& raw) { return EscapeControlCharacters(raw); };
+  for (const std::string& row : report.rows) Line(text(row));
   if (report.summary) {
-    Line(Format(ct::kAllIntact, {report.summary->path, SectionCount(report.summary->sections)}));
+    Line(text(
+        Format(ct::kAllIntact, {report.summary->path, SectionCount(report.summary->sections)})));
   }
   TExitCode code = TExitCode::Success;
   if (report.form == TOutputForm::Json) {
@@ -52,14 +57,14 @@ TExitCode TPrinter::Render(const TReport& report) {
   if (report.diff && !report.diff->Identical()) code = TExitCode::Failure;
   for (const TWrittenFile& file : report.files) {
     if (file.error.empty()) {
-      Line(file.path);
+      Line(text(file.path));
     } else {
-      Error(file.path, file.error);
+      Error(text(file.path), text(file.error));
       code = TExitCode::Failure;
     }
   }
   if (report.failure) {
-    Error(report.failure->path, report.failure->message);
+    Error(text(report.failure->path), text(report.failure->message));
     code = report.failure->code;
   }
   return code;
@@ -87,7 +92,7 @@ void TPrinter::DiffLines(const TDiffFacts& diff) {
     }
     Line(Padded(DiffStateWord(entry.state), state_width) + "  " +
          Padded(RowLabel(entry.aRow), a_width) + "  " + Padded(RowLabel(entry.bRow), b_width) +
-         "  " + shown);
+         "  " + EscapeControlCharacters(shown));
   }
 }
 

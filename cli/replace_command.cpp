@@ -14,13 +14,14 @@ class TReplaceCommand final : public TCommand {
  public:
   void Bind(CLI::App& command) override {
     BindDatFile(command, dat_path_, ct::kDatFileHelp);
+    BindNoWait(command, no_wait_);
     command.add_option("ROW", row_, std::string(ct::kRowHelp))->type_name("")->required();
     command.add_option("FILE", file_, std::string(ct::kInputFileHelp))->type_name("")->required();
   }
 
   TReport Run(TCommandContext& context) override {
     CheckRowSyntax({row_});
-    TDatDocument document = OpenIntact(dat_path_, context);
+    TDatDocument document = OpenToRewrite(dat_path_, no_wait_, context);
     const int row = RowIndex(row_, document.Count(), dat_path_);
     try {
       document.Replace(row, file_);
@@ -33,6 +34,7 @@ class TReplaceCommand final : public TCommand {
 
  private:
   std::string dat_path_;
+  bool no_wait_ = false;
   std::string row_;
   std::string file_;
 };

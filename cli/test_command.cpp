@@ -1,5 +1,6 @@
 // datpack test: decodes every section and reports the first damaged one. With --json, the
-// facts of every section read and of the damage (json_report.h).
+// facts of every section read and of the damage (json_report.h). Each section is dropped as
+// soon as it has been checked: memory is bounded by the largest section.
 #include <CLI/CLI.hpp>
 
 #include "cli/cli_texts.h"
@@ -18,16 +19,25 @@ class TTestCommand final : public TCommand {
 
   TReport Run(TCommandContext& context) override {
     TReport report;
+    std::vector<TSectionFacts> sections;
+    int count = 0;
+    const TOpenResult opened = ReadEachSection(
+        dat_path_,
+        [&](int row, std::span<const std::uint8_t> bytes) {
+          if (json_) sections.push_back(SectionFactsOf(row, bytes));
+          ++count;
+        },
+        context);
     if (json_) {
-      TDatDocument document;
-      const TOpenResult opened = OpenDat(document, dat_path_, context);
       report.form = TOutputForm::Json;
-      report.pack = FactsOf(dat_path_, document, opened);
-      report.failure = DamageOf(opened, document.Count(), dat_path_);
+      report.pack = FactsOf(dat_path_, std::move(sections), opened);
+      report.failure = DamageOf(opened, count, dat_path_);
       return report;
     }
-    const TDatDocument document = OpenIntact(dat_path_, context);
-    report.summary = TIntactSummary{dat_path_, document.Count()};
+    if (const std::optional<TFailure> damage = DamageOf(opened, count, dat_path_)) {
+      throw ECommandError(damage->code, damage->path, damage->message);
+    }
+    report.summary = TIntactSummary{dat_path_, count};
     return report;
   }
 

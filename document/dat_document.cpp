@@ -7,11 +7,13 @@
 #include <stdexcept>
 
 #include "codec/format.h"
+#include "document/document_texts.h"
 #include "document/row_moves.h"
 #include "document/section_kind.h"
 #include "document/section_names.h"
 #include "platform/atomic_file.h"
 #include "platform/file_stream.h"
+#include "platform/format.h"
 #include "platform/platform_texts.h"
 
 namespace dat {
@@ -44,7 +46,52 @@ std::shared_ptr<TDatSection> LoadSection(const std::string& path) {
   }
 }
 
+// Reads every section of the open file, handing each to `take`, and turns what stopped it
+// into the result: the damaged section, or a tail too short for a header.
+TOpenResult ReadSections(TFileStream& file, const TSectionSink& take,
+                         const TReadProgress& progress) {
+  // Where the last two sections ended: a last section that took fewer bytes than a header is
+  // the tail the reader turned into an empty section.
+  int count = 0;
+  std::int64_t last_end = 0;
+  std::int64_t end = 0;
+  const auto on_section = [&](std::int64_t done, std::int64_t total) {
+    last_end = end;
+    end = done;
+    if (progress) progress(count, done, total);
+  };
+  const auto counted = [&](int index, std::unique_ptr<TDatSection> section) {
+    take(index, std::move(section));
+    count = index + 1;
+  };
+  TOpenResult result;
+  try {
+    ScanDatFile(file, counted, on_section);
+  } catch (const Exception& error) {
+    result.damage = TDamage{count, error.Message(), std::current_exception()};
+    return result;
+  } catch (const std::bad_alloc&) {
+    result.damage = TDamage{count, std::string(texts::kOutOfMemory), std::current_exception()};
+    return result;
+  }
+  if (count > 0 && end - last_end < format::kHeaderSize) {
+    result.tailBytes = static_cast<int>(end - last_end);
+  }
+  return result;
+}
+
 }  // namespace
+
+TOpenResult ScanDat(const std::string& path, const TSectionVisitor& visit,
+                    const TReadProgress& progress) {
+  TFileStream file(path, TFileStream::TMode::OpenRead);
+  return ReadSections(
+      file, [&](int row, std::unique_ptr<TDatSection> section) { visit(row, section->Bytes()); },
+      progress);
+}
+
+EChangedOnDisk::EChangedOnDisk(std::string path)
+    : Exception(Format(texts::kChangedOnDisk, {path})), path_(std::move(path)) {}
 
 std::span<const std::uint8_t> TDatDocument::Bytes(int row) const {
   return sections_.Items(row).Bytes();
@@ -55,6 +102,13 @@ void TDatDocument::New() {
   file_name_.clear();
   saved_ = true;
   history_.Clear();
+  seen_.reset();
+  lock_.reset();
+}
+
+void TDatDocument::Lock(const std::string& path, TFileLock::TWait wait) {
+  lock_.reset();
+  lock_.emplace(path, wait);
 }
 
 TOpenResult TDatDocument::Open(const std::string& path, const TReadProgress& progress) {
@@ -64,36 +118,41 @@ TOpenResult TDatDocument::Open(const std::string& path, const TReadProgress& pro
   saved_ = true;
   sections_.Clear();
   history_.Clear();
+  seen_.reset();
+  if (lock_ && lock_->Path() != path) lock_.reset();
   TFileStream file(path, TFileStream::TMode::OpenRead);
-
-  // Where the last two sections ended: a last section that took fewer bytes than a header is
-  // the tail the reader turned into an empty section.
-  std::int64_t last_end = 0;
-  std::int64_t end = 0;
-  const auto on_section = [&](std::int64_t done, std::int64_t total) {
-    last_end = end;
-    end = done;
-    if (progress) progress(sections_.Count(), done, total);
-  };
-  TOpenResult result;
-  try {
-    ReadDatFile(file, sections_, on_section);
-  } catch (const Exception& error) {
-    result.damage = TDamage{sections_.Count(), error.Message(), std::current_exception()};
-    return result;
-  } catch (const std::bad_alloc&) {
-    result.damage =
-        TDamage{sections_.Count(), std::string(texts::kOutOfMemory), std::current_exception()};
-    return result;
-  }
-  if (sections_.Count() > 0 && end - last_end < format::kHeaderSize) {
-    result.tailBytes = static_cast<int>(end - last_end);
-  }
-  return result;
+  // What the file was when it was opened: a change made while it is read counts as a change.
+  seen_path_ = path;
+  seen_ = file.Identity();
+  return ReadSections(
+      file,
+      [&](int, std::unique_ptr<TDatSection> section) {
+        static_cast<void>(sections_.Add(std::move(section)));
+      },
+      progress);
 }
 
-void TDatDocument::Save(const TProgress& progress) {
+bool TDatDocument::ChangedOnDisk() const {
+  if (!seen_ || seen_path_ != file_name_) return false;
+  const std::optional<TFileIdentity> now = IdentityOf(file_name_);
+  return now && *now != *seen_;
+}
+
+void TDatDocument::Save(const TProgress& progress, TIfChanged if_changed) {
   if (file_name_.empty()) throw std::logic_error("TDatDocument::Save: the document has no name");
+  // The lock for this save alone, unless the document holds it already. A file that cannot
+  // be locked (it went, it is not a regular file, the file system has no locks) is saved all
+  // the same: the checks below and the save itself say what becomes of it.
+  std::optional<TFileLock> own_lock;
+  if ((!lock_ || lock_->Path() != file_name_) && FileExists(file_name_)) {
+    try {
+      own_lock.emplace(file_name_, TFileLock::TWait::Block);
+    } catch (const EFileError&) {
+    }
+  }
+  // Under the lock, so that a rewrite that finished while this save waited counts as a change.
+  if (if_changed == TIfChanged::Refuse && ChangedOnDisk()) throw EChangedOnDisk(file_name_);
+  // Creates the temporary file, or refuses a folder, a FIFO or a device, before compressing.
   TAtomicFile file(file_name_);
   // The section being compressed when an error comes, to name it.
   int written = 0;
@@ -113,14 +172,26 @@ void TDatDocument::Save(const TProgress& progress) {
   } catch (...) {
     RethrowForItem(written);
   }
-  file.Commit();
+  try {
+    file.Commit();
+  } catch (...) {
+    // The new file may be in place even though the save failed after it (the folder could
+    // not be synced): it is what the next save compares with.
+    if (file.Committed()) seen_ = file.Identity();
+    throw;
+  }
+  seen_path_ = file_name_;
+  seen_ = file.Identity();
   saved_ = true;
   history_.MarkSaved();
+  // The locked file is gone from its name: a later read-modify-write locks the new one.
+  if (lock_ && lock_->Path() == file_name_) lock_.reset();
 }
 
-void TDatDocument::SaveAs(const std::string& path, const TProgress& progress) {
+void TDatDocument::SaveAs(const std::string& path, const TProgress& progress,
+                          TIfChanged if_changed) {
   file_name_ = path;
-  Save(progress);
+  Save(progress, if_changed);
 }
 
 int TDatDocument::AddFiles(const std::vector<std::string>& paths, TRowSelection selection) {

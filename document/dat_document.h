@@ -11,7 +11,13 @@
 //
 // Each command either completes or throws, and says in its comment what the document holds
 // when it throws. Files are written only through TAtomicFile: a file that existed is replaced
-// by a complete new one or stays as it was.
+// by a complete new one or stays as it was; a symbolic link is written through, and what is
+// not a regular file is never replaced.
+//
+// The document remembers which file it read or last wrote, and in what state (its identity,
+// size and modification time), so that a save does not silently overwrite what another
+// program wrote since. A save takes the file's lock while it writes, and a read-modify-write
+// (datpack's) can hold the lock from before the read until the save.
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -25,6 +31,8 @@
 #include "document/sections.h"
 #include "document/undo_history.h"
 #include "platform/errors.h"
+#include "platform/file_lock.h"
+#include "platform/file_system.h"
 
 namespace dat {
 
@@ -47,6 +55,33 @@ struct TOpenResult {
 
 // Called after each section read: the sections so far, the bytes read and the file's size.
 using TReadProgress = std::function<void(int sections, std::int64_t done, std::int64_t total)>;
+
+// Sees each section of a file being scanned: its row and its bytes, which are gone after it.
+using TSectionVisitor = std::function<void(int row, std::span<const std::uint8_t> bytes)>;
+
+// Reads the DAT file at `path` as Open does, but one section at a time: `visit` sees each, and
+// none is kept, so memory is bounded by the largest section rather than the file. For the
+// commands that only look. EFOpenError when the file cannot be opened; damage is in the
+// result, as Open's.
+[[nodiscard]] TOpenResult ScanDat(const std::string& path, const TSectionVisitor& visit,
+                                  const TReadProgress& progress = {});
+
+// What a save does when the DAT file on the disk is no longer the one the document read or
+// last wrote under that name: another program replaced it or wrote to it since.
+enum class TIfChanged {
+  Refuse,     // EChangedOnDisk, nothing written
+  Overwrite,  // the user has said so
+};
+
+// The DAT file was changed by another program since the document read or last wrote it.
+class EChangedOnDisk : public Exception {
+ public:
+  explicit EChangedOnDisk(std::string path);
+  [[nodiscard]] const std::string& Path() const noexcept { return path_; }
+
+ private:
+  std::string path_;
+};
 
 // An error about one item of a command: the file at `Index` of those being added, or the
 // section at row `Index` being compressed. The message is the original error's, unchanged.
@@ -77,20 +112,36 @@ class TDatDocument {
   // No sections, no name, nothing unsaved, nothing to undo.
   void New();
 
+  // Takes an exclusive lock on the DAT file at `path`, for a read-modify-write: the Open of
+  // that path that follows reads under it, and the save under that name writes under it, so
+  // another writer that takes the lock waits for both (or fails at once, as `wait` says). Held
+  // until that save, an Open of another file, New, or the end of the document. The errors of
+  // TFileLock: EFOpenError when the file cannot be opened or is not a regular file, EFLockError
+  // when it cannot be locked.
+  void Lock(const std::string& path, TFileLock::TWait wait);
+
   // Takes the path as its name, marks itself saved, drops its sections and its undo history,
-  // then reads the file. EFOpenError when the file cannot be opened (the document stays empty under
-  // the new name). Damaged data does not throw: the result names it, and the sections before it
-  // stay.
+  // then reads the file. EFOpenError when the file cannot be opened (the document stays empty
+  // under the new name; a FIFO, a socket or a device is refused at once, "Not a regular
+  // file"). Damaged data does not throw: the result names it, and the sections before it stay.
   TOpenResult Open(const std::string& path, const TReadProgress& progress = {});
 
+  // Whether the DAT file under the document's name has been changed by another program since
+  // the document read or last wrote it. False when the document never saw that file, or when
+  // the file is gone (there is nothing to lose by writing it).
+  [[nodiscard]] bool ChangedOnDisk() const;
+
   // Writes every section, in order, as the DAT file under the document's name (which must be
-  // set), and marks the document saved. Progress counts sections. EFCreateError when the file
-  // cannot be created, another EFileError when it cannot be written or put in place, EItemError
-  // naming the row when a section cannot be compressed; the document is then as it was and the
-  // file on the disk too.
-  void Save(const TProgress& progress = {});
+  // set), and marks the document saved. Progress counts sections. Before any section is
+  // compressed: EChangedOnDisk when the file was changed by another program (unless told to
+  // overwrite it), EFReplaceError when the name is a folder, a FIFO or a device. Then
+  // EFCreateError when the file cannot be created, another EFileError when it cannot be
+  // written or put in place, EItemError naming the row when a section cannot be compressed;
+  // the document is then as it was and the file on the disk too.
+  void Save(const TProgress& progress = {}, TIfChanged if_changed = TIfChanged::Refuse);
   // Takes `path` as the name, kept also when the save then fails, and saves.
-  void SaveAs(const std::string& path, const TProgress& progress = {});
+  void SaveAs(const std::string& path, const TProgress& progress = {},
+              TIfChanged if_changed = TIfChanged::Refuse);
   // Every save shows each compressed section to `hook` before reading it back (dat_file.h);
   // only the tests set one, to corrupt a section and see the save refuse it.
   void SetPackedSectionHook(TPackedSectionHook hook) { packed_hook_ = std::move(hook); }
@@ -157,6 +208,10 @@ class TDatDocument {
   TUndoHistory<TSections> history_;
   TPackedSectionHook packed_hook_;
   TWriteOptions write_options_;
+  // The file last read or written, by its name then, and what it was.
+  std::string seen_path_;
+  std::optional<TFileIdentity> seen_;
+  std::optional<TFileLock> lock_;
 };
 
 }  // namespace dat

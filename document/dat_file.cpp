@@ -18,19 +18,28 @@ namespace dat {
 ESectionCheckError::ESectionCheckError(int index)
     : Exception(Format(texts::kSectionNotCompressed, {ZeroPad(index + 1, 2)})), index_(index) {}
 
-void ReadDatFile(TStream& source, TSections& sections, const TProgress& progress) {
+void ScanDatFile(TStream& source, const TSectionSink& take, const TProgress& progress) {
   const std::int64_t start = source.Position();
   const std::int64_t total = source.Size() - start;
   // The file has no count or index: sections are read until the bytes run out. The
   // decompressor consumes a tail too short for a header and leaves the section empty, so the
   // tail shows as an empty last section and the loop ends.
-  while (source.Position() < source.Size()) {
+  for (int index = 0; source.Position() < source.Size(); ++index) {
     auto section = std::make_unique<TDatSection>();
-    // On an error the section being filled goes with this frame; those before stay.
+    // On an error the section being filled goes with this frame; those before are taken.
     UnpackNextSection(source, *section);
-    sections.Add(std::move(section));
+    take(index, std::move(section));
     if (progress) progress(source.Position() - start, total);
   }
+}
+
+void ReadDatFile(TStream& source, TSections& sections, const TProgress& progress) {
+  ScanDatFile(
+      source,
+      [&](int, std::unique_ptr<TDatSection> section) {
+        static_cast<void>(sections.Add(std::move(section)));
+      },
+      progress);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // list order with nothing before, between or after them.
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "document/sections.h"
 #include "platform/errors.h"
@@ -29,6 +30,14 @@ class ESectionCheckError : public Exception {
  private:
   int index_;
 };
+
+// Takes each section read, by its 0-based index, to keep or drop.
+using TSectionSink = std::function<void(int index, std::unique_ptr<TDatSection> section)>;
+
+// Reads every section from the source's position to its end, as ReadDatFile does, and hands
+// each to `take` as soon as it is whole: a caller that drops them needs memory for the largest
+// section only, not the file.
+void ScanDatFile(TStream& source, const TSectionSink& take, const TProgress& progress = {});
 
 // Appends every section from the source's position to its end. A tail of 1 to 9 bytes becomes
 // an empty last section. On an error the section being read is dropped, those before it stay

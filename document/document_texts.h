@@ -23,6 +23,10 @@ inline constexpr std::string_view kLineClose = ")";
 inline constexpr std::string_view kUnnamedSectionBase = "section_";
 inline constexpr std::string_view kLevelExtension = ".lvl";
 
+// A DAT file that another program changed after the document read or last wrote it.
+inline constexpr std::string_view kChangedOnDisk =
+    "%s has been changed by another program since it was opened";
+
 // A compressed section that did not read back as its bytes; filled with its row as the list
 // numbers it ("01" for the first).
 inline constexpr std::string_view kSectionNotCompressed =

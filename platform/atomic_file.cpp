@@ -1,42 +1,42 @@
 #include "platform/atomic_file.h"
 
-#include <chrono>
-#include <cstdio>
-#include <random>
-
 #include "platform/errors.h"
-#include "platform/file_system.h"
 
 namespace dat {
 
 namespace {
 
-std::string TemporaryName(const std::string& target, unsigned attempt) {
-  static thread_local std::mt19937_64 random(
-      std::random_device{}() ^
-      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-  char suffix[32];
-  std::snprintf(suffix, sizeof suffix, ".%08x%u.tmp", static_cast<unsigned>(random()), attempt);
-  return target + suffix;
+// The file that a save of `target` replaces. EFCreateError naming the target when its links
+// cannot be followed (they point at each other).
+std::string DestinationOf(const std::string& target) {
+  int error = 0;
+  std::string destination = FollowLinks(target, error);
+  if (error != 0) throw EFCreateError(target, error);
+  return destination;
 }
 
 }  // namespace
 
-TAtomicFile::TAtomicFile(std::string target) : target_(std::move(target)) {
-  // A name that already exists is never reused: exclusive creation, a few fresh tries.
-  for (unsigned attempt = 0;; ++attempt) {
-    temporary_ = TemporaryName(target_, attempt);
-    try {
-      stream_.reset(new TFileStream(temporary_, TFileStream::TCreateNewTag{}));
-      break;
-    } catch (const EFCreateError& error) {
-      if (attempt >= 8 || !FileExists(temporary_)) {
-        // Report the file the user asked for, not our temporary name.
-        throw EFCreateError(target_, error.ErrorNumber());
-      }
-    }
+void TAtomicFile::CheckTarget(const std::string& target) {
+  if (const int error = ReplaceableError(DestinationOf(target)); error != 0) {
+    throw EFReplaceError(target, error);
   }
-  CopyPermissions(stream_->file_, target_);
+}
+
+TAtomicFile::TAtomicFile(std::string target)
+    : target_(std::move(target)), destination_(DestinationOf(target_)) {
+  if (const int error = ReplaceableError(destination_); error != 0) {
+    throw EFReplaceError(target_, error);
+  }
+  folder_ = ExtractFilePath(destination_);
+  temporary_ = CreateTemporaryFile(folder_);
+  // Errors name the file the user asked for, not our temporary one.
+  if (temporary_.file == nullptr) throw EFCreateError(target_, temporary_.error);
+  stream_.reset(new TFileStream(target_, temporary_.file, TFileStream::TAdoptTag{}));
+  if (const int error = CopyOwnerAndMode(temporary_.file, destination_); error != 0) {
+    Discard();
+    throw EFCreateError(target_, error);
+  }
 }
 
 TAtomicFile::~TAtomicFile() {
@@ -46,25 +46,31 @@ TAtomicFile::~TAtomicFile() {
 void TAtomicFile::Commit() {
   try {
     stream_->Flush();
+    // The unnamed file gets its name only now, with every byte on the disk.
+    if (const int error = NameTemporaryFile(temporary_, folder_); error != 0) {
+      throw EFCreateError(target_, error);
+    }
+    identity_ = IdentityOf(stream_->CFile());
     stream_->Close();
   } catch (const EWriteError& error) {
     Discard();
-    // The same error, about the file the user asked for rather than our temporary name.
     throw EWriteError(target_, error.ErrorNumber());
   } catch (...) {
     Discard();
     throw;
   }
-  if (const int error = ReplaceFile(temporary_, target_); error != 0) {
+  if (const int error = ReplaceFile(temporary_.path, destination_); error != 0) {
     Discard();
     throw EFReplaceError(target_, error);
   }
   committed_ = true;
+  if (const int error = SyncFolder(folder_); error != 0) throw EWriteError(target_, error);
 }
 
 void TAtomicFile::Discard() noexcept {
   stream_.reset();
-  RemoveFile(temporary_);
+  if (!temporary_.path.empty()) RemoveFile(temporary_.path);
+  temporary_ = {};
 }
 
 }  // namespace dat

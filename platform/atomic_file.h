@@ -2,37 +2,69 @@
 // Safe saving: the new content goes to a temporary file beside the target, and only once its
 // last byte is written and on the disk does it take the target's place, in one step. Until
 // then the old file is untouched; a failed or abandoned save removes the temporary file.
+//
+// What the target is decides where that happens: a symbolic link is followed, so the file it
+// points to is replaced (the temporary file lies in that file's folder) and the link stays a
+// link. A target that exists and is not a regular file (a folder, a FIFO, a device) is never
+// replaced; that is known before anything is written. The new file keeps the old one's
+// permission bits, and its owner and group where the program may set them. It is a new file
+// all the same: other hard links to the old one keep the old content.
+//
+// On Linux the temporary file has no name until just before the rename, so a save that is
+// killed leaves nothing behind; where the folder's file system cannot do that it is named at
+// once, with a short random name that fits the folder whatever the target's length.
 #include <memory>
 #include <string>
 
 #include "platform/file_stream.h"
+#include "platform/file_system.h"
 
 namespace dat {
 
 class TAtomicFile {
  public:
-  // Creates the temporary file; EFCreateError naming the target when that is impossible.
+  // Creates the temporary file. EFReplaceError naming the target when the target must not be
+  // replaced (a folder: "Is a directory"; a FIFO or a device: "Not a regular file");
+  // EFCreateError naming the target when the temporary file cannot be made.
   explicit TAtomicFile(std::string target);
   // Removes the temporary file unless Commit succeeded.
   ~TAtomicFile();
   TAtomicFile(const TAtomicFile&) = delete;
   TAtomicFile& operator=(const TAtomicFile&) = delete;
 
+  // Refuses, as the constructor does, a target that a save must not replace; nothing is
+  // created. For callers that have work to do before they write (compressing every section),
+  // so that such a target fails before that work.
+  static void CheckTarget(const std::string& target);
+
   // Where the new content is written.
   [[nodiscard]] TStream& Stream() { return *stream_; }
-  // Flushes, syncs and closes the temporary file and moves it onto the target. EWriteError or
-  // EFReplaceError when that fails; the target is then as it was and the temporary file gone.
+  // Flushes, syncs and closes the temporary file and moves it onto the target. EWriteError,
+  // EFCreateError or EFReplaceError when that fails; the target is then as it was and the
+  // temporary file gone. The one exception: the target has been replaced but the folder could
+  // not be synced afterwards (EWriteError; Committed() is then true), so the new name may not
+  // survive a crash.
   void Commit();
 
   [[nodiscard]] const std::string& Target() const { return target_; }
-  [[nodiscard]] const std::string& TemporaryPath() const { return temporary_; }
+  // The file that is replaced: the target, or the file its links lead to.
+  [[nodiscard]] const std::string& Destination() const { return destination_; }
+  // The temporary file's name; empty while it has none (on Linux, until Commit).
+  [[nodiscard]] const std::string& TemporaryPath() const { return temporary_.path; }
+  // Whether the new file has taken the target's place.
+  [[nodiscard]] bool Committed() const { return committed_; }
+  // The new file's identity, once it has taken the target's place.
+  [[nodiscard]] const TFileIdentity& Identity() const { return identity_; }
 
  private:
   void Discard() noexcept;
 
   std::string target_;
-  std::string temporary_;
+  std::string destination_;
+  std::string folder_;  // of the destination, with its separator; empty for the current folder
+  TTemporaryFile temporary_;
   std::unique_ptr<TFileStream> stream_;
+  TFileIdentity identity_;
   bool committed_ = false;
 };
 

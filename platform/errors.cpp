@@ -33,9 +33,15 @@ EFReplaceError::EFReplaceError(std::string_view path, int error_number)
     : EFileError(FileMessage(texts::kCannotReplaceFile, path, error_number), std::string(path),
                  error_number) {}
 
+EFLockError::EFLockError(std::string_view path, int error_number)
+    : EFileError(FileMessage(texts::kCannotLockFile, path, error_number), std::string(path),
+                 error_number) {}
+
 EOutOfMemory::EOutOfMemory() : Exception(std::string(texts::kOutOfMemory)) {}
 
 std::string SystemErrorText(int error_number) {
+  if (error_number == kNotRegularFile) return std::string(texts::kNotRegularFile);
+  if (error_number == kLockedElsewhere) return std::string(texts::kLockedElsewhere);
   return std::strerror(error_number);
 }
 

@@ -70,10 +70,17 @@ class EFCreateError : public EFileError {
   EFCreateError(std::string_view path, int error_number);
 };
 
-// A finished temporary file could not take the place of its target.
+// A finished temporary file could not take the place of its target, or the target is
+// something a save must not replace (a folder, a FIFO, a device).
 class EFReplaceError : public EFileError {
  public:
   EFReplaceError(std::string_view path, int error_number);
+};
+
+// A file could not be locked for a change, or another program holds its lock.
+class EFLockError : public EFileError {
+ public:
+  EFLockError(std::string_view path, int error_number);
 };
 
 // An allocation failed.
@@ -82,7 +89,16 @@ class EOutOfMemory : public Exception {
   EOutOfMemory();
 };
 
-// The operating system's text for an error number, as the second "%s" of the file errors.
+// Error numbers of the platform's own, beside the system's (which are all positive), for what
+// the system does not call an error.
+// The path names something that is not a regular file or a folder (a FIFO, a socket, a device):
+// the program neither reads it as a file nor replaces it.
+inline constexpr int kNotRegularFile = -1;
+// Another program holds the lock of the file, and the caller asked not to wait for it.
+inline constexpr int kLockedElsewhere = -2;
+
+// The operating system's text for an error number (or the platform's own text for the numbers
+// above), as the second "%s" of the file errors.
 [[nodiscard]] std::string SystemErrorText(int error_number);
 
 }  // namespace dat

@@ -10,30 +10,21 @@ namespace dat {
 
 TFileStream::TFileStream(const std::string& path, TMode mode)
     : path_(path), writing_(mode == TMode::Create) {
-  errno = 0;
-  file_ = OpenCFile(path, writing_ ? "wb" : "rb");
-  if (file_ == nullptr) {
-    const int error = errno;
-    if (writing_) throw EFCreateError(path, error);
-    throw EFOpenError(path, error);
+  if (writing_) {
+    errno = 0;
+    file_ = OpenCFile(path, "wb");
+    if (file_ == nullptr) throw EFCreateError(path, errno);
+    return;
   }
-  if (!writing_) {
-    const std::int64_t size = CFileSize(file_);
-    if (size < 0) {
-      const int error = errno;
-      std::fclose(file_);
-      file_ = nullptr;
-      throw EFOpenError(path, error);
-    }
-    size_ = size;
-  }
+  const TOpenedFile opened = OpenFileForReading(path);
+  if (opened.file == nullptr) throw EFOpenError(path, opened.error);
+  file_ = opened.file;
+  size_ = opened.size;
+  identity_ = opened.identity;
 }
 
-TFileStream::TFileStream(const std::string& path, TCreateNewTag) : path_(path), writing_(true) {
-  errno = 0;
-  file_ = OpenCFile(path, "wbx");
-  if (file_ == nullptr) throw EFCreateError(path, errno);
-}
+TFileStream::TFileStream(std::string path, std::FILE* file, TAdoptTag)
+    : path_(std::move(path)), file_(file), writing_(true) {}
 
 TFileStream::~TFileStream() {
   if (file_ != nullptr) std::fclose(file_);
@@ -49,6 +40,9 @@ std::size_t TFileStream::Read(std::span<std::uint8_t> buffer) {
   if (file_ == nullptr || writing_ || buffer.empty()) return 0;
   const std::size_t count = std::fread(buffer.data(), 1, buffer.size(), file_);
   position_ += static_cast<std::int64_t>(count);
+  // A failing disk is not the end of the file: whoever reads on would take the bytes so far
+  // for all of them.
+  if (count < buffer.size() && std::ferror(file_) != 0) throw EReadError();
   return count;
 }
 

@@ -1,13 +1,19 @@
 #include "platform/file_system.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <system_error>
+
+#include "platform/errors.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <windows.h>
 // <windows.h> names ReplaceFileW "ReplaceFile"; ours is the one below.
 #undef ReplaceFile
@@ -102,11 +108,80 @@ std::filesystem::path FsPath(const std::string& path) {
   return std::filesystem::path(std::u8string(path.begin(), path.end()));
 }
 
+// A temporary file's name: short whatever the target's length (".dat-" and 16 hex digits and
+// ".tmp", 25 bytes), and random, so that two saves into one folder never meet.
+std::string TemporaryName() {
+  static thread_local std::mt19937_64 random(
+      std::random_device{}() ^
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  char name[32];
+  std::snprintf(name, sizeof name, ".dat-%016llx.tmp", static_cast<unsigned long long>(random()));
+  return name;
+}
+
+// Fresh names tried before a creation that keeps meeting existing files gives up.
+constexpr int kNameAttempts = 8;
+
+#ifndef _WIN32
+TFileIdentity IdentityOfStat(const struct stat& info) {
+  return TFileIdentity{
+      static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+      static_cast<std::int64_t>(info.st_size),
+      static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+// EISDIR, kNotRegularFile or 0 for what a stat found.
+int KindError(const struct stat& info) {
+  if (S_ISREG(info.st_mode)) return 0;
+  return S_ISDIR(info.st_mode) ? EISDIR : kNotRegularFile;
+}
+
+// The open file behind a descriptor, as a name any program of this user can link to.
+std::string DescriptorPath(int fd) {
+  return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// A buffered stream over a descriptor opened for writing; on failure the descriptor is closed
+// (and a named file removed) and the system's error given.
+TTemporaryFile WrapTemporary(int fd, std::string path) {
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (file == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    if (!path.empty()) ::unlink(path.c_str());
+    return TTemporaryFile{nullptr, {}, error};
+  }
+  return TTemporaryFile{file, std::move(path), 0};
+}
+#else
+// The volume and file index name the file; the last write time counts in 100 ns.
+TFileIdentity IdentityOfHandle(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(handle, &info)) return {};
+  const auto wide = [](DWORD high, DWORD low) { return (std::uint64_t{high} << 32) | low; };
+  return TFileIdentity{info.dwVolumeSerialNumber, wide(info.nFileIndexHigh, info.nFileIndexLow),
+                       static_cast<std::int64_t>(wide(info.nFileSizeHigh, info.nFileSizeLow)),
+                       static_cast<std::int64_t>(wide(info.ftLastWriteTime.dwHighDateTime,
+                                                      info.ftLastWriteTime.dwLowDateTime)) *
+                           100};
+}
+
+int KindError(const struct _stat64& info) {
+  if ((info.st_mode & _S_IFMT) == _S_IFREG) return 0;
+  return (info.st_mode & _S_IFMT) == _S_IFDIR ? EISDIR : kNotRegularFile;
+}
+#endif
+
 }  // namespace
 
 bool FileExists(const std::string& path) {
   std::error_code error;
   return std::filesystem::is_regular_file(FsPath(path), error);
+}
+
+bool PathExists(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::symlink_status(FsPath(path), error));
 }
 
 bool FolderExists(const std::string& path) {
@@ -164,6 +239,32 @@ std::string ExecutablePath() {
 #endif
 }
 
+std::optional<TFileIdentity> IdentityOf(const std::string& path) {
+#ifdef _WIN32
+  const HANDLE file =
+      CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  const TFileIdentity identity = IdentityOfHandle(file);
+  CloseHandle(file);
+  return identity;
+#else
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return IdentityOfStat(info);
+#endif
+}
+
+TFileIdentity IdentityOf(std::FILE* file) {
+#ifdef _WIN32
+  return IdentityOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))));
+#else
+  struct stat info {};
+  if (::fstat(fileno(file), &info) != 0) return {};
+  return IdentityOfStat(info);
+#endif
+}
+
 int ReplaceFile(const std::string& from, const std::string& to) {
 #ifdef _WIN32
   const std::wstring wide_from = Wide(from);
@@ -185,16 +286,72 @@ int ReplaceFile(const std::string& from, const std::string& to) {
   }
   return ErrnoOf(error);
 #else
-  if (std::rename(from.c_str(), to.c_str()) != 0) return errno;
-  // Make the new directory entry itself durable, so a crash cannot bring the old file back.
-  const std::string folder = ExtractFilePath(to);
-  const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  if (::rename(from.c_str(), to.c_str()) != 0) return errno;
   return 0;
 #endif
+}
+
+int SyncFolder(const std::string& folder) {
+#ifdef _WIN32
+  // MoveFileExW with MOVEFILE_WRITE_THROUGH has put the new name on the disk already.
+  (void)folder;
+  return 0;
+#else
+  const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A folder that may be written but not read cannot be synced by its users; the rename
+  // stands all the same.
+  if (dir < 0) return errno == EACCES ? 0 : errno;
+  int error = 0;
+  // EINVAL: a file system that has nothing to sync for folders.
+  if (::fsync(dir) != 0 && errno != EINVAL) error = errno;
+  ::close(dir);
+  return error;
+#endif
+}
+
+std::string FollowLinks(const std::string& path, int& error) {
+  error = 0;
+#ifdef _WIN32
+  return path;
+#else
+  // As many links as the system itself follows in one path before it calls it a loop.
+  constexpr int kMaxLinks = 40;
+  std::string current = path;
+  for (int hop = 0; hop < kMaxLinks; ++hop) {
+    struct stat info {};
+    // Nothing by that name: the save creates it there. Any other reason the name cannot be
+    // looked at comes back, with its own error, when the save creates its file.
+    if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+    for (;;) {
+      const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+      if (length < 0) {
+        error = errno;
+        return current;
+      }
+      if (static_cast<std::size_t>(length) < target.size()) {
+        target.resize(static_cast<std::size_t>(length));
+        break;
+      }
+      target.resize(target.size() * 2);  // the link grew since it was looked at
+    }
+    if (target.empty() || target.front() != '/') target.insert(0, ExtractFilePath(current));
+    current = std::move(target);
+  }
+  error = ELOOP;
+  return path;
+#endif
+}
+
+int ReplaceableError(const std::string& path) {
+#ifdef _WIN32
+  struct _stat64 info {};
+  if (_wstat64(Wide(path).c_str(), &info) != 0) return 0;
+#else
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return 0;
+#endif
+  return KindError(info);
 }
 
 std::FILE* OpenCFile(const std::string& path, const char* mode) {
@@ -209,18 +366,99 @@ std::FILE* OpenCFile(const std::string& path, const char* mode) {
 #endif
 }
 
-std::int64_t CFileSize(std::FILE* file) {
+TOpenedFile OpenFileForReading(const std::string& path) {
+  TOpenedFile opened;
 #ifdef _WIN32
-  const std::int64_t size = _filelengthi64(_fileno(file));
-  return size;
-#else
-  struct stat info {};
-  if (::fstat(fileno(file), &info) != 0) return -1;
-  if (!S_ISREG(info.st_mode)) {
-    errno = EISDIR;
-    return -1;
+  // Shared as every file of ours is (OpenShared); a folder cannot be opened this way at all.
+  errno = 0;
+  std::FILE* file = OpenCFile(path, "rb");
+  if (file == nullptr) {
+    opened.error = errno;
+    return opened;
   }
-  return info.st_size;
+  struct _stat64 info {};
+  const int error = _fstat64(_fileno(file), &info) != 0 ? errno : KindError(info);
+  if (error != 0) {
+    std::fclose(file);
+    opened.error = error;
+    return opened;
+  }
+  opened.identity = IdentityOf(file);
+#else
+  // Non-blocking, so that a FIFO without a writer or a device cannot hold the program in
+  // open(); no controlling terminal, whatever the path names. What is not a regular file is
+  // refused as soon as it is open.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    opened.error = errno;
+    return opened;
+  }
+  struct stat info {};
+  int error = ::fstat(fd, &info) != 0 ? errno : KindError(info);
+  if (error == 0) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) error = errno;
+  }
+  std::FILE* file = error == 0 ? ::fdopen(fd, "rb") : nullptr;
+  if (file == nullptr) {
+    if (error == 0) error = errno;
+    ::close(fd);
+    opened.error = error;
+    return opened;
+  }
+  opened.identity = IdentityOfStat(info);
+#endif
+  opened.file = file;
+  opened.size = opened.identity.size;
+  return opened;
+}
+
+TTemporaryFile CreateTemporaryFile(const std::string& folder) {
+#ifdef _WIN32
+  for (int attempt = 0;; ++attempt) {
+    const std::string path = folder + TemporaryName();
+    errno = 0;
+    std::FILE* file = OpenCFile(path, "wbx");
+    if (file != nullptr) return TTemporaryFile{file, path, 0};
+    if (errno != EEXIST || attempt + 1 >= kNameAttempts) return TTemporaryFile{nullptr, {}, errno};
+  }
+#else
+#ifdef O_TMPFILE
+  // Unnamed: a save that is killed before it gives the file a name leaves nothing. The name
+  // comes from linking /proc/self/fd/N, so without /proc the named way is taken at once.
+  const int unnamed =
+      ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (unnamed >= 0) {
+    if (::access(DescriptorPath(unnamed).c_str(), F_OK) == 0) return WrapTemporary(unnamed, {});
+    ::close(unnamed);
+  }
+  // Any failure (a kernel or file system without O_TMPFILE, most often) leaves the choice to
+  // the named file, whose error, if it fails too, is the one the user sees.
+#endif
+  for (int attempt = 0;; ++attempt) {
+    std::string path = folder + TemporaryName();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return WrapTemporary(fd, std::move(path));
+    if (errno != EEXIST || attempt + 1 >= kNameAttempts) return TTemporaryFile{nullptr, {}, errno};
+  }
+#endif
+}
+
+int NameTemporaryFile(TTemporaryFile& temporary, const std::string& folder) {
+  if (!temporary.path.empty()) return 0;
+#ifdef _WIN32
+  (void)folder;
+  return 0;
+#else
+  const std::string source = DescriptorPath(fileno(temporary.file));
+  for (int attempt = 0;; ++attempt) {
+    std::string path = folder + TemporaryName();
+    if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      temporary.path = std::move(path);
+      return 0;
+    }
+    if (errno != EEXIST || attempt + 1 >= kNameAttempts) return errno;
+  }
 #endif
 }
 
@@ -240,14 +478,29 @@ bool SyncCFile(std::FILE* file) {
 #endif
 }
 
-void CopyPermissions(std::FILE* file, const std::string& like) {
+int CopyOwnerAndMode(std::FILE* file, const std::string& like) {
 #ifndef _WIN32
   struct stat info {};
-  if (::stat(like.c_str(), &info) == 0) ::fchmod(fileno(file), info.st_mode & 07777);
+  if (::stat(like.c_str(), &info) != 0) return 0;  // a new file: the system's defaults
+  const int fd = fileno(file);
+  mode_t mode = info.st_mode & 07777;
+  // The owner first: a change of owner clears the set-ID bits, which the mode then restores.
+  // A program that may not give a file away keeps it as its own, and then gives it none of
+  // the set-ID bits of an owner or group it could not keep.
+  if (::fchown(fd, info.st_uid, info.st_gid) != 0) {
+    if (errno != EPERM) return errno;
+    mode &= ~mode_t{S_ISUID};
+    if (::fchown(fd, static_cast<uid_t>(-1), info.st_gid) != 0) {
+      if (errno != EPERM) return errno;
+      mode &= ~mode_t{S_ISGID};
+    }
+  }
+  if (::fchmod(fd, mode) != 0) return errno;
 #else
   (void)file;
   (void)like;
 #endif
+  return 0;
 }
 
 }  // namespace dat

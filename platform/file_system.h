@@ -3,12 +3,17 @@
 // UTF-8 strings; the Windows forms convert them to UTF-16 for the system.
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace dat {
 
+// Whether the path names a regular file (links followed).
 [[nodiscard]] bool FileExists(const std::string& path);
+// Whether anything at all has that name: a file, a folder, a FIFO, a device, or a symbolic
+// link, even one that points nowhere.
+[[nodiscard]] bool PathExists(const std::string& path);
 [[nodiscard]] bool FolderExists(const std::string& path);
 // True when both paths name one existing file, however they are spelled (links, "..", case
 // where the file system ignores it).
@@ -26,16 +31,77 @@ bool RemoveFile(const std::string& path);
 // The full path of the running program's executable; empty if the system does not tell.
 [[nodiscard]] std::string ExecutablePath();
 
+// Which file a path names, and in what state: enough to tell that another program has
+// replaced it (a new file in its place) or written to it (a new size or modification time)
+// since it was last seen. Windows has no inode; there device and inode stay 0.
+struct TFileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t modifiedNanoseconds = 0;
+
+  bool operator==(const TFileIdentity&) const = default;
+};
+// The identity of the file that `path` names now, links followed; none when it names nothing
+// (or nothing that can be looked at).
+[[nodiscard]] std::optional<TFileIdentity> IdentityOf(const std::string& path);
+// The identity of an open file.
+[[nodiscard]] TFileIdentity IdentityOf(std::FILE* file);
+
 // Moves `from` onto `to` in one step, replacing `to` if it exists: a reader sees the old file
 // or the new one, never a mix. Returns 0 or the system's error number.
 int ReplaceFile(const std::string& from, const std::string& to);
+// Puts the folder's own entries (a name just given or replaced) on the disk, so that a crash
+// cannot bring an old file back. 0 or the system's error number; 0 also where the system
+// cannot sync a folder or does not let the program read it.
+int SyncFolder(const std::string& folder);
+
+// What a save writes to when it is asked to write `path`: the path itself, or, where it is a
+// symbolic link, the file the link points to, followed link by link (a relative link from
+// the folder of the link), so that the save replaces that file and the link stays a link.
+// The result need not exist yet (a link that points nowhere names the file to create). 0 in
+// `error`, or the system's error number (ELOOP for links that point at each other).
+[[nodiscard]] std::string FollowLinks(const std::string& path, int& error);
+// Whether a save may put a new file in the place of `path` (links followed): 0 when it names
+// a regular file or nothing; EISDIR for a folder; kNotRegularFile for a FIFO, a socket or a
+// device, which a regular file must never replace.
+[[nodiscard]] int ReplaceableError(const std::string& path);
 
 // The C runtime underneath TFileStream.
 std::FILE* OpenCFile(const std::string& path, const char* mode);
-std::int64_t CFileSize(std::FILE* file);  // -1 on failure, errno set
+
+// An existing file opened for reading: the file and its size and identity, or, when `file` is
+// null, why not (the system's error number, EISDIR for a folder, kNotRegularFile for a FIFO,
+// a socket or a device). Opening never waits: not for a FIFO without a writer, nor for a
+// device or a terminal, which are refused once they are open.
+struct TOpenedFile {
+  std::FILE* file = nullptr;
+  std::int64_t size = 0;
+  TFileIdentity identity;
+  int error = 0;
+};
+[[nodiscard]] TOpenedFile OpenFileForReading(const std::string& path);
+
+// A new, empty file in `folder` for a save to fill, never one that existed before. On Linux it
+// has no name at all until NameTemporaryFile gives it one, so a save that is killed leaves
+// nothing behind; elsewhere, and where the folder's file system cannot do that, it gets a
+// name at once. The name is short and random, so it fits the folder whatever the length of
+// the target's name. `file` is null when it cannot be created, with the system's error.
+struct TTemporaryFile {
+  std::FILE* file = nullptr;
+  std::string path;  // empty while the file has no name
+  int error = 0;
+};
+[[nodiscard]] TTemporaryFile CreateTemporaryFile(const std::string& folder);
+// Gives a temporary file without a name a fresh short one in `folder`, just before it takes
+// the target's place. 0 or the system's error number; `temporary.path` holds the name.
+int NameTemporaryFile(TTemporaryFile& temporary, const std::string& folder);
+
 int CFileSeek(std::FILE* file, std::int64_t offset);
 bool SyncCFile(std::FILE* file);  // asks the system to put written bytes on the disk
-// Gives `file` the permission bits of the file at `like`, when that exists (POSIX only).
-void CopyPermissions(std::FILE* file, const std::string& like);
+// Gives `file` the permission bits of the file at `like`, when that exists, and its owner and
+// group where the program may set them (POSIX only: a program that may not give a file away
+// keeps it as its own). 0 or the system's error number.
+int CopyOwnerAndMode(std::FILE* file, const std::string& like);
 
 }  // namespace dat

@@ -84,13 +84,19 @@ void TMemoryStream::LoadFromFile(const std::string& path) {
   // Every byte is read into it, so it is not cleared first.
   TByteBuffer content;
   try {
+    // The size the system reports is where reading starts, not where it stops: some files
+    // (those of /proc) claim 0 bytes and hold more, and a file may grow while it is read.
     content.resize(static_cast<std::size_t>(file.Size()));
+    content.resize(file.Read(content));
+    std::uint8_t chunk[64 * 1024];
+    while (const std::size_t count = file.Read(chunk)) {
+      content.insert(content.end(), chunk, chunk + count);
+    }
   } catch (const std::bad_alloc&) {
     throw EOutOfMemory();
   } catch (const std::length_error&) {
     throw EOutOfMemory();
   }
-  file.ReadBuffer(content);
   bytes_ = std::move(content);
   position_ = 0;
 }

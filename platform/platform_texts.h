@@ -10,6 +10,11 @@ inline constexpr std::string_view kStreamWriteError = "Stream write error";
 inline constexpr std::string_view kCannotOpenFile = "Cannot open file \"%s\". %s";
 inline constexpr std::string_view kCannotCreateFile = "Cannot create file \"%s\". %s";
 inline constexpr std::string_view kCannotReplaceFile = "Cannot replace file \"%s\". %s";
+inline constexpr std::string_view kCannotLockFile = "Cannot lock file \"%s\". %s";
 inline constexpr std::string_view kOutOfMemory = "Out of memory";
+
+// Reasons of the platform's own, in the place of the system's text after a file error.
+inline constexpr std::string_view kNotRegularFile = "Not a regular file";
+inline constexpr std::string_view kLockedElsewhere = "Another program is changing it";
 
 }  // namespace dat::texts

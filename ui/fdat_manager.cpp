@@ -383,16 +383,30 @@ bool TFDatManager::SaveDat(bool askName) {
     if (!chosen.accepted || chosen.files.empty()) return false;
     name = chosen.files.front();
   }
-  // A file that cannot be created is the one failure reported here; the document keeps the
-  // chosen name. Any other goes to the default error display, the old file left as it was.
-  try {
-    TBusyCursor busy;
-    fDocument.SaveAs(name);
-  } catch (const EFCreateError&) {
-    shell_.ShowMessage(Format(texts::kCouldNotSaveDat, {FileName()}));
-    return false;
+  // A file that cannot be made or put in place (a folder of that name, a device, a folder
+  // that is not there) is the one failure reported here; the document keeps the chosen name.
+  // Any other goes to the default error display, the old file left as it was. A file that
+  // another program changed since it was read is overwritten only when the user says so.
+  TIfChanged if_changed = TIfChanged::Refuse;
+  for (;;) {
+    try {
+      TBusyCursor busy;
+      fDocument.SaveAs(name, {}, if_changed);
+      return true;
+    } catch (const EChangedOnDisk&) {
+      if (shell_.Ask(Format(texts::kOverwriteChanged, {FileName()}), TQuestionButtons::YesNo) !=
+          TAnswer::Yes) {
+        return false;
+      }
+      if_changed = TIfChanged::Overwrite;
+    } catch (const EFCreateError&) {
+      shell_.ShowMessage(Format(texts::kCouldNotSaveDat, {FileName()}));
+      return false;
+    } catch (const EFReplaceError&) {
+      shell_.ShowMessage(Format(texts::kCouldNotSaveDat, {FileName()}));
+      return false;
+    }
   }
-  return true;
 }
 
 void TFDatManager::Save1Click() {

@@ -33,6 +33,9 @@ inline constexpr std::string_view kDatDefaultExt = ".dat";
 inline constexpr std::string_view kSaveFirst = "Do you want to save this file first?";
 // Filled with the DAT file's name.
 inline constexpr std::string_view kCouldNotSaveDat = "Error: Could not save to\r%s";
+// Before a save over a DAT file that another program changed since it was opened or saved.
+inline constexpr std::string_view kOverwriteChanged =
+    "%s has been changed by another program since it was opened. Do you want to overwrite it?";
 
 inline constexpr std::string_view kAddDialogTitle = "Select file(s) to add...";
 inline constexpr std::string_view kAddFileTypes = "LVL Files|*.lvl|All files|*";

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,62 @@ TEST_F(DatPackCommands, CreateListExtractGivesTheInputsBack) {
   EXPECT_EQ(ReadFileBytes(dir.File("round02.lvl")), inputs[2]);
   EXPECT_EQ(ReadFileBytes(dir.File("round03")), inputs[3]);
 }
+
+// A title may hold any byte up to 128: datpack prints the control characters among them
+// escaped, so a title can neither break the list into extra lines nor send escape sequences
+// to the terminal. Every other byte, a backslash too, is printed as it is.
+TEST_F(DatPackCommands, ListPrintsControlCharactersInTitlesEscaped) {
+  std::string low = "<";
+  for (char c = 1; c <= 16; ++c) low += c;
+  low += ">";
+  std::string high = "<";
+  for (char c = 17; c <= 31; ++c) high += c;
+  high += "\x7f\\n>";
+  WriteFileBytes(dat, DatFileOf({FenlowLevel(low), TarnwickLevel(high)}));
+  const auto run = RunDatPack({"list", dat});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "#01: Fenlow Level (<\\x01\\x02\\x03\\x04\\x05\\x06\\x07\\x08\\t\\n\\x0b\\x0c\\r"
+            "\\x0e\\x0f\\x10>)\n"
+            "#02: Tarnwick Level (<\\x11\\x12\\x13\\x14\\x15\\x16\\x17\\x18\\x19\\x1a\\x1b"
+            "\\x1c\\x1d\\x1e\\x1f\\x7f\\n>)\n");
+}
+
+#ifndef _WIN32
+// list and test, also with --json, hold one section at a time: six sections of 32 MiB are
+// checked in the memory of one or two of them, not of six. (The system counts the memory of this
+// test program towards datpack's peak too, so the file is made by datpack and this program stays
+// small.)
+TEST(DatPackMemory, ListAndTestHoldOneSectionAtATime) {
+  TTempDir dir;
+  constexpr std::size_t kSection = 32u << 20;
+  {
+    std::ofstream zeros(dir.File("zeros"), std::ios::binary);
+    const std::vector<char> chunk(1 << 20, 0);
+    for (std::size_t done = 0; done < kSection; done += chunk.size()) {
+      zeros.write(chunk.data(), std::streamsize(chunk.size()));
+    }
+  }
+  ASSERT_EQ(RunDatPack({"create", "one.dat", "zeros"}, dir.Path()).exitCode, 0);
+  const TBytes one = ReadFileBytes(dir.File("one.dat"));
+  TBytes six;
+  for (int i = 0; i < 6; ++i) six.insert(six.end(), one.begin(), one.end());
+  WriteFileBytes(dir.File("big.dat"), six);
+  // Memory that a sanitized datpack frees goes back at once instead of into quarantine.
+  const std::vector<std::string> env = {"ASAN_OPTIONS=quarantine_size_mb=0"};
+  const std::vector<std::vector<std::string>> commands = {
+      {"test", "big.dat"},
+      {"list", "big.dat"},
+      {"test", "--json", "big.dat"},
+      {"list", "--json", "big.dat"},
+  };
+  for (const auto& args : commands) {
+    const auto run = testing::RunDatPack(args, dir.Path(), env);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_LT(run.peakMemoryKib, long(3 * kSection / 1024)) << args[0] << " " << args[1];
+  }
+}
+#endif
 
 // Names beyond ASCII reach the files and come back in what datpack prints, unchanged: on
 // Windows they travel as UTF-16 from the command line to the system and as UTF-8 to the output.

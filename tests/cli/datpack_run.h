@@ -21,6 +21,7 @@ struct TRunResult {
   int exitCode = -1;
   std::string out;
   std::string err;
+  long peakMemoryKib = 0;  // the most memory datpack held at once (POSIX only)
 };
 
 // The datpack of this build. The Windows build has it beside the test programs (CMake names
@@ -31,10 +32,6 @@ inline std::string DatPackPath() {
 #else
   return DATPACK_PATH;
 #endif
-}
-
-inline std::string TextOf(const TBytes& bytes) {
-  return std::string(bytes.begin(), bytes.end());
 }
 
 // Runs datpack with `args` in the folder `cwd`; the captures live in a folder of their own so
@@ -53,6 +50,45 @@ inline TRunResult RunDatPack(const std::vector<std::string>& args, const std::st
   result.err = TextOf(ReadFileBytes(err_path));
   return result;
 }
+
+#ifndef _WIN32
+// A datpack that has been started and not yet waited for, with `env` ("NAME=value") added to
+// the environment: for tests that watch it while it runs, or look at the memory it used.
+class TDatPackProcess {
+ public:
+  explicit TDatPackProcess(const std::vector<std::string>& args, const std::string& cwd = {},
+                           const std::vector<std::string>& env = {})
+      : process_(Words(args), cwd, captures_.File("stdout"), captures_.File("stderr"), env) {}
+
+  [[nodiscard]] pid_t Pid() const { return process_.Pid(); }
+  [[nodiscard]] bool Ended() { return process_.Ended(); }
+  // Waits for it to end and collects what it printed.
+  TRunResult Finish() {
+    TRunResult result;
+    result.exitCode = process_.Wait();
+    result.peakMemoryKib = process_.PeakMemoryKib();
+    result.out = TextOf(ReadFileBytes(captures_.File("stdout")));
+    result.err = TextOf(ReadFileBytes(captures_.File("stderr")));
+    return result;
+  }
+
+ private:
+  static std::vector<std::string> Words(const std::vector<std::string>& args) {
+    std::vector<std::string> words{DatPackPath()};
+    words.insert(words.end(), args.begin(), args.end());
+    return words;
+  }
+
+  TTempDir captures_;
+  TChildProcess process_;
+};
+
+// Runs datpack with `args` in `cwd` and `env` added to the environment, and waits for it.
+inline TRunResult RunDatPack(const std::vector<std::string>& args, const std::string& cwd,
+                             const std::vector<std::string>& env) {
+  return TDatPackProcess(args, cwd, env).Finish();
+}
+#endif
 
 // The sections of a DAT file as the document reads them.
 inline std::vector<TBytes> SectionsInFile(const std::string& path) {

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "codec/decompressor.h"
+#include "tests/support/expect_message.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/file_tree.h"
 #include "tests/support/level_fixtures.h"
 #include "tests/support/temp_dir.h"
 
@@ -78,6 +81,7 @@ struct TOpenCase {
   int tailBytes;
 };
 
+// Open keeps the sections; ScanDat shows each once and keeps none. Both tell the same story.
 TEST_F(DatDocumentTest, OpenKeepsWhatWasReadAndReportsDamageAsData) {
   const TOpenCase cases[] = {
       {.name = "good",
@@ -134,6 +138,19 @@ TEST_F(DatDocumentTest, OpenKeepsWhatWasReadAndReportsDamageAsData) {
       EXPECT_EQ(opened.damage->message, c.message);
       // The error itself travels along, to be handled by kind.
       EXPECT_THROW(std::rethrow_exception(opened.damage->error), Exception);
+    }
+
+    std::vector<TBytes> seen;
+    const TOpenResult scanned = ScanDat(path, [&](int row, std::span<const std::uint8_t> bytes) {
+      EXPECT_EQ(row, int(seen.size()));
+      seen.emplace_back(bytes.begin(), bytes.end());
+    });
+    EXPECT_EQ(seen, c.sections);
+    EXPECT_EQ(scanned.tailBytes, c.tailBytes);
+    ASSERT_EQ(scanned.damage.has_value(), c.damagedRow.has_value());
+    if (scanned.damage) {
+      EXPECT_EQ(scanned.damage->row, *c.damagedRow);
+      EXPECT_EQ(scanned.damage->message, c.message);
     }
   }
 }
@@ -213,6 +230,104 @@ TEST_F(DatDocumentTest, ASaveThatFailsKeepsTheOldFileAndTheUnsavedState) {
   EXPECT_THROW(document.SaveAs(uncreatable), EFCreateError);
   EXPECT_EQ(document.FileName(), uncreatable);
   EXPECT_FALSE(document.Saved());
+}
+
+// A name that a save must not replace is refused before the first section is compressed,
+// and nothing is created beside it.
+TEST_F(DatDocumentTest, SaveRefusesAFolderOrAFifoBeforeCompressingAnything) {
+  document.AddFiles({WriteFile("a", BytesOf("A"))});
+  std::filesystem::create_directory(dir.File("folder.dat"));
+  // Where the system has FIFOs.
+  const bool fifo = testing::MakeFifo(dir.File("fifo.dat"));
+  const testing::TFileTree before = testing::FileTreeOf(dir.Path());
+  struct TCase {
+    const char* name;
+    std::string reason;
+  };
+  for (const TCase& c : {TCase{.name = "folder.dat", .reason = "Is a directory"},
+                         TCase{.name = "fifo.dat", .reason = "Not a regular file"}}) {
+    SCOPED_TRACE(c.name);
+    if (!fifo && std::string(c.name) == "fifo.dat") continue;
+    int compressed = 0;
+    EXPECT_THROW_MESSAGE(
+        document.SaveAs(dir.File(c.name), [&](std::int64_t, std::int64_t) { ++compressed; }),
+        EFReplaceError, "Cannot replace file \"" + dir.File(c.name) + "\". " + c.reason);
+    EXPECT_EQ(compressed, 0);
+    EXPECT_FALSE(document.Saved());
+    EXPECT_EQ(testing::FileTreeOf(dir.Path()), before);
+  }
+}
+
+// Another program's change to the DAT file since the document read it (a new file in its
+// place, or new bytes in it) stops a save unless the caller says to overwrite it. A file that
+// is gone holds nothing to lose. The document's own save is no change.
+struct TChangeCase {
+  const char* name;
+  void (*change)(const std::string& path, const testing::TTempDir& dir);
+  bool changed;
+};
+
+const TChangeCase kChanges[] = {
+    {.name = "untouched",
+     .change = [](const std::string&, const testing::TTempDir&) {},
+     .changed = false},
+    {.name = "replaced by a file of the same size",
+     .change =
+         [](const std::string& path, const testing::TTempDir& dir) {
+           testing::WriteFileBytes(dir.File("other.dat"), testing::ReadFileBytes(path));
+           std::filesystem::rename(dir.File("other.dat"), path);
+         },
+     .changed = true},
+    {.name = "written in place",
+     .change =
+         [](const std::string& path, const testing::TTempDir&) {
+           testing::WriteFileBytes(path, testing::DatFileOf({BytesOf("theirs")}));
+         },
+     .changed = true},
+    {.name = "removed",
+     .change = [](const std::string& path,
+                  const testing::TTempDir&) { std::filesystem::remove(path); },
+     .changed = false},
+};
+
+TEST_F(DatDocumentTest, SaveDoesNotSilentlyOverwriteAnotherProgramsChange) {
+  for (const TChangeCase& c : kChanges) {
+    SCOPED_TRACE(c.name);
+    OpenLetters("AB");
+    document.AddFiles({WriteFile("c", BytesOf("C"))});
+    const std::string path = document.FileName();
+    c.change(path, dir);
+    EXPECT_EQ(document.ChangedOnDisk(), c.changed);
+    const testing::TFileTree theirs = testing::FileTreeOf(dir.Path());
+    if (c.changed) {
+      int compressed = 0;
+      EXPECT_THROW_MESSAGE(document.Save([&](std::int64_t, std::int64_t) { ++compressed; }),
+                           EChangedOnDisk,
+                           path + " has been changed by another program since it was opened");
+      EXPECT_EQ(compressed, 0);
+      EXPECT_FALSE(document.Saved());
+      EXPECT_EQ(testing::FileTreeOf(dir.Path()), theirs);
+      document.Save({}, TIfChanged::Overwrite);
+    } else {
+      document.Save();
+    }
+    EXPECT_TRUE(document.Saved());
+    EXPECT_EQ(testing::ReadFileBytes(path),
+              testing::DatFileOf({BytesOf("A"), BytesOf("B"), BytesOf("C")}));
+    // What the document wrote is what it compares with next.
+    EXPECT_FALSE(document.ChangedOnDisk());
+    document.AddFiles({WriteFile("d", BytesOf("D"))});
+    document.Save();
+  }
+}
+
+// Under another name there is nothing the document saw: Save As asks nothing of the file there.
+TEST_F(DatDocumentTest, SaveAsAnotherNameDoesNotCompareWithTheFileThere) {
+  OpenLetters("AB");
+  const std::string other = WriteFile("other.dat", testing::DatFileOf({BytesOf("X")}));
+  testing::WriteFileBytes(document.FileName(), testing::DatFileOf({BytesOf("theirs")}));
+  document.SaveAs(other);
+  EXPECT_EQ(testing::ReadFileBytes(other), testing::DatFileOf({BytesOf("A"), BytesOf("B")}));
 }
 
 TEST_F(DatDocumentTest, AddStopsAtAFileThatCannotBeReadAndKeepsTheOnesBefore) {

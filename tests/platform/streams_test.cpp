@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "platform/errors.h"
 #include "platform/file_stream.h"
 #include "platform/memory_stream.h"
+#include "tests/support/file_tree.h"
 #include "tests/support/temp_dir.h"
 
 namespace dat {
@@ -64,6 +70,39 @@ TEST(MemoryStream, FailedLoadKeepsTheContent) {
   EXPECT_THROW(stream.LoadFromFile(dir.File("missing")), EFOpenError);
   EXPECT_EQ(TBytes(stream.Bytes().begin(), stream.Bytes().end()), BytesOf("kept"));
 }
+
+#ifndef _WIN32
+// The system reports 0 bytes for the files of /proc; the load reads on to the real end.
+TEST(MemoryStream, LoadsAFileToItsEndWhateverSizeItClaims) {
+  struct stat info {};
+  ASSERT_EQ(stat("/proc/self/status", &info), 0);
+  ASSERT_EQ(info.st_size, 0);
+  TMemoryStream stream;
+  stream.LoadFromFile("/proc/self/status");
+  const std::string text(stream.Bytes().begin(), stream.Bytes().end());
+  EXPECT_EQ(text.rfind("Name:\t", 0), 0u) << text;
+  EXPECT_EQ(text.back(), '\n');
+  EXPECT_NE(text.find("\nPid:\t" + std::to_string(getpid()) + "\n"), std::string::npos);
+}
+
+// A folder is refused as before; a FIFO or a device at once, without waiting for a writer.
+TEST(FileStream, OnlyRegularFilesOpenForReading) {
+  testing::TTempDir dir;
+  ASSERT_TRUE(testing::MakeFifo(dir.File("fifo")));
+  const auto message = [](const std::string& path) {
+    try {
+      TFileStream file(path, TFileStream::TMode::OpenRead);
+    } catch (const EFOpenError& error) {
+      return error.Message();
+    }
+    return std::string("opened");
+  };
+  EXPECT_EQ(message(dir.File("fifo")),
+            "Cannot open file \"" + dir.File("fifo") + "\". Not a regular file");
+  EXPECT_EQ(message("/dev/null"), "Cannot open file \"/dev/null\". Not a regular file");
+  EXPECT_EQ(message(dir.Path()), "Cannot open file \"" + dir.Path() + "\". Is a directory");
+}
+#endif  // _WIN32
 
 TEST(FileStream, OpenAndCreateFailuresNameThePathAndTheReason) {
   testing::TTempDir dir;

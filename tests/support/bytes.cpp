@@ -9,6 +9,10 @@ TBytes BytesOf(std::string_view text) {
   return TBytes(text.begin(), text.end());
 }
 
+std::string TextOf(const TBytes& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
 TBytes Hex(std::string_view hex) {
   const auto digit = [](char c) {
     if (c >= '0' && c <= '9') return c - '0';

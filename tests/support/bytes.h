@@ -2,6 +2,7 @@
 // The tests' words for byte strings: one type, and the few ways every test makes one.
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -9,8 +10,9 @@ namespace dat::testing {
 
 using TBytes = std::vector<std::uint8_t>;
 
-// The characters of a text as bytes.
+// The characters of a text as bytes, and bytes as the characters of a text.
 [[nodiscard]] TBytes BytesOf(std::string_view text);
+[[nodiscard]] std::string TextOf(const TBytes& bytes);
 // Bytes written as hexadecimal pairs, spaces between them allowed: "05 0E 00".
 [[nodiscard]] TBytes Hex(std::string_view hex);
 // The parts one after another.

@@ -6,7 +6,9 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -139,12 +141,20 @@ std::uint64_t FileIdentity(const std::string& path) {
 
 #else
 
-int RunProgram(const std::vector<std::string>& argv, const std::string& cwd,
-               const std::string& out_path, const std::string& err_path) {
+TChildProcess::TChildProcess(const std::vector<std::string>& argv, const std::string& cwd,
+                             const std::string& out_path, const std::string& err_path,
+                             const std::vector<std::string>& env)
+    : program_(argv.empty() ? std::string() : argv[0]) {
   std::vector<std::string> words(argv);
   std::vector<char*> pointers;
   for (std::string& word : words) pointers.push_back(word.data());
   pointers.push_back(nullptr);
+  std::vector<std::string> variables(env);
+  for (char** variable = environ; *variable != nullptr; ++variable)
+    variables.emplace_back(*variable);
+  std::vector<char*> environment;
+  for (std::string& variable : variables) environment.push_back(variable.data());
+  environment.push_back(nullptr);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -154,20 +164,49 @@ int RunProgram(const std::vector<std::string>& argv, const std::string& cwd,
   posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
   if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
+  const int spawned =
+      posix_spawn(&pid_, pointers[0], &actions, nullptr, pointers.data(), environment.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
-    ADD_FAILURE() << "cannot start " << argv[0];
+    ADD_FAILURE() << "cannot start " << program_;
+    pid_ = 0;
+    ended_ = true;
+  }
+}
+
+TChildProcess::~TChildProcess() {
+  if (!waited_) static_cast<void>(Wait());
+}
+
+bool TChildProcess::Ended() {
+  if (!ended_) ended_ = wait4(pid_, &status_, WNOHANG, &usage_) == pid_;
+  return ended_;
+}
+
+int TChildProcess::Wait() {
+  waited_ = true;
+  if (pid_ == 0) return -1;
+  constexpr int kPatienceMilliseconds = 120'000;
+  for (int waited = 0; !Ended(); waited += 10) {
+    if (waited >= kPatienceMilliseconds) {
+      kill(pid_, SIGKILL);
+      wait4(pid_, &status_, 0, &usage_);
+      ended_ = true;
+      ADD_FAILURE() << program_ << " did not finish; killed";
+      return -1;
+    }
+    usleep(10'000);
+  }
+  if (!WIFEXITED(status_)) {
+    ADD_FAILURE() << program_ << " ended by signal " << WTERMSIG(status_);
     return -1;
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status)) {
-    ADD_FAILURE() << argv[0] << " ended by signal " << WTERMSIG(status);
-    return -1;
-  }
-  return WEXITSTATUS(status);
+  return WEXITSTATUS(status_);
+}
+
+int RunProgram(const std::vector<std::string>& argv, const std::string& cwd,
+               const std::string& out_path, const std::string& err_path) {
+  return TChildProcess(argv, cwd, out_path, err_path).Wait();
 }
 
 std::uint64_t FileIdentity(const std::string& path) {

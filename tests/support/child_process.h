@@ -6,6 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/types.h>
+#endif
+
 namespace dat::testing {
 
 // An output target that takes nothing: every write to it fails, as on a full disk. /dev/full on
@@ -22,6 +27,42 @@ inline constexpr std::string_view kFullOutput = "/dev/full";
 // end by exiting, the test fails and the result is -1.
 int RunProgram(const std::vector<std::string>& argv, const std::string& cwd,
                const std::string& out_path, const std::string& err_path);
+
+#ifndef _WIN32
+// A program started as RunProgram starts it, with `env` ("NAME=value") added to this program's
+// environment, and not yet waited for: a test can watch it while it runs (its process id,
+// whether it has ended) and learn afterwards the most memory it held.
+class TChildProcess {
+ public:
+  TChildProcess(const std::vector<std::string>& argv, const std::string& cwd,
+                const std::string& out_path, const std::string& err_path,
+                const std::vector<std::string>& env = {});
+  // Waits for it, if no one did.
+  ~TChildProcess();
+  TChildProcess(const TChildProcess&) = delete;
+  TChildProcess& operator=(const TChildProcess&) = delete;
+
+  [[nodiscard]] pid_t Pid() const { return pid_; }
+  // Whether it has ended (it has then been waited for).
+  [[nodiscard]] bool Ended();
+  // Waits for it to end and returns its exit code, -1 (and the test fails) when it could not
+  // start or did not end by exiting. One still running after two minutes waits on something
+  // it must not (a FIFO, a lock no one releases): it is killed, so the test fails instead of
+  // hanging the run.
+  int Wait();
+  // The most memory it held at once, resident, in KiB (once it has ended). The system counts
+  // in what the starting program held when it started it.
+  [[nodiscard]] long PeakMemoryKib() const { return usage_.ru_maxrss; }
+
+ private:
+  std::string program_;
+  pid_t pid_ = 0;
+  int status_ = 0;
+  struct rusage usage_ {};
+  bool ended_ = false;
+  bool waited_ = false;
+};
+#endif
 
 // The identity of the file at `path` on its disk (the inode on POSIX, the file index on
 // Windows), 0 when there is none: a rewrite puts a new file in the old one's place.

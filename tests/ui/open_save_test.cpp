@@ -1,5 +1,6 @@
 // File > Open..., Save and Save As...: the dialogs they show, the save-first question, what
 // each outcome leaves in the document, and a save that fails part-way.
+#include <filesystem>
 #include <optional>
 #include <random>
 
@@ -8,6 +9,7 @@
 #include "platform/file_system.h"
 #include "platform/memory_stream.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/file_tree.h"
 #include "tests/ui/window_fixture.h"
 
 namespace dat {
@@ -347,6 +349,151 @@ TEST_F(TOpenSaveTest, ASaveThatFailsPartWayKeepsTheOldFile) {
   EXPECT_EQ(dir.Entries(), entries);
   EXPECT_EQ(window->FileName(), old_dat);
   EXPECT_EQ(Rows(), rows);
+}
+
+// Another program wrote the open file after it was opened: Save asks before it overwrites
+// that. No, or closing the box, writes nothing and leaves the edits unsaved; Yes saves, after
+// which the file is the document's own again and the next save asks nothing.
+TEST_F(TOpenSaveTest, SaveAsksBeforeOverwritingAnotherProgramsChange) {
+  struct TCase {
+    const char* name;
+    TAnswer answer;
+    bool written;
+  };
+  for (const TCase& c : {TCase{.name = "No", .answer = TAnswer::No, .written = false},
+                         TCase{.name = "closed", .answer = TAnswer::Closed, .written = false},
+                         TCase{.name = "Yes", .answer = TAnswer::Yes, .written = true}}) {
+    SCOPED_TRACE(c.name);
+    shell = {};
+    shell.SetExecutableFolder(dir.Path());
+    window = std::make_unique<TFDatManager>(shell);
+    OpenDat(old_dat);
+    AddFiles({extra_file});
+    const std::vector<TBytes> sections = {testing::FenlowLevel("Old level"),
+                                          testing::BytesOf("abc"), testing::BytesOf("extra bytes")};
+    const TBytes theirs = testing::DatFileOf({testing::BytesOf("theirs")});
+    testing::WriteFileBytes(old_dat, theirs);
+    shell.Answer(c.answer);
+    Trigger("Save1");
+
+    ASSERT_EQ(shell.questions.size(), 1u);
+    EXPECT_EQ(shell.questions[0].text,
+              old_dat +
+                  " has been changed by another program since it was opened. Do you want to "
+                  "overwrite it?");
+    EXPECT_EQ(shell.questions[0].buttons, TQuestionButtons::YesNo);
+    EXPECT_EQ(testing::ReadFileBytes(old_dat), c.written ? testing::DatFileOf(sections) : theirs);
+    EXPECT_EQ(window->Saved(), c.written);
+    EXPECT_TRUE(shell.messages.empty());
+    EXPECT_TRUE(shell.errors.empty());
+    if (c.written) {
+      AddFiles({extra_file});
+      Trigger("Save1");
+      EXPECT_EQ(shell.questions.size(), 1u);
+      EXPECT_TRUE(window->Saved());
+    }
+    // Put the file back for the next case.
+    testing::WriteFileBytes(
+        old_dat, testing::DatFileOf({testing::FenlowLevel("Old level"), testing::BytesOf("abc")}));
+  }
+}
+
+// The save that Open asks for asks the same; No then ends the Open, everything kept.
+TEST_F(TOpenSaveTest, NoToOverwritingAChangedFileEndsTheOpenThatAskedForTheSave) {
+  OpenDat(old_dat);
+  AddFiles({extra_file});
+  const TBytes theirs = testing::DatFileOf({testing::BytesOf("theirs")});
+  testing::WriteFileBytes(old_dat, theirs);
+  shell.ChooseFiles({good_dat});
+  shell.Answer(TAnswer::Yes);  // save first
+  shell.Answer(TAnswer::No);   // but not over their change
+  Trigger("Open1");
+  EXPECT_EQ(shell.questions.size(), 2u);
+  EXPECT_EQ(window->FileName(), old_dat);
+  EXPECT_EQ(Rows(), kOldEditedRows);
+  EXPECT_FALSE(window->Saved());
+  EXPECT_EQ(testing::ReadFileBytes(old_dat), theirs);
+}
+
+// What the name chosen in Save As may be: a folder, a FIFO or a device is refused with the
+// save message before anything is written, the document keeping its edits; a link is written
+// through, to the file it points to, and stays a link.
+struct TSaveTargetCase {
+  const char* name;
+  void (*make)(const testing::TTempDir& dir);  // makes "target.dat"
+  const char* written;                         // the file that then holds the document
+};
+
+const TSaveTargetCase kSaveTargets[] = {
+    {.name = "folder",
+     .make =
+         [](const testing::TTempDir& dir) {
+           std::filesystem::create_directory(dir.File("target.dat"));
+         },
+     .written = nullptr},
+    {.name = "FIFO",
+     .make = [](const testing::TTempDir& dir) { testing::MakeFifo(dir.File("target.dat")); },
+     .written = nullptr},
+    {.name = "device",
+     .make = [](const testing::TTempDir& dir) { testing::MakeNullDevice(dir.File("target.dat")); },
+     .written = nullptr},
+    {.name = "link to a file",
+     .make =
+         [](const testing::TTempDir& dir) {
+           testing::WriteFileBytes(dir.File("real.dat"), testing::BytesOf("old"));
+           std::filesystem::create_symlink("real.dat", dir.File("target.dat"));
+         },
+     .written = "real.dat"},
+    {.name = "link that points nowhere",
+     .make =
+         [](const testing::TTempDir& dir) {
+           std::filesystem::create_symlink("made.dat", dir.File("target.dat"));
+         },
+     .written = "made.dat"},
+};
+
+TEST_F(TOpenSaveTest, SaveAsTakesOnlyANameWhereAFileMayBeReplaced) {
+  for (const TSaveTargetCase& c : kSaveTargets) {
+    SCOPED_TRACE(c.name);
+    testing::TTempDir place;
+    c.make(place);
+    if (std::string(c.name) == "device" && !std::filesystem::exists(place.File("target.dat"))) {
+      continue;  // making a device needs the mknod privilege
+    }
+    shell = {};
+    window = std::make_unique<TFDatManager>(shell);
+    AddFiles({extra_file});
+    const std::string target = place.File("target.dat");
+    testing::TFileTree expected = testing::FileTreeOf(place.Path());
+    if (c.written != nullptr) {
+      expected[c.written] = testing::FileEntry(
+          testing::TextOf(testing::DatFileOf({testing::BytesOf("extra bytes")})));
+    }
+    shell.ChooseFiles({target});
+    Trigger("SaveAs1");
+
+    EXPECT_EQ(window->FileName(), target);
+    EXPECT_EQ(window->Saved(), c.written != nullptr);
+    EXPECT_EQ(shell.messages, c.written != nullptr ? std::vector<std::string>{}
+                                                   : std::vector<std::string>{
+                                                         "Error: Could not save to\r" + target});
+    EXPECT_TRUE(shell.errors.empty());
+    EXPECT_EQ(testing::FileTreeOf(place.Path()), expected);
+  }
+}
+
+// A FIFO chosen in Open or Add is refused at once, with the reason, and the window goes on.
+TEST_F(TOpenSaveTest, OpenAndAddRefuseAFifoAtOnce) {
+  const std::string fifo = dir.File("fifo.dat");
+  ASSERT_TRUE(testing::MakeFifo(fifo));
+  OpenDat(fifo);
+  EXPECT_EQ(shell.errors,
+            std::vector<std::string>{"Cannot open file \"" + fifo + "\". Not a regular file."});
+  EXPECT_TRUE(Rows().empty());
+  AddFiles({extra_file, fifo});
+  EXPECT_EQ(shell.errors.size(), 2u);
+  EXPECT_EQ(shell.errors.back(), "Cannot open file \"" + fifo + "\". Not a regular file.");
+  EXPECT_EQ(Rows(), kUnnamedEditedRows);
 }
 
 // A section that does not read back as its bytes after compressing (here corrupted on

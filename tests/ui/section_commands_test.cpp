@@ -48,6 +48,12 @@ class TSectionCommandsTest : public testing::TWindowTest {
   }
 };
 
+// The list shows a title's control characters as they are (datpack prints them escaped).
+TEST_F(TSectionCommandsTest, TitlesKeepTheirControlCharactersInTheList) {
+  AddFiles({WriteFile("a.lvl", testing::FenlowLevel("Line\nTwo\x1b[1m\x7f"))});
+  EXPECT_EQ(Rows(), std::vector<std::string>{"#01: Fenlow Level (Line\nTwo\x1b[1m\x7f)"});
+}
+
 TEST_F(TSectionCommandsTest, AddAppendsTheChosenFilesInDialogOrder) {
   OpenDat(WriteDat("pack.dat", {testing::FenlowLevel("Kept")}));
   AddFiles(
