@@ -15,6 +15,7 @@
 #include "platform/bytes.h"
 #include "platform/errors.h"
 #include "platform/memory_stream.h"
+#include "tests/support/bytes.h"
 #include "tests/support/corpus.h"
 #include "tests/support/expect_message.h"
 #include "tests/support/literal_match_finder.h"
@@ -25,7 +26,6 @@ namespace {
 
 using testing::Hex;
 using testing::TBytes;
-using Bytes = TBytes;
 
 TBytes Text(std::string_view text) {
   return testing::BytesOf(text);
@@ -39,8 +39,8 @@ struct TField {
 
 // The section that the format makes of these fields, packed one bit at a time: each bit
 // enters its byte at the bottom, the last byte keeps its bits low.
-Bytes SectionOf(std::uint32_t decompressed_size, const std::vector<TField>& fields) {
-  Bytes payload(1, 0);
+TBytes SectionOf(std::uint32_t decompressed_size, const std::vector<TField>& fields) {
+  TBytes payload(1, 0);
   int used = 0;
   for (const TField& field : fields) {
     for (int k = 0; k < field.width; ++k) {
@@ -55,7 +55,7 @@ Bytes SectionOf(std::uint32_t decompressed_size, const std::vector<TField>& fiel
   std::uint8_t checksum = 0;
   for (const std::uint8_t b : payload) checksum ^= b;
   const auto total = static_cast<std::uint32_t>(payload.size() + 10);
-  Bytes section = {static_cast<std::uint8_t>(used), checksum};
+  TBytes section = {static_cast<std::uint8_t>(used), checksum};
   for (const std::uint32_t v : {decompressed_size, total}) {
     section.resize(section.size() + 4);
     bytes::StoreBigEndian32(&section[section.size() - 4], v);
@@ -75,10 +75,10 @@ std::vector<TField> operator+(std::vector<TField> a, const std::vector<TField>& 
   return a;
 }
 
-// Bytes in which no two adjacent bytes occur twice as a pair, so nothing can be copied.
-Bytes WithoutRepeats(std::size_t size) {
+// TBytes in which no two adjacent bytes occur twice as a pair, so nothing can be copied.
+TBytes WithoutRepeats(std::size_t size) {
   std::vector<bool> used(65536, false);
-  Bytes bytes = {0};
+  TBytes bytes = {0};
   while (bytes.size() < size) {
     int next = 0;
     while (used[bytes.back() * 256 + next]) ++next;
@@ -88,7 +88,7 @@ Bytes WithoutRepeats(std::size_t size) {
   return bytes;
 }
 
-Bytes Pack(TDosDatCompressor& compressor, const Bytes& input, std::int32_t* returned = nullptr) {
+TBytes Pack(TDosDatCompressor& compressor, const TBytes& input, std::int32_t* returned = nullptr) {
   TMemoryStream source;
   source.Write(input);
   source.Seek(0);
@@ -96,28 +96,28 @@ Bytes Pack(TDosDatCompressor& compressor, const Bytes& input, std::int32_t* retu
   const std::int32_t size = compressor.PackSection(source, target);
   if (returned != nullptr) *returned = size;
   const auto bytes = target.Bytes();
-  return Bytes(bytes.begin(), bytes.end());
+  return TBytes(bytes.begin(), bytes.end());
 }
 
-Bytes Pack(const Bytes& input) {
+TBytes Pack(const TBytes& input) {
   TDosDatCompressor compressor;
   return Pack(compressor, input);
 }
 
-Bytes PackLiterally(const Bytes& input) {
+TBytes PackLiterally(const TBytes& input) {
   TDosDatCompressor compressor(std::make_unique<testing::TLiteralMatchFinder>());
   return Pack(compressor, input);
 }
 
 struct TExample {
   std::string name;
-  Bytes input;
-  Bytes section;
+  TBytes input;
+  TBytes section;
 };
 
 TEST(CompressorTest, ReferenceSectionsComeOutByteForByte) {
-  const Bytes no_repeats_264 = WithoutRepeats(264);
-  const Bytes no_repeats_265 = WithoutRepeats(265);
+  const TBytes no_repeats_264 = WithoutRepeats(264);
+  const TBytes no_repeats_265 = WithoutRepeats(265);
   std::vector<TExample> examples = {
       // The shortest long copy (6 at distance 6), then the last 8 bytes as one short run.
       {"abcdefabcdef!!", Text("abcdefabcdef!!"),
@@ -149,8 +149,8 @@ TEST(CompressorTest, ReferenceSectionsComeOutByteForByte) {
 }
 
 TEST(CompressorTest, IncompressibleInputGrowsThePayloadPastTheInputSize) {
-  const Bytes input = testing::RandomBytes(5000, 1);
-  const Bytes section = Pack(input);
+  const TBytes input = testing::RandomBytes(5000, 1);
+  const TBytes section = Pack(input);
   const std::size_t payload = section.size() - 10;
   EXPECT_GT(payload, input.size());
   EXPECT_LE(payload, input.size() + input.size() / 192 + 2);
@@ -162,10 +162,10 @@ TEST(CompressorTest, IncompressibleInputGrowsThePayloadPastTheInputSize) {
 }
 
 TEST(CompressorTest, OneCompressorGivesTheSameSectionEveryTime) {
-  const Bytes text = testing::TextLike(3000, 2);
-  const Bytes level = testing::Level2048(4);
+  const TBytes text = testing::TextLike(3000, 2);
+  const TBytes level = testing::Level2048(4);
   TDosDatCompressor compressor;
-  const Bytes first = Pack(compressor, text);
+  const TBytes first = Pack(compressor, text);
   EXPECT_EQ(Pack(compressor, level), Pack(level));
   EXPECT_EQ(Pack(compressor, text), first);
   EXPECT_EQ(Pack(text), first);
@@ -179,17 +179,17 @@ TEST(CompressorTest, PacksFromTheSourcePositionAndAppendsAtTheTargetPosition) {
   target.Write(Text("head"));
   TDosDatCompressor compressor;
   EXPECT_EQ(compressor.PackSection(source, target), 14);
-  Bytes expected = Text("head");
-  const Bytes abc = testing::SectionOf(testing::kAbc);
+  TBytes expected = Text("head");
+  const TBytes abc = testing::SectionOf(testing::kAbc);
   expected.insert(expected.end(), abc.begin(), abc.end());
-  EXPECT_EQ(Bytes(target.Bytes().begin(), target.Bytes().end()), expected);
+  EXPECT_EQ(TBytes(target.Bytes().begin(), target.Bytes().end()), expected);
   EXPECT_EQ(source.Position(), 5);
 
   TMemoryStream at_end;
   at_end.Write(Text("abc"));
   TMemoryStream empty_target;
   PackSectionTo(at_end, empty_target);
-  EXPECT_EQ(Bytes(empty_target.Bytes().begin(), empty_target.Bytes().end()),
+  EXPECT_EQ(TBytes(empty_target.Bytes().begin(), empty_target.Bytes().end()),
             Hex("08 00 00 00 00 00 00 00 00 0B 00"));
 }
 
@@ -264,10 +264,10 @@ TEST(CompressorTest, FastSearchGivesTheExhaustiveSearchsBytesOnEveryShape) {
 TEST(CompressorTest, FastSearchGivesTheExhaustiveSearchsBytesAcrossItsBlocks) {
   // The fast search builds its links a block at a time; this input spans several blocks,
   // each edge falling in a different shape.
-  Bytes input;
-  for (const Bytes& part : {testing::LevelLike(40000, 2048, 1), testing::Run(30001, 0),
-                            testing::TextLike(30000, 2), testing::Periodic(20000, 7, 3),
-                            testing::RandomBytes(30000, 4), testing::LevelLike(25000, 10240, 5)}) {
+  TBytes input;
+  for (const TBytes& part : {testing::LevelLike(40000, 2048, 1), testing::Run(30001, 0),
+                             testing::TextLike(30000, 2), testing::Periodic(20000, 7, 3),
+                             testing::RandomBytes(30000, 4), testing::LevelLike(25000, 10240, 5)}) {
     input.insert(input.end(), part.begin(), part.end());
   }
   ASSERT_GT(input.size(), 2u * TChainMatchFinder::kBlockSize);

@@ -14,6 +14,7 @@
 #include "codec/decompressor.h"
 #include "codec/format.h"
 #include "platform/memory_stream.h"
+#include "tests/support/bytes.h"
 #include "tests/support/corpus.h"
 #include "tests/support/literal_match_finder.h"
 #include "tests/support/test_bit_writer.h"
@@ -22,27 +23,27 @@
 namespace dat {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using testing::TBytes;
 
-Bytes Pack(TDosDatCompressor& compressor, const Bytes& input) {
+TBytes Pack(TDosDatCompressor& compressor, const TBytes& input) {
   TMemoryStream source;
   source.Write(input);
   source.Seek(0);
   TMemoryStream target;
   static_cast<void>(compressor.PackSection(source, target));
-  return Bytes(target.Bytes().begin(), target.Bytes().end());
+  return TBytes(target.Bytes().begin(), target.Bytes().end());
 }
 
-Bytes Unpack(const Bytes& section) {
+TBytes Unpack(const TBytes& section) {
   TMemoryStream source;
   source.Write(section);
   source.Seek(0);
   TMemoryStream target;
   UnpackNextSection(source, target);
-  return Bytes(target.Bytes().begin(), target.Bytes().end());
+  return TBytes(target.Bytes().begin(), target.Bytes().end());
 }
 
-std::int64_t PayloadSize(const Bytes& section) {
+std::int64_t PayloadSize(const TBytes& section) {
   return static_cast<std::int64_t>(section.size()) - format::kHeaderSize;
 }
 
@@ -53,10 +54,10 @@ std::int64_t OldEstimate(std::int64_t size) {
 }
 
 // The fast compressor against the exhaustive search, the round trip, and the bound.
-void ExpectSoundSection(const Bytes& input, const std::string& name) {
+void ExpectSoundSection(const TBytes& input, const std::string& name) {
   TDosDatCompressor fast;
   TDosDatCompressor literal(std::make_unique<testing::TLiteralMatchFinder>());
-  const Bytes section = Pack(fast, input);
+  const TBytes section = Pack(fast, input);
   ASSERT_EQ(section, Pack(literal, input)) << name;
   ASSERT_EQ(Unpack(section), input) << name;
   EXPECT_LE(PayloadSize(section), PayloadBound(static_cast<std::int64_t>(input.size()))) << name;
@@ -121,9 +122,9 @@ TEST(PayloadBoundTest, TheWorstMixCrossesTheOldEstimateAndStaysWithinTheBound) {
   bool over_by_one_byte = false;
   bool over_by_one_store = false;
   for (std::size_t size = 280; size <= 440; ++size) {
-    const Bytes input = testing::TokenMix(worst, size, 7);
+    const TBytes input = testing::TokenMix(worst, size, 7);
     ExpectSoundSection(input, "worst_mix_" + std::to_string(size));
-    const Bytes section = Pack(*std::make_unique<TDosDatCompressor>(), input);
+    const TBytes section = Pack(*std::make_unique<TDosDatCompressor>(), input);
     const std::int64_t overrun = PayloadSize(section) - OldEstimate(std::int64_t(size));
     over_by_one_byte |= overrun == 1;
     over_by_one_store |= overrun == 4;
@@ -131,7 +132,7 @@ TEST(PayloadBoundTest, TheWorstMixCrossesTheOldEstimateAndStaysWithinTheBound) {
   }
   EXPECT_TRUE(over_by_one_byte && over_by_one_store) << "the sizes must cross the old estimate";
 
-  const Bytes large = testing::TokenMix(worst, 200000, 8);
+  const TBytes large = testing::TokenMix(worst, 200000, 8);
   ExpectSoundSection(large, "worst_mix_200000");
   TDosDatCompressor fast;
   const std::int64_t payload = PayloadSize(Pack(fast, large));
@@ -148,9 +149,9 @@ TEST(PayloadBoundTest, TheBoundHoldsForRecipesOfEveryRunAndCopy) {
       const testing::TTokenStep recipe[] = {{.literals = literals, .copyLength = copy},
                                             {.literals = 9, .copyLength = 2}};
       const std::size_t size = 500 + std::size_t(literals) * 13 + std::size_t(copy);
-      const Bytes input =
+      const TBytes input =
           testing::TokenMix(recipe, size, std::uint64_t(literals) * 1000 + std::uint64_t(copy));
-      const Bytes section = Pack(fast, input);
+      const TBytes section = Pack(fast, input);
       ASSERT_EQ(Unpack(section), input) << literals << " literals, copy of " << copy;
       ASSERT_LE(PayloadSize(section), PayloadBound(std::int64_t(size)));
     }
@@ -173,7 +174,7 @@ TEST(BitWriterTest, GrowsPastTooSmallARoomAndKeepsEveryBit) {
     }
     writer.Finish();
     const auto payload = writer.Payload();
-    EXPECT_EQ(Bytes(payload.begin(), payload.end()), reference.Payload()) << room;
+    EXPECT_EQ(TBytes(payload.begin(), payload.end()), reference.Payload()) << room;
     EXPECT_EQ(8 - writer.FreeBits(), reference.BitCount()) << room;
   }
 }

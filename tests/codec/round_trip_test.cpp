@@ -7,14 +7,15 @@
 #include "codec/compressor.h"
 #include "codec/decompressor.h"
 #include "platform/memory_stream.h"
+#include "tests/support/bytes.h"
 #include "tests/support/corpus.h"
 
 namespace dat {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using testing::TBytes;
 
-Bytes RoundTrip(const Bytes& input) {
+TBytes RoundTrip(const TBytes& input) {
   TMemoryStream source;
   source.Write(input);
   source.Seek(0);
@@ -25,14 +26,14 @@ Bytes RoundTrip(const Bytes& input) {
   TDosDatDecompressor decompressor;
   EXPECT_EQ(decompressor.UnpackSection(packed, unpacked), static_cast<std::int32_t>(input.size()));
   EXPECT_EQ(packed.Position(), packed.Size()) << "the section must end where the reader stops";
-  return Bytes(unpacked.Bytes().begin(), unpacked.Bytes().end());
+  return TBytes(unpacked.Bytes().begin(), unpacked.Bytes().end());
 }
 
 TEST(RoundTripTest, EveryShapeComesBack) {
   for (const auto& [name, input] : testing::ShapeCorpus()) {
     ASSERT_EQ(RoundTrip(input), input) << name;
   }
-  ASSERT_EQ(RoundTrip({}), Bytes{});
+  ASSERT_EQ(RoundTrip({}), TBytes{});
 }
 
 TEST(RoundTripTest, TwoThousandSizedInputsComeBack) {
@@ -42,23 +43,23 @@ TEST(RoundTripTest, TwoThousandSizedInputsComeBack) {
 }
 
 TEST(RoundTripTest, SectionsBackToBackComeBackInOrder) {
-  const std::vector<Bytes> inputs = {testing::Level2048(1),
-                                     {},
-                                     testing::TextLike(700, 2),
-                                     testing::RandomBytes(300, 3),
-                                     testing::Run(5000, 7)};
+  const std::vector<TBytes> inputs = {testing::Level2048(1),
+                                      {},
+                                      testing::TextLike(700, 2),
+                                      testing::RandomBytes(300, 3),
+                                      testing::Run(5000, 7)};
   TMemoryStream file;
-  for (const Bytes& input : inputs) {
+  for (const TBytes& input : inputs) {
     TMemoryStream source;
     source.Write(input);
     source.Seek(0);
     PackSectionTo(source, file);
   }
   file.Seek(0);
-  for (const Bytes& input : inputs) {
+  for (const TBytes& input : inputs) {
     TMemoryStream section;
     UnpackNextSection(file, section);
-    EXPECT_EQ(Bytes(section.Bytes().begin(), section.Bytes().end()), input);
+    EXPECT_EQ(TBytes(section.Bytes().begin(), section.Bytes().end()), input);
   }
   EXPECT_EQ(file.Position(), file.Size());
 }

@@ -13,6 +13,7 @@
 #include "codec/chain_match_finder.h"
 #include "codec/compressor.h"
 #include "platform/memory_stream.h"
+#include "tests/support/bytes.h"
 #include "tests/support/corpus.h"
 #include "tests/support/literal_match_finder.h"
 #include "tests/support/token_mix.h"
@@ -20,15 +21,15 @@
 namespace dat {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using testing::TBytes;
 
-Bytes Pack(TDosDatCompressor& compressor, const Bytes& input) {
+TBytes Pack(TDosDatCompressor& compressor, const TBytes& input) {
   TMemoryStream target;
   static_cast<void>(compressor.PackSection(input, target));
-  return Bytes(target.Bytes().begin(), target.Bytes().end());
+  return TBytes(target.Bytes().begin(), target.Bytes().end());
 }
 
-Bytes PackLiterally(const Bytes& input, const TMatchLimits& limits = {}) {
+TBytes PackLiterally(const TBytes& input, const TMatchLimits& limits = {}) {
   TDosDatCompressor compressor(std::make_unique<testing::TLiteralMatchFinder>(limits));
   return Pack(compressor, input);
 }
@@ -51,7 +52,7 @@ std::string Name(const std::string& input, const TThreadCase& c) {
 // Every input against every thread count and chunk size.
 void ExpectExhaustiveBytes(const std::vector<testing::TCorpusCase>& inputs) {
   for (const auto& [name, input] : inputs) {
-    const Bytes want = PackLiterally(input);
+    const TBytes want = PackLiterally(input);
     for (const TThreadCase& c : kThreadCases) {
       TDosDatCompressor compressor({.threads = c.threads, .chunkSize = c.chunk});
       ASSERT_EQ(Pack(compressor, input), want) << Name(name, c);
@@ -92,9 +93,9 @@ TEST(ThreadedCompressorTest, GivesTheExhaustiveSearchsBytesUnderTinyLimits) {
   const TMatchLimits limits[] = {{5, 9, 13, 25, 10, 6}, {3, 4, 5, 64, 40, 2}, {7, 7, 7, 7, 6, 6}};
   for (const TMatchLimits& limit : limits) {
     for (std::uint64_t seed = 1; seed <= 60; ++seed) {
-      const Bytes input =
+      const TBytes input =
           testing::RandomBytes(20 + seed * 13, seed, 1 + static_cast<int>(seed % 3));
-      const Bytes want = PackLiterally(input, limit);
+      const TBytes want = PackLiterally(input, limit);
       const int threads = 2 + static_cast<int>(seed % 4);
       const auto chunk = static_cast<std::int32_t>(3 + seed % 29);
       TDosDatCompressor compressor(
@@ -108,9 +109,9 @@ TEST(ThreadedCompressorTest, GivesTheExhaustiveSearchsBytesUnderTinyLimits) {
 
 TEST(ThreadedCompressorTest, OneCompressorGivesTheSameBytesOnAnyThreadCount) {
   // Large enough for chunks of the size the compressor picks itself.
-  const Bytes input = testing::LevelLike(3 << 20, 2048, 7);
+  const TBytes input = testing::LevelLike(3 << 20, 2048, 7);
   TDosDatCompressor one;
-  const Bytes want = Pack(one, input);
+  const TBytes want = Pack(one, input);
   for (const int threads : {2, 5, 16}) {
     TDosDatCompressor compressor({.threads = threads});
     EXPECT_EQ(Pack(compressor, input), want) << threads << " threads";

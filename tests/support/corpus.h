@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/bytes.h"
+
 namespace dat::testing {
 
-using TCorpusBytes = std::vector<std::uint8_t>;
+using TCorpusBytes = TBytes;
 
 // SplitMix64: small, fast, and the same everywhere.
 class TRandom {
