@@ -140,13 +140,18 @@ bool TDatDocument::ChangedOnDisk() const {
 
 void TDatDocument::Save(const TProgress& progress, TIfChanged if_changed) {
   if (file_name_.empty()) throw std::logic_error("TDatDocument::Save: the document has no name");
-  // The lock for this save alone, unless the document holds it already. A file that cannot
-  // be locked (it went, it is not a regular file, the file system has no locks) is saved all
-  // the same: the checks below and the save itself say what becomes of it.
+  // The lock for this save alone, unless the document holds it already. While another
+  // program holds it (a datpack rewrite of this file), the save fails at once rather than
+  // leave the window waiting for as long as that program takes; nothing is written and the
+  // user may save again. A file that cannot be locked at all (it went, it is not a regular
+  // file, the file system has no locks) is saved all the same: the checks below and the save
+  // itself say what becomes of it.
   std::optional<TFileLock> own_lock;
   if ((!lock_ || lock_->Path() != file_name_) && FileExists(file_name_)) {
     try {
-      own_lock.emplace(file_name_, TFileLock::TWait::Block);
+      own_lock.emplace(file_name_, TFileLock::TWait::Fail);
+    } catch (const EFLockError& error) {
+      if (error.ErrorNumber() == kLockedElsewhere) throw;
     } catch (const EFileError&) {
     }
   }

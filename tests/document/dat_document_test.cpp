@@ -321,6 +321,28 @@ TEST_F(DatDocumentTest, SaveDoesNotSilentlyOverwriteAnotherProgramsChange) {
   }
 }
 
+#ifndef _WIN32
+// While another program holds the file's lock (a datpack rewrite), a save fails at once and
+// writes nothing; once the lock is gone it goes through.
+TEST_F(DatDocumentTest, SaveWhileAnotherProgramRewritesTheFileFailsAtOnce) {
+  OpenLetters("AB");
+  document.AddFiles({WriteFile("c", BytesOf("C"))});
+  const std::string path = document.FileName();
+  const testing::TFileTree before = testing::FileTreeOf(dir.Path());
+  {
+    const TFileLock theirs(path, TFileLock::TWait::Block);
+    EXPECT_THROW_MESSAGE(document.Save(), EFLockError,
+                         "Cannot lock file \"" + path + "\". Another program is changing it");
+    EXPECT_FALSE(document.Saved());
+    EXPECT_EQ(testing::FileTreeOf(dir.Path()), before);
+  }
+  document.Save();
+  EXPECT_TRUE(document.Saved());
+  EXPECT_EQ(testing::ReadFileBytes(path),
+            testing::DatFileOf({BytesOf("A"), BytesOf("B"), BytesOf("C")}));
+}
+#endif
+
 // Under another name there is nothing the document saw: Save As asks nothing of the file there.
 TEST_F(DatDocumentTest, SaveAsAnotherNameDoesNotCompareWithTheFileThere) {
   OpenLetters("AB");
