@@ -74,12 +74,12 @@ struct TDecodeState {
 // What ComparePayloadFast found.
 struct TPayloadComparison {
   enum class TResult {
-    Same,       // the payload gives exactly the expected bytes; Checksum as DecodePayload's
+    Same,       // the payload gives exactly the expected bytes; checksum as DecodePayload's
     Differs,    // a byte it gives differs from the expected one
     Undecided,  // the fast reader gave up: only a full decode can tell
   };
   TResult result = TResult::Undecided;
-  std::uint32_t Checksum = 0;
+  std::uint32_t checksum = 0;
 };
 
 // Decodes like DecodePayloadFast a payload meant to give `expected` (the whole output), but

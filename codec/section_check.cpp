@@ -28,7 +28,7 @@ bool SectionDecodesTo(std::span<const std::uint8_t> section, std::span<const std
     // decide does the section get decoded whole.
     const TPayloadComparison comparison = ComparePayloadFast(payload, bytes, header.BitCount);
     if (comparison.result == TPayloadComparison::TResult::Same) {
-      return comparison.Checksum == header.Checksum;
+      return comparison.checksum == header.Checksum;
     }
     if (comparison.result == TPayloadComparison::TResult::Differs) return false;
     const auto output =

@@ -84,7 +84,7 @@ TGuardedBuffer payloadBuffer;
 TGuardedBuffer outputBuffer;
 
 struct TDecodeResult {
-  std::uint32_t Checksum = 0;
+  std::uint32_t checksum = 0;
   std::vector<std::uint8_t> output;
   std::optional<std::string> error;
 };
@@ -97,7 +97,7 @@ TDecodeResult Decode(std::span<const std::uint8_t> payload, const dat::TSectionH
       static_cast<std::size_t>(dat::DecodeWindowSize(header.CSize, header.BitCount, header.DSize)));
   TDecodeResult result;
   try {
-    result.Checksum = fast ? dat::DecodePayloadFast(source, output, header.BitCount, header.DSize)
+    result.checksum = fast ? dat::DecodePayloadFast(source, output, header.BitCount, header.DSize)
                            : dat::DecodePayload(source, output, header.BitCount, header.DSize);
     result.output.assign(output.begin(), output.end());
   } catch (const dat::EDecompressError& error) {
@@ -169,9 +169,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Fail("error", literal_decode.error.value_or("none"), fast_decode.error.value_or("none"));
     }
     if (!literal_decode.error) {
-      if (literal_decode.Checksum != fast_decode.Checksum) {
-        Fail("checksum", std::to_string(literal_decode.Checksum),
-             std::to_string(fast_decode.Checksum));
+      if (literal_decode.checksum != fast_decode.checksum) {
+        Fail("checksum", std::to_string(literal_decode.checksum),
+             std::to_string(fast_decode.checksum));
       }
       if (literal_decode.output != fast_decode.output) Fail("output bytes", "", "");
     }
