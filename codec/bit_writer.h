@@ -116,6 +116,10 @@ class TBitWriter {
     register_ = reg;
     pending_ = pending;
   }
+  // The bits appended so far.
+  [[nodiscard]] std::int64_t BitCount() const {
+    return 8 * static_cast<std::int64_t>(written_ - front_) + pending_;
+  }
   // Writes the bits still in the register, the last byte partly filled; the stream is then
   // complete.
   void Finish();

@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -74,6 +75,11 @@ class TTokenWriter {
       out_.PutBits(format::kCopy2DistanceBits, field);
       out_.PutBits(2, format::kCodeCopy2);
     }
+  }
+  // The bits written so far, when no literal run is open: a token ends there.
+  [[nodiscard]] std::optional<std::int64_t> TokenEnd() const {
+    if (pending_ != 0) return std::nullopt;
+    return out_.BitCount();
   }
   // Closes the literal run, if one is open.
   void Flush() {
@@ -253,6 +259,7 @@ TByteBuffer TDosDatCompressor::PackSectionBytes(std::span<const std::uint8_t> in
     ~TGuard() { self.Release(); }
   } guard{*this};
 
+  parts_.clear();
   try {
     // The header goes in front of the payload, so the section is one buffer.
     Output.Reset(static_cast<std::size_t>(PayloadBound(size)), format::kHeaderSize);
@@ -268,6 +275,17 @@ TByteBuffer TDosDatCompressor::PackSectionBytes(std::span<const std::uint8_t> in
   std::uint8_t checksum = 0;
   for (const std::uint8_t b : Output.Payload()) checksum ^= b;
   const auto bit_count = static_cast<std::uint8_t>(8 - Output.FreeBits());
+  if (!parts_.empty()) {
+    // The noted token ends begin parts; each part ends where the next begins, the last at the
+    // stream's end.
+    parts_.insert(parts_.begin(), TStreamPart{});
+    for (std::size_t k = 0; k + 1 < parts_.size(); ++k) {
+      parts_[k].end = parts_[k + 1].begin;
+      parts_[k].endBit = parts_[k + 1].beginBit;
+    }
+    parts_.back().end = size;
+    parts_.back().endBit = 8 * Output.OutIndex() + bit_count;
+  }
   TByteBuffer section = Output.TakeBuffer();
   section[format::kBitCountOffset] = bit_count;
   section[format::kChecksumOffset] = checksum;
@@ -343,6 +361,15 @@ void TDosDatCompressor::EncodeOnThreads(std::span<const std::uint8_t> input, int
     return result;
   };
 
+  // Once in each chunk after the first, where the true walk ends a copy: no literal run is
+  // open there, so the stream's tokens before and after that point read on their own.
+  const auto note_token_end = [&](std::int32_t input_end) {
+    if (input_end >= size) return true;  // the stream's end closes the last part anyway
+    const std::optional<std::int64_t> bit = writer.TokenEnd();
+    if (bit) parts_.push_back({.begin = input_end, .beginBit = *bit});
+    return bit.has_value();
+  };
+
   const auto adopt_chunk = [&](std::int64_t index, TChunkWalk& walk) {
     // The true walk has reached the chunk's start or gone past it (each walk runs until it
     // reaches its chunk's end).
@@ -354,8 +381,10 @@ void TDosDatCompressor::EncodeOnThreads(std::span<const std::uint8_t> input, int
       if (at == position || token.Kind() == TToken::TKind::Literals) {
         // The walks meet: the rest of the chunk's steps are the true ones.
         WriteToken(token, at, position, writer);
+        bool noted = index == 0;
         for (at += token.Length(), ++t; t < walk.tokens.size(); at += walk.tokens[t++].Length()) {
           WriteToken(walk.tokens[t], at, at, writer);
+          if (!noted) noted = note_token_end(at + walk.tokens[t].Length());
         }
         position = walk.end;
         break;

@@ -22,9 +22,11 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "codec/bit_writer.h"
 #include "codec/match_finder.h"
+#include "codec/stream_part.h"
 #include "platform/byte_buffer.h"
 #include "platform/stream.h"
 
@@ -62,6 +64,11 @@ class TDosDatCompressor {
   std::int32_t PackSection(std::span<const std::uint8_t> input, TStream& target);
   // The whole section, header and payload, in one buffer.
   [[nodiscard]] TByteBuffer PackSectionBytes(std::span<const std::uint8_t> input);
+  // After PackSectionBytes on several threads: parts of the section's stream, from its first
+  // output byte and stream bit to its last, that each give their part of the output on their
+  // own (a token ends at each part's edge), so that the section can be read back on several
+  // threads too. Empty after a walk on one thread.
+  [[nodiscard]] const std::vector<TStreamPart>& StreamParts() const { return parts_; }
 
  private:
   void Encode(std::span<const std::uint8_t> input);
@@ -70,6 +77,7 @@ class TDosDatCompressor {
 
   std::unique_ptr<TMatchFinder> Finder;
   TPackOptions options_;
+  std::vector<TStreamPart> parts_;
   // The payload of one PackSection, released when it ends. OutIndex and FreeBits are kept by
   // the bit writer; its buffer is sized once from the proven bound on the payload
   // (bit_writer.h) and checks its room on every store, so no OutCapacity needs tracking

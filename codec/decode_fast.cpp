@@ -70,23 +70,31 @@ class TFastReader {
  public:
   TFastReader(std::span<const std::uint8_t> source, std::span<TOutput> destination,
               std::uint8_t bit_count)
-      : source_(source.data()),
-        source_size_(static_cast<std::int64_t>(source.size())),
-        next_(source_size_ - 2),
-        bit_count_(bit_count),
-        available_(bit_count),
-        output_(destination.data()),
-        output_size_(static_cast<std::int64_t>(destination.size())),
-        remaining_(output_size_) {
-    // Only the last byte's bitCount low bits are stream bits; the rest are masked away.
-    reservoir_ = std::uint64_t{kReversedBytes[source_[source_size_ - 1]]} << 56 &
-                 ~std::uint64_t{0} << (64 - bit_count);
-  }
+      : TFastReader(source, source.back(), bit_count, destination,
+                    static_cast<std::int64_t>(destination.size()), 0) {}
+
+  // Reads the stream up to its bit `end_bit` only, as if the writer had stopped there, and
+  // produces the output from `remaining` down to `stop`, the bytes above being final (or, when
+  // comparing, known). A payload byte holds its bits from the most significant down, except the
+  // section's last, which holds its `bit_count` bits in its low end.
+  TFastReader(std::span<const std::uint8_t> source, std::uint8_t bit_count, std::int64_t end_bit,
+              std::span<TOutput> destination, std::int64_t remaining, std::int64_t stop)
+      : TFastReader(source.first(static_cast<std::size_t>((end_bit + 7) / 8)),
+                    PrefixLastByte(source, bit_count, end_bit),
+                    static_cast<std::uint8_t>(end_bit - 8 * ((end_bit - 1) / 8)), destination,
+                    remaining, stop) {}
 
   // The checksum when the section decoded; nothing when the literal reader must decide, or
   // when a byte differed from the expected one (Differed then tells).
   std::optional<std::uint32_t> Run() {
-    while (remaining_ > 0) {
+    if (!RunTokens()) return std::nullopt;
+    return Checksum();
+  }
+
+  // Reads tokens until the output is produced down to the stop; false when the literal
+  // reader must decide, or a token would cross the stop, or a byte differed.
+  bool RunTokens() {
+    while (remaining_ > stop_) {
       if (available_ < kLongCopyTokenBits) Refill();
       const std::uint64_t top = reservoir_;
       int token_bits;
@@ -122,22 +130,54 @@ class TFastReader {
         count = 2;
         offset = Field(top, token_bits, format::kCopy2DistanceBits);
       }
-      if (available_ < token_bits || count > remaining_) return std::nullopt;
+      if (available_ < token_bits || count > remaining_ - stop_) return false;
       Skip(token_bits);
       if (offset >= 0) {
         // The first byte copied, the highest, comes from remaining_ + offset.
-        if (remaining_ + offset >= output_size_) return std::nullopt;
-        if (!Copy(count, offset + 1)) return std::nullopt;
+        if (remaining_ + offset >= output_size_) return false;
+        if (!Copy(count, offset + 1)) return false;
       } else if (!Literals(count)) {
-        return std::nullopt;
+        return false;
       }
     }
-    return Checksum();
+    return true;
+  }
+
+  // The stream bits read so far.
+  [[nodiscard]] std::int64_t TakenBits() const {
+    return bit_count_ + 8 * (source_size_ - 2 - next_) - available_;
   }
 
   [[nodiscard]] bool Differed() const { return differed_; }
 
  private:
+  // The bits of `last` (the stream's last byte as far as it is read) that belong to the stream
+  // are its `bit_count` low ones.
+  TFastReader(std::span<const std::uint8_t> source, std::uint8_t last, std::uint8_t bit_count,
+              std::span<TOutput> destination, std::int64_t remaining, std::int64_t stop)
+      : source_(source.data()),
+        source_size_(static_cast<std::int64_t>(source.size())),
+        next_(source_size_ - 2),
+        bit_count_(bit_count),
+        available_(bit_count),
+        output_(destination.data()),
+        output_size_(static_cast<std::int64_t>(destination.size())),
+        remaining_(remaining),
+        stop_(stop) {
+    // Only the last byte's bitCount low bits are stream bits; the rest are masked away.
+    reservoir_ = std::uint64_t{kReversedBytes[last]} << 56 & ~std::uint64_t{0} << (64 - bit_count);
+  }
+
+  // The byte holding the stream's bit `end_bit - 1`, its bits up to that one moved to its low
+  // end.
+  [[nodiscard]] static std::uint8_t PrefixLastByte(std::span<const std::uint8_t> source,
+                                                   std::uint8_t bit_count, std::int64_t end_bit) {
+    const std::int64_t index = (end_bit - 1) / 8;
+    const std::int64_t kept = end_bit - 8 * index;
+    const std::int64_t held = index + 1 == static_cast<std::int64_t>(source.size()) ? bit_count : 8;
+    return static_cast<std::uint8_t>(source[static_cast<std::size_t>(index)] >> (held - kept));
+  }
+
   void Refill() {
     if (next_ >= 7) {
       reservoir_ |= ReverseBitsOfEachByte(LoadLittleEndian64(source_ + next_ - 7)) >> available_;
@@ -244,8 +284,7 @@ class TFastReader {
   // The literal reader loads a byte only when it needs one of its bits, so the bytes loaded
   // are those from the one holding the last bit taken up to the end.
   std::uint32_t Checksum() const {
-    const std::int64_t loaded = bit_count_ + 8 * (source_size_ - 2 - next_);
-    const std::int64_t taken = loaded - available_;
+    const std::int64_t taken = TakenBits();
     std::int64_t first = source_size_ - 1;
     if (taken > bit_count_) first -= (taken - bit_count_ + 7) / 8;
     return XorOf(source_ + first, source_ + source_size_);
@@ -260,6 +299,7 @@ class TFastReader {
   TOutput* output_;
   std::int64_t output_size_;
   std::int64_t remaining_;  // output bytes not yet produced
+  std::int64_t stop_;       // where this reader's part of the output begins
   bool differed_ = false;
 };
 
@@ -277,6 +317,18 @@ std::uint32_t DecodePayloadFast(std::span<const std::uint8_t> source,
     }
   }
   return DecodePayload(source, destination, bit_count, decompressed_size);
+}
+
+bool PayloadPartGives(std::span<const std::uint8_t> source, std::uint8_t bit_count,
+                      std::span<const std::uint8_t> expected, const TStreamPart& part) {
+  const std::int64_t total_bits = 8 * (static_cast<std::int64_t>(source.size()) - 1) + bit_count;
+  const auto size = static_cast<std::int64_t>(expected.size());
+  if (bit_count < 1 || bit_count > 8 || part.beginBit < 0 || part.beginBit >= part.endBit ||
+      part.endBit > total_bits || part.begin < 0 || part.begin >= part.end || part.end > size) {
+    return false;
+  }
+  TFastReader<true> reader(source, bit_count, part.endBit, expected, part.end, part.begin);
+  return reader.RunTokens() && part.endBit - reader.TakenBits() == part.beginBit;
 }
 
 TPayloadComparison ComparePayloadFast(std::span<const std::uint8_t> source,

@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <span>
 
+#include "codec/stream_part.h"
+
 namespace dat {
 
 struct TDecodeState {
@@ -87,5 +89,16 @@ struct TPayloadComparison {
 [[nodiscard]] TPayloadComparison ComparePayloadFast(std::span<const std::uint8_t> source,
                                                     std::span<const std::uint8_t> expected,
                                                     std::uint8_t bit_count);
+
+// True when the tokens of `part` of a payload give exactly expected bytes [part.begin,
+// part.end), the bytes above being `expected`'s, and end exactly at part.beginBit. The fast
+// reader's conservative checks apply, so false may also mean that only a full decode can
+// tell. When every part of an output says true, from its last byte down to its first and from
+// the stream's last bit down to bit 0, the whole payload decodes to `expected`: each part's
+// tokens are the ones the whole reader meets at that point, reading the same bits onto the
+// same bytes.
+[[nodiscard]] bool PayloadPartGives(std::span<const std::uint8_t> source, std::uint8_t bit_count,
+                                    std::span<const std::uint8_t> expected,
+                                    const TStreamPart& part);
 
 }  // namespace dat

@@ -7,11 +7,59 @@
 #include "codec/decode_state.h"
 #include "codec/decompressor.h"
 #include "codec/format.h"
+#include "platform/bytes.h"
 #include "platform/errors.h"
+#include "platform/ordered_work.h"
 
 namespace dat {
 
-bool SectionDecodesTo(std::span<const std::uint8_t> section, std::span<const std::uint8_t> bytes) {
+namespace {
+
+// The XOR of every byte, folded to one.
+std::uint8_t XorOfBytes(std::span<const std::uint8_t> bytes) {
+  std::uint64_t wide = 0;
+  std::size_t k = 0;
+  for (; k + 8 <= bytes.size(); k += 8) wide ^= bytes::LoadLittleEndian64(bytes.data() + k);
+  std::uint8_t folded = 0;
+  for (; k < bytes.size(); ++k) folded ^= bytes[k];
+  for (int i = 0; i < 8; ++i) folded ^= static_cast<std::uint8_t>(wide >> (8 * i));
+  return folded;
+}
+
+// True when the parts, each read on its own, give every byte: they follow one another from
+// the first output byte and stream bit to the last, and each part gives its bytes. Then the
+// whole stream has been read, so the checksum is the XOR of every payload byte. False means
+// only that the parts did not settle it.
+bool PartsGive(std::span<const std::uint8_t> payload, const TSectionHeader& header,
+               std::span<const std::uint8_t> bytes, std::span<const TStreamPart> parts,
+               int threads) {
+  const std::int64_t total_bits =
+      8 * (static_cast<std::int64_t>(payload.size()) - 1) + header.BitCount;
+  if (parts.front().begin != 0 || parts.front().beginBit != 0 ||
+      parts.back().end != static_cast<std::int64_t>(bytes.size()) ||
+      parts.back().endBit != total_bits) {
+    return false;
+  }
+  for (std::size_t k = 0; k + 1 < parts.size(); ++k) {
+    if (parts[k].end != parts[k + 1].begin || parts[k].endBit != parts[k + 1].beginBit) {
+      return false;
+    }
+  }
+  bool all = true;
+  RunInOrder<bool>(
+      static_cast<std::int64_t>(parts.size()), threads, threads,
+      [&](int, std::int64_t index) {
+        return PayloadPartGives(payload, header.BitCount, bytes,
+                                parts[static_cast<std::size_t>(index)]);
+      },
+      [&](std::int64_t, bool& gives) { all = all && gives; });
+  return all;
+}
+
+}  // namespace
+
+bool SectionDecodesTo(std::span<const std::uint8_t> section, std::span<const std::uint8_t> bytes,
+                      std::span<const TStreamPart> parts, int threads) {
   if (section.size() < static_cast<std::size_t>(format::kMinSectionSize)) return false;
   try {
     const TSectionHeader header = DecodeSectionHeader(section.first<format::kHeaderSize>());
@@ -24,6 +72,9 @@ bool SectionDecodesTo(std::span<const std::uint8_t> section, std::span<const std
     // only what the payload can fill, as when a file is opened.
     const std::int32_t window = DecodeWindowSize(header.CSize, header.BitCount, header.DSize);
     if (window != header.DSize) return false;
+    if (threads > 1 && parts.size() > 1 && PartsGive(payload, header, bytes, parts, threads)) {
+      return XorOfBytes(payload) == header.Checksum;
+    }
     // Compared as decoded, without a buffer for the output; only when the fast reader cannot
     // decide does the section get decoded whole.
     const TPayloadComparison comparison = ComparePayloadFast(payload, bytes, header.BitCount);

@@ -60,8 +60,11 @@ std::unique_ptr<TMemoryStream> PackAndCheck(int index, const TDatSection& sectio
   packed->Assign(compressor.PackSectionBytes(section.Bytes()));
   if (before_check) before_check(index, *packed);
   // Whatever the compressor did, a section that does not give its bytes back is never
-  // written: the user's data would be lost the next time the file is opened.
-  if (!SectionDecodesTo(packed->Bytes(), section.Bytes())) throw ESectionCheckError(index);
+  // written: the user's data would be lost the next time the file is opened. A section
+  // compressed on several threads is read back on them too, a part of its stream each.
+  if (!SectionDecodesTo(packed->Bytes(), section.Bytes(), compressor.StreamParts(), threads)) {
+    throw ESectionCheckError(index);
+  }
   return packed;
 }
 

@@ -4,7 +4,8 @@
 //
 // The first byte also says how many threads compress (1 to 8: bits 1-3, plus one) and into
 // how many chunks (bits 4-7: 0 lets the compressor choose, k cuts the input into about
-// 2^min(k, 10) chunks, at least 8 bytes each); every thread count must give the bytes of one.
+// 2^min(k, 10) chunks, at least 8 bytes each); every thread count must give the bytes of one,
+// and each part of the stream that the threads noted must read back on its own.
 // An input whose first byte is even is taken as it is (after that byte). One whose first
 // byte is odd is a token recipe: the literal runs and copies that cost the most bits are rare
 // in raw bytes, so the recipe builds them on purpose at any size from a few fuzz bytes:
@@ -21,6 +22,7 @@
 
 #include "codec/bit_writer.h"
 #include "codec/compressor.h"
+#include "codec/decode_state.h"
 #include "codec/decompressor.h"
 #include "codec/format.h"
 #include "codec/section_check.h"
@@ -95,6 +97,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           dat::PayloadBound(static_cast<std::int64_t>(input.size())));
   }
   Check(dat::SectionDecodesTo(section, input));
+  // The parts of the stream that the threads noted each read back on their own.
+  const std::span<const std::uint8_t> payload = section.subspan(dat::format::kHeaderSize);
+  for (const dat::TStreamPart& part : threaded.StreamParts()) {
+    Check(dat::PayloadPartGives(payload, section[0], input, part));
+  }
+  Check(dat::SectionDecodesTo(section, input, threaded.StreamParts(), threads));
 
   packed.Seek(0);
   dat::TMemoryStream unpacked;

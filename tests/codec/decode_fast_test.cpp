@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "codec/compressor.h"
 #include "codec/decode_state.h"
 #include "codec/decompressor.h"
 #include "codec/section_check.h"
+#include "tests/support/corpus.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_bit_writer.h"
 
@@ -132,6 +134,66 @@ TEST(DecodeFast, ReadBackSaysYesExactlyWhenTheSectionDecodesToTheBytes) {
     ASSERT_EQ(SectionDecodesTo(section, expected), decodes) << "section " << i;
   }
   EXPECT_GT(differing, 2500);
+}
+
+// A section compressed on several threads is read back a part of its stream per thread.
+// Every part of a sound section gives its bytes on its own, and the read-back in parts says
+// yes exactly when a full decode gives the expected bytes: for damaged sections, for expected
+// bytes that differ, and for parts whose edges are off (they are a hint and must not decide).
+TEST(DecodeFast, ReadBackInPartsSaysYesExactlyWhenTheSectionDecodesToTheBytes) {
+  std::mt19937 random(17);
+  int differing = 0;
+  int parted = 0;
+  for (int i = 0; i < 1500; ++i) {
+    const std::size_t size = 40 + random() % 3000;
+    const TBytes input = i % 2 == 0 ? testing::RandomBytes(size, i, PickAlphabet(random))
+                                    : testing::LevelLike(size, 2048, i);
+    TDosDatCompressor compressor({.threads = 2 + static_cast<int>(random() % 3),
+                                  .chunkSize = 11 + static_cast<std::int32_t>(random() % 300)});
+    const TByteBuffer packed = compressor.PackSectionBytes(input);
+    TBytes section(packed.begin(), packed.end());
+    std::vector<TStreamPart> parts = compressor.StreamParts();
+    const std::span<const std::uint8_t> payload = std::span(section).subspan(10);
+    for (const TStreamPart& part : parts) {
+      ASSERT_TRUE(PayloadPartGives(payload, section[0], input, part))
+          << "section " << i << ", bytes " << part.begin << " to " << part.end;
+      // A part must end exactly at its first bit and byte.
+      for (const std::int64_t off : {-1, 1}) {
+        TStreamPart moved = part;
+        moved.beginBit += off;
+        ASSERT_FALSE(PayloadPartGives(payload, section[0], input, moved)) << "section " << i;
+        moved = part;
+        moved.begin += off;
+        ASSERT_FALSE(PayloadPartGives(payload, section[0], input, moved)) << "section " << i;
+      }
+    }
+    if (parts.size() > 1) ++parted;
+    TBytes expected = input;
+    switch (i % 4) {
+      case 0:
+        section = Damage(random, section);
+        break;
+      case 1:
+        expected[random() % expected.size()] ^= static_cast<std::uint8_t>(1 + random() % 255);
+        break;
+      case 2:
+        if (parts.size() > 1) {
+          TStreamPart& part = parts[1 + random() % (parts.size() - 1)];
+          (random() % 2 == 0 ? part.beginBit : part.begin) += random() % 2 == 0 ? 1 : -1;
+        }
+        break;
+      default:
+        break;
+    }
+    const TUnpackOutcome literal = UnpackForTest(section, TDecodePath::Literal);
+    TBytes decoded = BytesOf(kTargetBefore);
+    decoded.insert(decoded.end(), expected.begin(), expected.end());
+    const bool decodes = literal.error.empty() && literal.target == decoded;
+    if (!decodes) ++differing;
+    ASSERT_EQ(SectionDecodesTo(section, expected, parts, 3), decodes) << "section " << i;
+  }
+  EXPECT_GT(parted, 1200);
+  EXPECT_GT(differing, 600);
 }
 
 // A header claiming more bytes than the payload can produce: decoding in the buffer for the
