@@ -19,6 +19,20 @@ void TBitWriter::Grow(std::size_t needed) {
   output_.resize(std::max(needed, output_.size() + output_.size() / 2 + 16));
 }
 
+void TBitWriter::Append(const TBitWriter& other) {
+  const std::uint8_t* from = other.output_.data() + other.front_;
+  const std::uint8_t* const end = other.output_.data() + other.written_;
+  // Whole bytes are written most significant bit first, four at a time.
+  if (written_ + static_cast<std::size_t>(end - from) + 4 > output_.size()) {
+    Grow(written_ + static_cast<std::size_t>(end - from) + 4);
+  }
+  for (; end - from >= 4; from += 4) PutStreamBits(32, bytes::LoadBigEndian32(from));
+  for (; from < end; ++from) PutStreamBits(8, *from);
+  // Then the bits still waiting in its register.
+  PutStreamBits(other.pending_,
+                static_cast<std::uint32_t>(other.register_ & bytes::LowBits(other.pending_)));
+}
+
 void TBitWriter::Finish() {
   // At most 31 bits are left in the register: four more bytes.
   if (written_ + 4 > output_.size()) Grow(written_ + 4);

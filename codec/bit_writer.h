@@ -116,6 +116,9 @@ class TBitWriter {
     register_ = reg;
     pending_ = pending;
   }
+  // Appends every bit `other` has been given (not finished), as if each had been put here.
+  // For a stream written in pieces on several threads; `other` is left as it was.
+  void Append(const TBitWriter& other);
   // The bits appended so far.
   [[nodiscard]] std::int64_t BitCount() const {
     return 8 * static_cast<std::int64_t>(written_ - front_) + pending_;
@@ -143,6 +146,26 @@ class TBitWriter {
  private:
   // Makes room for at least `needed` bytes, keeping those written.
   void Grow(std::size_t needed);
+
+  // Appends the low `count` bits (at most 32) of `value`, the most significant first.
+  void PutStreamBits(int count, std::uint32_t value) {
+    if (count == 0) return;
+    // At most 31 bits wait in the register, so 63 bits hold them and the new ones.
+    const std::uint64_t reg = (register_ << count) | value;
+    int pending = pending_ + count;
+    if (pending >= 32) {
+      pending -= 32;
+      StoreWord(static_cast<std::uint32_t>(reg >> pending));
+    }
+    register_ = reg;
+    pending_ = pending;
+  }
+  void StoreWord(std::uint32_t word) {
+    if (written_ + 4 > output_.size()) [[unlikely]]
+      Grow(written_ + 4);
+    bytes::StoreBigEndian32(output_.data() + written_, word);
+    written_ += 4;
+  }
 
   [[nodiscard]] static std::uint32_t Reversed(int count, std::uint32_t value) {
     const std::uint32_t reversed16 = (std::uint32_t{bytes::kReversedBytes[value & 0xFF]} << 8) |

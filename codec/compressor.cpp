@@ -76,6 +76,10 @@ class TTokenWriter {
       out_.PutBits(2, format::kCodeCopy2);
     }
   }
+  // Literals written whose run header is not: after bits appended from a chunk's own writer,
+  // its open run goes on here.
+  [[nodiscard]] std::uint32_t OpenRun() const { return pending_; }
+  void ContinueRun(std::uint32_t literals) { pending_ = literals; }
   // The bits written so far, when no literal run is open: a token ends there.
   [[nodiscard]] std::optional<std::int64_t> TokenEnd() const {
     if (pending_ != 0) return std::nullopt;
@@ -204,11 +208,21 @@ void WriteToken(const TToken& token, std::int32_t at, std::int32_t from, TTokenW
   }
 }
 
-// A chunk's own walk: its steps from the chunk's start, and where the last one ends.
+// A chunk's own walk: its steps from the chunk's start, and where the last one ends. The
+// chunk's thread also writes the bits of the steps after its first copy that starts at least
+// kBitsFrom bytes into the chunk (the true walk has almost always met the chunk's by then):
+// (a quarter of the chunk when that is less, so that small chunks in tests take both ways);
+// after a copy no literal run is open, so those bits are the true stream's, only not yet at
+// their place in it. The run still open at the chunk's end goes on in the next chunk.
 struct TChunkWalk {
   std::vector<TToken> tokens;
   std::int32_t end = 0;
+  // The copy after which `bits` go on; tokens.size() when the chunk has none.
+  std::size_t bitsAfter = 0;
+  TBitWriter bits;
+  std::uint32_t openRun = 0;
 };
+constexpr std::int32_t kBitsFrom = 4096;
 
 }  // namespace
 
@@ -346,6 +360,7 @@ void TDosDatCompressor::EncodeOnThreads(std::span<const std::uint8_t> input, int
   TTokenWriter writer(Output, input.data());
   std::int32_t position = 0;  // where the true walk has got to
 
+  const std::int32_t bits_from = std::min(kBitsFrom, chunk / 4);
   const auto walk_chunk = [&](int worker, std::int64_t index) {
     auto& finder = finders[static_cast<std::size_t>(worker)];
     if (!finder) {
@@ -358,6 +373,23 @@ void TDosDatCompressor::EncodeOnThreads(std::span<const std::uint8_t> input, int
     TChunkWalk result;
     TTokenRecorder recorder(result.tokens);
     result.end = Walk(*finder, start, stop, recorder);
+    std::int32_t at = start;
+    std::size_t t = 0;
+    for (; t < result.tokens.size(); at += result.tokens[t++].Length()) {
+      if (at - start >= bits_from && result.tokens[t].Kind() != TToken::TKind::Literals) break;
+    }
+    result.bitsAfter = t;
+    if (t < result.tokens.size()) {
+      at += result.tokens[t].Length();
+      // The bytes after the copy need at most PayloadBound of them (any walk's steps over n
+      // bytes do); the writer grows if that were ever short.
+      result.bits.Reset(static_cast<std::size_t>(PayloadBound(result.end - at)));
+      TTokenWriter bits(result.bits, input.data());
+      for (++t; t < result.tokens.size(); at += result.tokens[t++].Length()) {
+        WriteToken(result.tokens[t], at, at, bits);
+      }
+      result.openRun = bits.OpenRun();
+    }
     return result;
   };
 
@@ -382,9 +414,21 @@ void TDosDatCompressor::EncodeOnThreads(std::span<const std::uint8_t> input, int
         // The walks meet: the rest of the chunk's steps are the true ones.
         WriteToken(token, at, position, writer);
         bool noted = index == 0;
-        for (at += token.Length(), ++t; t < walk.tokens.size(); at += walk.tokens[t++].Length()) {
+        // Up to the copy after which the chunk's own bits go on, when the walks have met
+        // before it; else every step.
+        const std::size_t last = t <= walk.bitsAfter && walk.bitsAfter < walk.tokens.size()
+                                     ? walk.bitsAfter
+                                     : walk.tokens.size() - 1;
+        if (t == last && token.Kind() != TToken::TKind::Literals) {
+          noted = noted || note_token_end(at + token.Length());
+        }
+        for (at += token.Length(), ++t; t <= last; at += walk.tokens[t++].Length()) {
           WriteToken(walk.tokens[t], at, at, writer);
           if (!noted) noted = note_token_end(at + walk.tokens[t].Length());
+        }
+        if (last == walk.bitsAfter) {
+          Output.Append(walk.bits);
+          writer.ContinueRun(walk.openRun);
         }
         position = walk.end;
         break;
@@ -393,6 +437,7 @@ void TDosDatCompressor::EncodeOnThreads(std::span<const std::uint8_t> input, int
       position = Walk(*edge, position, position + 1, writer);
     }
     std::vector<TToken>().swap(walk.tokens);
+    walk.bits.Release();
   };
 
   // A chunk ahead per thread keeps every thread busy while the true walk takes the oldest.

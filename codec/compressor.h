@@ -18,7 +18,10 @@
 // the chunk's start; from that point it is walked step by step until it lands where one of
 // the chunk's own steps starts (any byte of a run of literals is such a start), and from
 // there on the two walks are one and the same, so the rest of the chunk's steps is taken as
-// it is. The bits are then written in one pass, in order, as the one-thread walk writes them.
+// it is. The bits are written in order, as the one-thread walk writes them: each chunk's
+// thread writes those of its steps after its first copy some way into the chunk (no literal
+// run is open after a copy, so they are the true stream's bits), and the true walk writes
+// the steps up to that copy and then appends the chunk's bits to the stream.
 #include <cstdint>
 #include <memory>
 #include <span>
