@@ -44,8 +44,27 @@ TAtomicFile::~TAtomicFile() {
 }
 
 void TAtomicFile::Commit() {
+  Replace();
+  if (const int error = SyncFolder(folder_); error != 0) throw EWriteError(target_, error);
+}
+
+void TAtomicFile::Sync() {
+  if (synced_) return;
   try {
     stream_->Flush();
+  } catch (const EWriteError& error) {
+    Discard();
+    throw EWriteError(target_, error.ErrorNumber());
+  } catch (...) {
+    Discard();
+    throw;
+  }
+  synced_ = true;
+}
+
+void TAtomicFile::Replace() {
+  Sync();
+  try {
     // The unnamed file gets its name only now, with every byte on the disk.
     if (const int error = NameTemporaryFile(temporary_, folder_); error != 0) {
       throw EFCreateError(target_, error);
@@ -64,7 +83,6 @@ void TAtomicFile::Commit() {
     throw EFReplaceError(target_, error);
   }
   committed_ = true;
-  if (const int error = SyncFolder(folder_); error != 0) throw EWriteError(target_, error);
 }
 
 void TAtomicFile::Discard() noexcept {
