@@ -1,5 +1,8 @@
 #include "platform/atomic_file.h"
 
+#include <cerrno>
+#include <cstdio>
+
 #include "platform/errors.h"
 
 namespace dat {
@@ -46,6 +49,17 @@ TAtomicFile::~TAtomicFile() {
 void TAtomicFile::Commit() {
   Replace();
   if (const int error = SyncFolder(folder_); error != 0) throw EWriteError(target_, error);
+}
+
+void TAtomicFile::StartSync() {
+  if (synced_) return;
+  std::FILE* file = stream_->CFile();
+  if (std::fflush(file) != 0) {
+    const int error = errno;
+    Discard();
+    throw EWriteError(target_, error);
+  }
+  StartSyncCFile(file);
 }
 
 void TAtomicFile::Sync() {

@@ -49,6 +49,11 @@ class TAtomicFile {
   // The steps of Commit, for a batch of files that puts every file's bytes on the disk before
   // any of them takes its target's place, and then syncs each folder once for all its files.
   //
+  // Hands every written byte to the system and has it start putting them on the disk, without
+  // waiting, so that a batch's files go to the disk together; nothing may be written after it.
+  // EWriteError naming the target when the bytes cannot be handed over; the temporary file is
+  // then gone.
+  void StartSync();
   // Hands every written byte to the system and waits until they are on the disk; nothing may
   // be written after it. EWriteError naming the target when that fails; the temporary file is
   // then gone. Later calls do nothing.

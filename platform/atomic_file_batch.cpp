@@ -36,7 +36,11 @@ void TAtomicFileBatch::Add(std::string target, std::span<const std::uint8_t> byt
 }
 
 std::vector<std::exception_ptr> TAtomicFileBatch::Commit() {
-  // Every file's bytes on the disk before any target changes.
+  // Every file's bytes on the disk before any target changes: all of them set going first, so
+  // that the disk takes them together, then each waited for.
+  for (TEntry& entry : entries_) {
+    Step(entry.file, entry.error, [](TAtomicFile& f) { f.StartSync(); });
+  }
   for (TEntry& entry : entries_) Step(entry.file, entry.error, [](TAtomicFile& f) { f.Sync(); });
   for (TEntry& entry : entries_) {
     Step(entry.file, entry.error, [](TAtomicFile& f) { f.Replace(); });

@@ -1,8 +1,9 @@
 #pragma once
 // Many files saved at once, each as TAtomicFile saves one, with the waits for the disk shared
 // among them. Saving a file waits twice: for its bytes to reach the disk, and for its folder's
-// new entry. A batch first puts the bytes of every one of its files on the disk, then moves
-// each onto its target, then syncs each folder once for all the files that went into it. So a
+// new entry. A batch first puts the bytes of every one of its files on the disk (all of them
+// set going before it waits for any, so that the disk takes them together), then moves each
+// onto its target, then syncs each folder once for all the files that went into it. So a
 // target still only ever shows a complete file, and a file that fails leaves its target as it
 // was and no temporary file, while the others go on.
 #include <cstddef>
