@@ -49,12 +49,14 @@ std::vector<std::string> FaultEnvironment(long fail_at, const std::string& log) 
 }
 
 // Calls that may fail without the command failing: the unnamed temporary file (a named one is
-// made instead), closing what was only read, and the flushes of the standard streams that the
-// C++ runtime makes at exit after datpack has flushed and checked them itself (a standard
-// output that cannot be written is an error; failures_test shows it).
+// made instead), closing what was only read, the head start that a batch gives the disk before
+// it syncs each file (the sync still waits and reports), and the flushes of the standard
+// streams that the C++ runtime makes at exit after datpack has flushed and checked them itself
+// (a standard output that cannot be written is an error; failures_test shows it).
 bool Survivable(const std::string& call) {
   static const std::set<std::string> survivable = {"open unnamed", "fclose read",
-                                                   "close descriptor", "fflush standard"};
+                                                   "close descriptor", "sync_file_range descriptor",
+                                                   "fflush standard"};
   return survivable.count(call) != 0;
 }
 
