@@ -306,7 +306,8 @@ TEST(DatPackExtractBatches, MoreSectionsThanOneBatch) {
   const std::size_t count = 2 * TAtomicFileBatch::kMaxFiles + 3;
   const std::size_t blocked = TAtomicFileBatch::kMaxFiles + 1;
   std::vector<TBytes> sections;
-  for (std::size_t k = 0; k < count; ++k) sections.push_back(BytesOf("section " + std::to_string(k)));
+  for (std::size_t k = 0; k < count; ++k)
+    sections.push_back(BytesOf("section " + std::to_string(k)));
   WriteFileBytes(dir.File("pack.dat"), DatFileOf(sections));
   const std::string blocked_name = "pack" + std::to_string(blocked);
   std::filesystem::create_directory(dir.File(blocked_name));

@@ -171,7 +171,7 @@ int fdatasync(int fd) {
 int sync_file_range(int fd, off64_t offset, off64_t count, unsigned int flags) {
   if (Fails("sync_file_range", "descriptor")) return -1;
   return Real<int (*)(int, off64_t, off64_t, unsigned int)>("sync_file_range")(fd, offset, count,
-                                                                             flags);
+                                                                               flags);
 }
 
 int rename(const char* from, const char* to) {
