@@ -55,17 +55,13 @@ class TExtractCommand final : public TCommand {
                                                  : ProposedTargets(document, rows);
 
     TReport report;
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-      TWrittenFile& written = report.files.emplace_back(TWrittenFile{targets[k], {}});
-      try {
-        document.ExtractRow(rows[k], targets[k]);
-      } catch (const Exception& error) {
-        written.error = error.Message();
-      }
+    for (const std::string& target : targets) report.files.push_back(TWrittenFile{target, {}});
+    document.ExtractRows(rows, targets, [&](std::size_t k, const Exception* error) {
+      if (error != nullptr) report.files[k].error = error->Message();
       context.progress.Show(
-          Format(ct::kProgressExtracting, {static_cast<std::int64_t>(report.files.size()),
-                                           static_cast<std::int64_t>(rows.size())}));
-    }
+          Format(ct::kProgressExtracting,
+                 {static_cast<std::int64_t>(k + 1), static_cast<std::int64_t>(rows.size())}));
+    });
     return report;
   }
 

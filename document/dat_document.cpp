@@ -12,6 +12,7 @@
 #include "document/section_kind.h"
 #include "document/section_names.h"
 #include "platform/atomic_file.h"
+#include "platform/atomic_file_batch.h"
 #include "platform/file_stream.h"
 #include "platform/format.h"
 #include "platform/platform_texts.h"
@@ -332,6 +333,32 @@ void TDatDocument::ExtractRow(int row, const std::string& name) const {
   TAtomicFile file(name);
   file.Stream().Write(bytes);
   file.Commit();
+}
+
+void TDatDocument::ExtractRows(
+    const std::vector<int>& rows, const std::vector<std::string>& names,
+    const std::function<void(std::size_t, const Exception*)>& done) const {
+  TAtomicFileBatch batch;
+  std::size_t reported = 0;
+  const auto commit = [&] {
+    for (const std::exception_ptr& outcome : batch.Commit()) {
+      const std::size_t index = reported++;
+      if (outcome == nullptr) {
+        done(index, nullptr);
+        continue;
+      }
+      try {
+        std::rethrow_exception(outcome);
+      } catch (const Exception& error) {
+        done(index, &error);
+      }
+    }
+  };
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    batch.Add(names.at(k), Bytes(rows[k]));
+    if (batch.Full()) commit();
+  }
+  commit();
 }
 
 std::string TDatDocument::ProposedName(int row, std::string_view executable_folder) const {

@@ -191,6 +191,12 @@ class TDatDocument {
   // Writes the bytes of the section at `row` to the file `name`, which an existing file of
   // that name gives way to only once the copy is complete. The file's error when it fails.
   void ExtractRow(int row, const std::string& name) const;
+  // Writes the section at each of `rows` to the file of the same place in `names`, each as
+  // ExtractRow does, but a batch of files at a time (TAtomicFileBatch), so that the waits for
+  // the disk are shared. One file that fails does not stop the others. `done` hears of each
+  // file in order, once its batch is in place: its place in `names`, and null or its error.
+  void ExtractRows(const std::vector<int>& rows, const std::vector<std::string>& names,
+                   const std::function<void(std::size_t, const Exception*)>& done) const;
   // The name Extract proposes for a row: beside the DAT file, or in the program's folder when
   // the document has no name yet.
   [[nodiscard]] std::string ProposedName(int row, std::string_view executable_folder) const;

@@ -1,5 +1,8 @@
 #include "platform/atomic_file.h"
 
+#include <cerrno>
+#include <cstdio>
+
 #include "platform/errors.h"
 
 namespace dat {
@@ -44,8 +47,38 @@ TAtomicFile::~TAtomicFile() {
 }
 
 void TAtomicFile::Commit() {
+  Replace();
+  if (const int error = SyncFolder(folder_); error != 0) throw EWriteError(target_, error);
+}
+
+void TAtomicFile::StartSync() {
+  if (synced_) return;
+  std::FILE* file = stream_->CFile();
+  if (std::fflush(file) != 0) {
+    const int error = errno;
+    Discard();
+    throw EWriteError(target_, error);
+  }
+  StartSyncCFile(file);
+}
+
+void TAtomicFile::Sync() {
+  if (synced_) return;
   try {
     stream_->Flush();
+  } catch (const EWriteError& error) {
+    Discard();
+    throw EWriteError(target_, error.ErrorNumber());
+  } catch (...) {
+    Discard();
+    throw;
+  }
+  synced_ = true;
+}
+
+void TAtomicFile::Replace() {
+  Sync();
+  try {
     // The unnamed file gets its name only now, with every byte on the disk.
     if (const int error = NameTemporaryFile(temporary_, folder_); error != 0) {
       throw EFCreateError(target_, error);
@@ -64,7 +97,6 @@ void TAtomicFile::Commit() {
     throw EFReplaceError(target_, error);
   }
   committed_ = true;
-  if (const int error = SyncFolder(folder_); error != 0) throw EWriteError(target_, error);
 }
 
 void TAtomicFile::Discard() noexcept {

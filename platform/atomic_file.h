@@ -43,8 +43,28 @@ class TAtomicFile {
   // EFCreateError or EFReplaceError when that fails; the target is then as it was and the
   // temporary file gone. The one exception: the target has been replaced but the folder could
   // not be synced afterwards (EWriteError; Committed() is then true), so the new name may not
-  // survive a crash.
+  // survive a crash. Sync, Replace, then SyncFolder(Folder()).
   void Commit();
+
+  // The steps of Commit, for a batch of files that puts every file's bytes on the disk before
+  // any of them takes its target's place, and then syncs each folder once for all its files.
+  //
+  // Hands every written byte to the system and has it start putting them on the disk, without
+  // waiting, so that a batch's files go to the disk together; nothing may be written after it.
+  // EWriteError naming the target when the bytes cannot be handed over; the temporary file is
+  // then gone.
+  void StartSync();
+  // Hands every written byte to the system and waits until they are on the disk; nothing may
+  // be written after it. EWriteError naming the target when that fails; the temporary file is
+  // then gone. Later calls do nothing.
+  void Sync();
+  // Syncs, unless Sync did, then names and closes the temporary file and moves it onto the
+  // target: Commit without the folder's sync. Errors as Commit's, the target then as it was
+  // and the temporary file gone; Committed() is true once it returns.
+  void Replace();
+  // The folder that Replace changes, for its sync: the destination's, with its separator;
+  // empty for the current folder.
+  [[nodiscard]] const std::string& Folder() const { return folder_; }
 
   [[nodiscard]] const std::string& Target() const { return target_; }
   // The file that is replaced: the target, or the file its links lead to.
@@ -65,6 +85,7 @@ class TAtomicFile {
   TTemporaryFile temporary_;
   std::unique_ptr<TFileStream> stream_;
   TFileIdentity identity_;
+  bool synced_ = false;
   bool committed_ = false;
 };
 

@@ -478,6 +478,15 @@ bool SyncCFile(std::FILE* file) {
 #endif
 }
 
+void StartSyncCFile(std::FILE* file) {
+#ifdef __linux__
+  // Its errors are the sync's to report; this one only hurries it.
+  (void)::sync_file_range(fileno(file), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)file;
+#endif
+}
+
 int CopyOwnerAndMode(std::FILE* file, const std::string& like) {
 #ifndef _WIN32
   struct stat info {};

@@ -99,6 +99,10 @@ int NameTemporaryFile(TTemporaryFile& temporary, const std::string& folder);
 
 int CFileSeek(std::FILE* file, std::int64_t offset);
 bool SyncCFile(std::FILE* file);  // asks the system to put written bytes on the disk
+// Asks the system to start putting the bytes already handed to it on the disk, and returns at
+// once (Linux; elsewhere it does nothing). Only a head start for SyncCFile, which still waits
+// and reports: when many files start first, the disk takes their writes together.
+void StartSyncCFile(std::FILE* file);
 // Gives `file` the permission bits of the file at `like`, when that exists, and its owner and
 // group where the program may set them (POSIX only: a program that may not give a file away
 // keeps it as its own). 0 or the system's error number.

@@ -3,6 +3,8 @@
 # then times whole programs on a 64 MiB level-like file: datpack create on one thread and on
 # all, against gzip -1/-6 on one core and, where they are installed, pigz and zstd on all
 # cores. Each program runs RUNS times (default 3), alternating, and the fastest run counts.
+# Last, datpack extract of 1,000 sections of 2 KiB each into an empty folder, fastest of RUNS,
+# in BUILD_DIR (a real disk, where /tmp may be in memory), since what it waits for is the disk.
 set -euo pipefail
 build_dir=${1:-build}
 runs=${RUNS:-3}
@@ -54,3 +56,23 @@ done | sort
 peak=$(DAT_THREADS=$cores /usr/bin/time -f '%M' "$datpack" create -f "$work/out.dat" "$input" 2>&1 >/dev/null | tail -1)
 echo
 echo "datpack create peak resident memory, $cores threads: $peak KiB ($(echo "scale=2; $peak * 1024 / 67108864" | bc) bytes per input byte)"
+
+# Many small files: the time goes to the waits for the disk, not to the bytes.
+disk_work=$(mktemp -d "$(realpath "$build_dir")/extract-bench.XXXXXX")
+trap 'rm -rf "$work" "$disk_work"' EXIT
+mkdir "$disk_work/in"
+head -c $((1000 * 2048)) "$input" | split -b 2048 -d -a 4 - "$disk_work/in/s"
+"$datpack" -q create "$disk_work/pack.dat" "$disk_work"/in/*
+extract_best=
+for ((run = 0; run < runs; run++)); do
+  rm -rf "$disk_work/out" && mkdir "$disk_work/out" && sync
+  start=$(date +%s.%N)
+  "$datpack" -q extract "$disk_work/pack.dat" -o "$disk_work/out"
+  seconds=$(echo "$(date +%s.%N) - $start" | bc)
+  if [ -z "$extract_best" ] || (( $(echo "$seconds < $extract_best" | bc) )); then
+    extract_best=$seconds
+  fi
+done
+echo
+printf 'datpack extract of 1000 sections of 2 KiB into an empty folder, fastest of %d runs: %.2f s\n' \
+  "$runs" "$extract_best"

@@ -5,11 +5,17 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
 #include "document/dat_file.h"
 #include "document/section_kind.h"
+#include "platform/atomic_file_batch.h"
 #include "platform/file_stream.h"
 #include "tests/cli/datpack_run.h"
 #include "tests/support/level_fixtures.h"
@@ -268,6 +274,64 @@ TEST_F(DatPackCommands, CreateListExtractGivesTheInputsBack) {
   EXPECT_EQ(ReadFileBytes(dir.File("round01")), inputs[1]);
   EXPECT_EQ(ReadFileBytes(dir.File("round02.lvl")), inputs[2]);
   EXPECT_EQ(ReadFileBytes(dir.File("round03")), inputs[3]);
+}
+
+// Sets the process's limit of open descriptors for as long as it lives; the programs it starts
+// inherit it.
+#ifndef _WIN32
+class TDescriptorLimit {
+ public:
+  explicit TDescriptorLimit(rlim_t most) {
+    getrlimit(RLIMIT_NOFILE, &saved_);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = std::min(most, saved_.rlim_max);
+    EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  }
+  ~TDescriptorLimit() { setrlimit(RLIMIT_NOFILE, &saved_); }
+  TDescriptorLimit(const TDescriptorLimit&) = delete;
+  TDescriptorLimit& operator=(const TDescriptorLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+};
+#endif
+
+// An extract writes its files a batch at a time. With more sections than two batches hold,
+// each file still gets its own section across the seams between batches, and the one that
+// cannot be written (a folder has its name, early in the second batch) is the one reported.
+// Where the system limits open descriptors, the limit is set a little above one batch, which an
+// extract that held every file open at once would run into.
+TEST(DatPackExtractBatches, MoreSectionsThanOneBatch) {
+  TTempDir dir;
+  const std::size_t count = 2 * TAtomicFileBatch::kMaxFiles + 3;
+  const std::size_t blocked = TAtomicFileBatch::kMaxFiles + 1;
+  std::vector<TBytes> sections;
+  for (std::size_t k = 0; k < count; ++k)
+    sections.push_back(BytesOf("section " + std::to_string(k)));
+  WriteFileBytes(dir.File("pack.dat"), DatFileOf(sections));
+  const std::string blocked_name = "pack" + std::to_string(blocked);
+  std::filesystem::create_directory(dir.File(blocked_name));
+  testing::TRunResult run;
+  {
+#ifndef _WIN32
+    const TDescriptorLimit limit(TAtomicFileBatch::kMaxFiles + 32);
+#endif
+    run = RunDatPack({"extract", "pack.dat"}, dir.Path());
+  }
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "datpack: " + blocked_name + ": Cannot replace file \"" + blocked_name +
+                         "\". Is a directory\n");
+  std::istringstream out(run.out);
+  std::vector<std::string> written;
+  for (std::string line; std::getline(out, line);) written.push_back(line);
+  ASSERT_EQ(written.size(), count - 1);
+  for (std::size_t k = 0, line = 0; k < count; ++k) {
+    if (k == blocked) continue;
+    EXPECT_EQ(written[line], (k < 10 ? "pack0" : "pack") + std::to_string(k));
+    EXPECT_EQ(ReadFileBytes(dir.File(written[line])), sections[k]) << written[line];
+    ++line;
+  }
+  EXPECT_EQ(dir.Entries().size(), count + 1);  // the files, the folder and pack.dat
 }
 
 // A title may hold any byte up to 128: datpack prints the control characters among them

@@ -10,8 +10,10 @@
 // still reported.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,12 +49,14 @@ std::vector<std::string> FaultEnvironment(long fail_at, const std::string& log) 
 }
 
 // Calls that may fail without the command failing: the unnamed temporary file (a named one is
-// made instead), closing what was only read, and the flushes of the standard streams that the
-// C++ runtime makes at exit after datpack has flushed and checked them itself (a standard
-// output that cannot be written is an error; failures_test shows it).
+// made instead), closing what was only read, the head start that a batch gives the disk before
+// it syncs each file (the sync still waits and reports), and the flushes of the standard
+// streams that the C++ runtime makes at exit after datpack has flushed and checked them itself
+// (a standard output that cannot be written is an error; failures_test shows it).
 bool Survivable(const std::string& call) {
   static const std::set<std::string> survivable = {"open unnamed", "fclose read",
-                                                   "close descriptor", "fflush standard"};
+                                                   "close descriptor", "sync_file_range descriptor",
+                                                   "fflush standard"};
   return survivable.count(call) != 0;
 }
 
@@ -148,6 +152,139 @@ TEST_P(DatPackFaults, EveryFailingCallIsReportedAndLosesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, DatPackFaults, ::testing::ValuesIn(kScenarios),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What a folder's entry holds, "" for nothing.
+std::string EntryOf(const TFileTree& tree, const std::string& name) {
+  const auto at = tree.find(name);
+  return at == tree.end() ? std::string() : at->second;
+}
+
+// The lines of standard error about one file.
+std::vector<std::string> ErrorsAbout(const std::string& err, const std::string& name) {
+  std::vector<std::string> lines;
+  std::istringstream text(err);
+  const std::string prefix = "datpack: " + name + ": ";
+  for (std::string line; std::getline(text, line);) {
+    if (line.rfind(prefix, 0) == 0) lines.push_back(line.substr(prefix.size()));
+  }
+  return lines;
+}
+
+// An extract of several sections writes them as one batch: all their bytes to the disk, then
+// each rename, then each folder's sync. Here the middle file replaces an old one and the last
+// goes through a link into another folder, so the batch syncs two folders. Whatever call
+// fails, it costs at most the file it belongs to: the others land, that one is reported under
+// the name the user sees with the message a single file's save gives, it keeps its old content
+// (or stays absent), and no temporary file is left anywhere. Only a failure before anything is
+// written (reading the DAT file) costs all of them, and then the DAT file is what is reported.
+TEST(DatPackBatchFaults, AFailingCallCostsAtMostItsOwnFile) {
+  const std::vector<TBytes> sections = {BytesOf("first section"), testing::FenlowLevel("Middle"),
+                                        BytesOf("third section")};
+  struct TTarget {
+    std::string entry;  // where the bytes go, in the folder's tree
+    std::string name;   // the name datpack gives the file
+  };
+  const std::vector<TTarget> targets = {
+      {"pack00", "pack00"}, {"pack01.lvl", "pack01.lvl"}, {"sub/real02", "pack02"}};
+  const auto fill = [&](const TTempDir& dir) {
+    WriteFileBytes(dir.File("pack.dat"), DatFileOf(sections));
+    WriteFileBytes(dir.File("pack01.lvl"), BytesOf("old copy"));
+    std::filesystem::create_directory(dir.File("sub"));
+    std::filesystem::create_symlink("sub/real02", dir.File("pack02"));
+  };
+  const std::vector<std::string> args = {"extract", "pack.dat"};
+
+  TTempDir logs;
+  TFileTree before;
+  TFileTree after;
+  std::vector<std::string> calls;
+  {
+    TTempDir dir;
+    fill(dir);
+    before = FileTreeOf(dir.Path());
+    after = before;
+    for (std::size_t k = 0; k < targets.size(); ++k) {
+      after[targets[k].entry] = FileEntry(TextOf(sections[k]));
+    }
+    const auto run = testing::RunDatPack(args, dir.Path(), FaultEnvironment(0, logs.File("log")));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(FileTreeOf(dir.Path()), after);
+    std::ifstream log(logs.File("log"));
+    for (std::string line; std::getline(log, line);) calls.push_back(line);
+  }
+  // No file takes its name before its bytes are on the disk: the k-th rename comes after at
+  // least k syncs.
+  int syncs = 0;
+  int renames = 0;
+  for (const std::string& call : calls) {
+    if (call == "fsync descriptor") ++syncs;
+    if (call == "rename path") EXPECT_GE(syncs, ++renames) << "a rename before its sync";
+  }
+  EXPECT_EQ(renames, 3);
+
+  int middle_alone = 0;  // runs in which only the middle file failed
+  for (std::size_t at = 1; at <= calls.size(); ++at) {
+    const std::string& call = calls[at - 1];
+    SCOPED_TRACE("call " + std::to_string(at) + " of " + std::to_string(calls.size()) + ": " +
+                 call);
+    TTempDir dir;
+    fill(dir);
+    const auto run = testing::RunDatPack(args, dir.Path(), FaultEnvironment(long(at), {}));
+    TFileTree now = FileTreeOf(dir.Path());
+    if (run.exitCode == 0) {
+      EXPECT_TRUE(Survivable(call)) << "a failing call passed for success";
+      EXPECT_EQ(now, after);
+      EXPECT_EQ(run.err, "");
+      continue;
+    }
+    EXPECT_EQ(run.exitCode, 1);
+    // Every error names what the user knows: a file by the name datpack gives it (never its
+    // temporary file, nor the file behind the link), the DAT file, or standard output.
+    std::set<std::string> known_names = {"pack.dat", "standard output"};
+    for (const TTarget& target : targets) known_names.insert(target.name);
+    ASSERT_NE(run.err, "");
+    std::istringstream err_lines(run.err);
+    for (std::string line; std::getline(err_lines, line);) {
+      const std::size_t colon = line.find(": ", 9);
+      EXPECT_TRUE(line.rfind("datpack: ", 0) == 0 && colon != std::string::npos &&
+                  known_names.count(line.substr(9, colon - 9)) != 0)
+          << line;
+    }
+    // Each file is new or as it was, and nothing else changed: no temporary file is left in
+    // either folder.
+    std::vector<std::size_t> missed;
+    for (std::size_t k = 0; k < targets.size(); ++k) {
+      const std::string& entry = targets[k].entry;
+      if (EntryOf(now, entry) == EntryOf(after, entry)) continue;
+      missed.push_back(k);
+      EXPECT_EQ(EntryOf(now, entry), EntryOf(before, entry)) << entry << " is neither old nor new";
+    }
+    TFileTree rest = before;
+    for (const TTarget& target : targets) {
+      now.erase(target.entry);
+      rest.erase(target.entry);
+    }
+    EXPECT_EQ(now, rest);
+    if (missed.size() == targets.size()) {
+      EXPECT_EQ(run.err.rfind("datpack: pack.dat: ", 0), 0u) << run.err;
+      continue;
+    }
+    EXPECT_LE(missed.size(), 1u) << "one failing call cost more than its own file";
+    for (const std::size_t k : missed) {
+      const std::string& name = targets[k].name;
+      const std::vector<std::string> errors = ErrorsAbout(run.err, name);
+      ASSERT_EQ(errors.size(), 1u) << name << " failed unreported:\n" << run.err;
+      const std::string& message = errors.front();
+      const bool known = message == "Stream write error" ||
+                         message.rfind("Cannot create file \"" + name + "\". ", 0) == 0 ||
+                         message.rfind("Cannot replace file \"" + name + "\". ", 0) == 0;
+      EXPECT_TRUE(known) << message;
+    }
+    if (missed == std::vector<std::size_t>{1}) ++middle_alone;
+  }
+  // The middle file's own steps (its write, its sync, its name, its rename) failed it alone.
+  EXPECT_GE(middle_alone, 4);
+}
 
 }  // namespace
 }  // namespace dat

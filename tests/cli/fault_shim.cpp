@@ -168,6 +168,12 @@ int fdatasync(int fd) {
   return Real<int (*)(int)>("fdatasync")(fd);
 }
 
+int sync_file_range(int fd, off64_t offset, off64_t count, unsigned int flags) {
+  if (Fails("sync_file_range", "descriptor")) return -1;
+  return Real<int (*)(int, off64_t, off64_t, unsigned int)>("sync_file_range")(fd, offset, count,
+                                                                               flags);
+}
+
 int rename(const char* from, const char* to) {
   if (Fails("rename", "path")) return -1;
   return Real<int (*)(const char*, const char*)>("rename")(from, to);
