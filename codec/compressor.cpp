@@ -286,8 +286,7 @@ TByteBuffer TDosDatCompressor::PackSectionBytes(std::span<const std::uint8_t> in
 
   const std::int64_t section_size = Output.OutIndex() + 1 + format::kHeaderSize;
   if (section_size > kLargestStored) ThrowTooLarge(size);
-  std::uint8_t checksum = 0;
-  for (const std::uint8_t b : Output.Payload()) checksum ^= b;
+  const std::uint8_t checksum = bytes::XorOf(Output.Payload());
   const auto bit_count = static_cast<std::uint8_t>(8 - Output.FreeBits());
   if (!parts_.empty()) {
     // The noted token ends begin parts; each part ends where the next begins, the last at the

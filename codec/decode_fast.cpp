@@ -47,19 +47,21 @@ using bytes::LoadLittleEndian64;
 using bytes::ReverseBitsOfEachByte;
 using bytes::StoreLittleEndian64;
 
+// Two 64-bit words that the compiler keeps in one vector register where it has them.
+using TWordPair = std::uint64_t __attribute__((vector_size(16)));
+
+// ReverseBitsOfEachByte on both words at once.
+[[nodiscard]] TWordPair ReverseBitsOfEachByte(TWordPair x) {
+  x = (x >> 1 & 0x5555555555555555u) | (x & 0x5555555555555555u) << 1;
+  x = (x >> 2 & 0x3333333333333333u) | (x & 0x3333333333333333u) << 2;
+  x = (x >> 4 & 0x0F0F0F0F0F0F0F0Fu) | (x & 0x0F0F0F0F0F0F0F0Fu) << 4;
+  return x;
+}
+
 // The field of `width` bits that ends `end` bits below the top of the reservoir's view `top`
 // (its first bit is the stream's next one).
 [[nodiscard]] constexpr std::int64_t Field(std::uint64_t top, int end, int width) {
   return static_cast<std::int64_t>(top >> (64 - end) & bytes::LowBits(width));
-}
-
-std::uint32_t XorOf(const std::uint8_t* begin, const std::uint8_t* end) {
-  std::uint64_t wide = 0;
-  for (; end - begin >= 8; begin += 8) wide ^= LoadLittleEndian64(begin);
-  std::uint32_t folded = 0;
-  for (; begin < end; ++begin) folded ^= *begin;
-  for (int i = 0; i < 8; ++i) folded ^= static_cast<std::uint32_t>(wide >> (8 * i) & 0xFF);
-  return folded;
 }
 
 // Writes into the output (Compare false) or compares with the expected output (Compare true).
@@ -239,7 +241,29 @@ class TFastReader {
       std::uint64_t carried = reservoir_;
       const std::uint8_t* from = source_ + next_ - 7;
       TOutput* to = output_ + remaining_ - 8;
-      for (std::int64_t k = 0; k < words; ++k, from -= 8, to -= 8) {
+      std::int64_t k = 0;
+      if constexpr (std::endian::native == std::endian::little) {
+        // Two words at a time, the lower one in the low lane: each takes its leading bits
+        // from the word above it, the pair's other one or, for the upper one, the carry.
+        if (shift != 0) {
+          for (; k + 2 <= words; k += 2, from -= 16, to -= 16) {
+            TWordPair pair;
+            std::memcpy(&pair, from - 8, sizeof pair);
+            pair = ReverseBitsOfEachByte(pair);
+            const TWordPair carry = {pair[1] << (64 - shift), carried};
+            const TWordPair out = pair >> shift | carry;
+            if constexpr (Compare) {
+              if (LoadLittleEndian64(to - 8) != out[0] || LoadLittleEndian64(to) != out[1]) {
+                return Differs();
+              }
+            } else {
+              std::memcpy(to - 8, &out, sizeof out);
+            }
+            carried = pair[0] << (64 - shift);
+          }
+        }
+      }
+      for (; k < words; ++k, from -= 8, to -= 8) {
         const std::uint64_t word = ReverseBitsOfEachByte(LoadLittleEndian64(from));
         if constexpr (Compare) {
           if (LoadLittleEndian64(to) != (carried | word >> shift)) return Differs();
@@ -287,7 +311,7 @@ class TFastReader {
     const std::int64_t taken = TakenBits();
     std::int64_t first = source_size_ - 1;
     if (taken > bit_count_) first -= (taken - bit_count_ + 7) / 8;
-    return XorOf(source_ + first, source_ + source_size_);
+    return bytes::XorOf(std::span(source_ + first, source_ + source_size_));
   }
 
   const std::uint8_t* source_;

@@ -15,17 +15,6 @@ namespace dat {
 
 namespace {
 
-// The XOR of every byte, folded to one.
-std::uint8_t XorOfBytes(std::span<const std::uint8_t> bytes) {
-  std::uint64_t wide = 0;
-  std::size_t k = 0;
-  for (; k + 8 <= bytes.size(); k += 8) wide ^= bytes::LoadLittleEndian64(bytes.data() + k);
-  std::uint8_t folded = 0;
-  for (; k < bytes.size(); ++k) folded ^= bytes[k];
-  for (int i = 0; i < 8; ++i) folded ^= static_cast<std::uint8_t>(wide >> (8 * i));
-  return folded;
-}
-
 // True when the parts, each read on its own, give every byte: they follow one another from
 // the first output byte and stream bit to the last, and each part gives its bytes. Then the
 // whole stream has been read, so the checksum is the XOR of every payload byte. False means
@@ -73,7 +62,7 @@ bool SectionDecodesTo(std::span<const std::uint8_t> section, std::span<const std
     const std::int32_t window = DecodeWindowSize(header.CSize, header.BitCount, header.DSize);
     if (window != header.DSize) return false;
     if (threads > 1 && parts.size() > 1 && PartsGive(payload, header, bytes, parts, threads)) {
-      return XorOfBytes(payload) == header.Checksum;
+      return bytes::XorOf(payload) == header.Checksum;
     }
     // Compared as decoded, without a buffer for the output; only when the fast reader cannot
     // decide does the section get decoded whole.

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 namespace dat::bytes {
 
@@ -70,6 +71,24 @@ inline constexpr std::array<std::uint8_t, 256> kReversedBytes = [] {
 }
 static_assert(ReverseBitsOfEachByte(0x0102'0304'0506'0780u) == 0x8040'C020'A060'E001u);
 static_assert(kReversedBytes[0x01] == 0x80 && kReversedBytes[0x86] == 0x61);
+
+// The XOR of all the bytes (a section's checksum). Four words at a time in independent
+// lanes, so that the loads do not wait on one another.
+[[nodiscard]] inline std::uint8_t XorOf(std::span<const std::uint8_t> bytes) {
+  const std::uint8_t* p = bytes.data();
+  const std::uint8_t* const end = p + bytes.size();
+  std::uint64_t lanes[4] = {0, 0, 0, 0};
+  for (; end - p >= 32; p += 32) {
+    for (int k = 0; k < 4; ++k) lanes[k] ^= Load64(p + 8 * k);
+  }
+  for (; end - p >= 8; p += 8) lanes[0] ^= Load64(p);
+  std::uint64_t wide = lanes[0] ^ lanes[1] ^ lanes[2] ^ lanes[3];
+  for (; p < end; ++p) wide ^= *p;
+  wide ^= wide >> 32;
+  wide ^= wide >> 16;
+  wide ^= wide >> 8;
+  return static_cast<std::uint8_t>(wide);
+}
 
 // The low `bits` bits set: the mask of a field that wide.
 [[nodiscard]] constexpr std::uint64_t LowBits(int bits) {
