@@ -33,11 +33,13 @@ constexpr std::array<std::uint8_t, format::kMinSectionSize> kEmptySection = {
     8, 0, 0, 0, 0, 0, 0, 0, 0, format::kMinSectionSize, 0};
 
 // On several threads each chunk is at least this long (shorter ones cost more in walks
-// across their edges than they gain), and there are about this many per thread, so that a
-// slow chunk does not hold up the others.
+// across their edges and in links built twice at their starts than they gain: on 15 threads
+// a 1 MiB section saves in half the time with chunks of 64 KiB as with 256 KiB, and no
+// faster with 32 KiB), and there are about this many per thread, so that a slow chunk does
+// not hold up the others.
 // Chunks are also at most this long: the steps of the chunks walked ahead of the true walk
 // wait in memory, four bytes per step.
-constexpr std::int32_t kSmallestAutoChunk = 256 * 1024;
+constexpr std::int32_t kSmallestAutoChunk = 64 * 1024;
 constexpr std::int32_t kLargestAutoChunk = 1 << 20;
 constexpr std::int64_t kChunksPerThread = 6;
 // The finder that walks across chunk edges builds its links a short block at a time: each
