@@ -42,6 +42,21 @@ constexpr std::array<std::uint8_t, format::kMinSectionSize> kEmptySection = {
 constexpr std::int32_t kSmallestAutoChunk = 64 * 1024;
 constexpr std::int32_t kLargestAutoChunk = 1 << 20;
 constexpr std::int64_t kChunksPerThread = 6;
+// Chunks a whole number per thread, so that the last round keeps every thread busy: as many
+// per thread as fit at the smallest size, at most kChunksPerThread. Their size is a multiple
+// of 4096 bytes, so that where the input begins with a run of one byte, whose steps are all
+// 256 long, the true walk lands on each chunk's start and the walks meet there at once.
+[[nodiscard]] std::int32_t AutoChunkSize(std::int32_t size, int threads) {
+  const std::int64_t per_thread = std::clamp<std::int64_t>(
+      size / (std::int64_t{threads} * kSmallestAutoChunk), 1, kChunksPerThread);
+  const std::int64_t chunks = threads * per_thread;
+  constexpr std::int64_t kAlign = 4096;
+  const std::int64_t chunk =
+      ((std::int64_t{size} + chunks - 1) / chunks + kAlign - 1) / kAlign * kAlign;
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(chunk, kSmallestAutoChunk, kLargestAutoChunk));
+}
+
 // The finder that walks across chunk edges builds its links a short block at a time: each
 // walk covers a few steps only.
 constexpr std::int32_t kEdgeWalkBlock = 4096;
@@ -315,11 +330,7 @@ void TDosDatCompressor::Encode(std::span<const std::uint8_t> input) {
   const auto size = static_cast<std::int32_t>(input.size());
   const int threads = std::max(options_.threads, 1);
   std::int32_t chunk = options_.chunkSize;
-  if (chunk <= 0) {
-    chunk = static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(size / (std::int64_t{threads} * kChunksPerThread) + 1,
-                                 kSmallestAutoChunk, kLargestAutoChunk));
-  }
+  if (chunk <= 0) chunk = AutoChunkSize(size, threads);
   if (threads > 1 && size > chunk) {
     EncodeOnThreads(input, threads, chunk);
     return;

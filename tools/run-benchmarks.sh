@@ -22,6 +22,7 @@ datpack=$(realpath "$build_dir/cli/datpack")
 declare -A commands=(
   ["datpack create, 1 thread"]="DAT_THREADS=1 $datpack create -f $work/out.dat $input"
   ["datpack create, $cores threads"]="DAT_THREADS=$cores $datpack create -f $work/out.dat $input"
+  ["datpack create, 8 threads"]="DAT_THREADS=8 $datpack create -f $work/out.dat $input"
   ["gzip -1"]="gzip -1 -c $input >$work/out.gz"
   ["gzip -6"]="gzip -6 -c $input >$work/out.gz"
 )
