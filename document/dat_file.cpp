@@ -1,5 +1,6 @@
 #include "document/dat_file.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -51,6 +52,9 @@ constexpr std::int64_t kLargeSection = std::int64_t{1} << 20;
 // over costs little next to the work, even for many sections of a few kilobytes.
 constexpr std::int64_t kGroupBytes = 128 * 1024;
 
+// The least stream each thread of a read-back takes.
+constexpr std::int64_t kStreamPerCheckThread = 64 * 1024;
+
 // One section compressed and read back.
 std::unique_ptr<TMemoryStream> PackAndCheck(int index, const TDatSection& section, int threads,
                                             const TPackedSectionHook& before_check) {
@@ -61,8 +65,13 @@ std::unique_ptr<TMemoryStream> PackAndCheck(int index, const TDatSection& sectio
   if (before_check) before_check(index, *packed);
   // Whatever the compressor did, a section that does not give its bytes back is never
   // written: the user's data would be lost the next time the file is opened. A section
-  // compressed on several threads is read back on them too, a part of its stream each.
-  if (!SectionDecodesTo(packed->Bytes(), section.Bytes(), compressor.StreamParts(), threads)) {
+  // compressed on several threads is read back on them too, a part of its stream each; as
+  // reading is fast, a thread pays for its start only with a good share of the stream (a
+  // megabyte of zeros, twelve kilobytes of stream, reads back sooner on one).
+  const int check_threads = static_cast<int>(std::min<std::int64_t>(
+      threads, static_cast<std::int64_t>(packed->Bytes().size()) / kStreamPerCheckThread));
+  if (!SectionDecodesTo(packed->Bytes(), section.Bytes(), compressor.StreamParts(),
+                        check_threads)) {
     throw ESectionCheckError(index);
   }
   return packed;

@@ -162,8 +162,10 @@ TEST(WriteDatFile, ASectionThatDoesNotReadBackIsNeverWritten) {
       {"a wrong decompressed size", [](TMemoryStream& p) { Put(p, 5, p.Bytes()[5] + 1); }},
       {"a wrong bit count", [](TMemoryStream& p) { Put(p, 0, 0); }},
   };
-  const std::vector<TBytes> contents = {testing::FenlowLevel("Fen"), testing::TextLike(5000, 4),
-                                        BytesOf("abc")};
+  // The faulty section is large enough to be compressed, and read back, on every thread.
+  const std::vector<TBytes> contents = {testing::FenlowLevel("Fen"),
+                                        testing::LevelLike(3 << 19, 2048, 4),
+                                        testing::TextLike(5000, 4), BytesOf("abc")};
   for (const int threads : {1, 4}) {
     for (const TFault& fault : faults) {
       const std::string name =
