@@ -64,27 +64,30 @@ void TAtomicFile::StartSync() {
 
 void TAtomicFile::Sync() {
   if (synced_) return;
-  try {
-    stream_->Flush();
-  } catch (const EWriteError& error) {
-    Discard();
-    throw EWriteError(target_, error.ErrorNumber());
-  } catch (...) {
-    Discard();
-    throw;
-  }
+  DiscardOnError([&] { stream_->Flush(); });
   synced_ = true;
 }
 
 void TAtomicFile::Replace() {
   Sync();
-  try {
+  DiscardOnError([&] {
     // The unnamed file gets its name only now, with every byte on the disk.
     if (const int error = NameTemporaryFile(temporary_, folder_); error != 0) {
       throw EFCreateError(target_, error);
     }
     identity_ = IdentityOf(stream_->CFile());
     stream_->Close();
+  });
+  if (const int error = ReplaceFile(temporary_.path, destination_); error != 0) {
+    Discard();
+    throw EFReplaceError(target_, error);
+  }
+  committed_ = true;
+}
+
+void TAtomicFile::DiscardOnError(const std::function<void()>& step) {
+  try {
+    step();
   } catch (const EWriteError& error) {
     Discard();
     throw EWriteError(target_, error.ErrorNumber());
@@ -92,11 +95,6 @@ void TAtomicFile::Replace() {
     Discard();
     throw;
   }
-  if (const int error = ReplaceFile(temporary_.path, destination_); error != 0) {
-    Discard();
-    throw EFReplaceError(target_, error);
-  }
-  committed_ = true;
 }
 
 void TAtomicFile::Discard() noexcept {

@@ -13,6 +13,7 @@
 // On Linux the temporary file has no name until just before the rename, so a save that is
 // killed leaves nothing behind; where the folder's file system cannot do that it is named at
 // once, with a short random name that fits the folder whatever the target's length.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -77,6 +78,9 @@ class TAtomicFile {
   [[nodiscard]] const TFileIdentity& Identity() const { return identity_; }
 
  private:
+  // Runs a step of the save; when it fails the temporary file goes, and a write error names
+  // the target rather than the temporary file.
+  void DiscardOnError(const std::function<void()>& step);
   void Discard() noexcept;
 
   std::string target_;
