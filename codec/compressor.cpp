@@ -227,9 +227,9 @@ void WriteToken(const TToken& token, std::int32_t at, std::int32_t from, TTokenW
 
 // A chunk's own walk: its steps from the chunk's start, and where the last one ends. The
 // chunk's thread also writes the bits of the steps after its first copy that starts at least
-// kBitsFrom bytes into the chunk (the true walk has almost always met the chunk's by then):
-// (a quarter of the chunk when that is less, so that small chunks in tests take both ways);
-// after a copy no literal run is open, so those bits are the true stream's, only not yet at
+// kBitsFrom bytes into the chunk, or a quarter of the chunk when that is less (so that small
+// chunks in tests take both ways); the true walk has almost always met the chunk's by then.
+// After a copy no literal run is open, so those bits are the true stream's, only not yet at
 // their place in it. The run still open at the chunk's end goes on in the next chunk.
 struct TChunkWalk {
   std::vector<TToken> tokens;
