@@ -218,7 +218,9 @@ TEST(DatPackBatchFaults, AFailingCallCostsAtMostItsOwnFile) {
   int renames = 0;
   for (const std::string& call : calls) {
     if (call == "fsync descriptor") ++syncs;
-    if (call == "rename path") EXPECT_GE(syncs, ++renames) << "a rename before its sync";
+    if (call == "rename path") {
+      EXPECT_GE(syncs, ++renames) << "a rename before its sync";
+    }
   }
   EXPECT_EQ(renames, 3);
 
