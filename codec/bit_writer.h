@@ -103,15 +103,7 @@ class TBitWriter {
     int pending = pending_ + count;
     if (pending >= 32) {
       pending -= 32;
-      const auto word = static_cast<std::uint32_t>(reg >> pending);
-      const std::uint8_t bytes[4] = {
-          static_cast<std::uint8_t>(word >> 24), static_cast<std::uint8_t>(word >> 16),
-          static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word)};
-      // The bound says this never fails; the check keeps memory safe if it ever did.
-      if (written_ + 4 > output_.size()) [[unlikely]]
-        Grow(written_ + 4);
-      std::memcpy(output_.data() + written_, bytes, 4);
-      written_ += 4;
+      StoreWord(static_cast<std::uint32_t>(reg >> pending));
     }
     register_ = reg;
     pending_ = pending;
@@ -160,10 +152,15 @@ class TBitWriter {
     register_ = reg;
     pending_ = pending;
   }
+  // Writes 32 stream bits, the first in the most significant bit of the first byte.
   void StoreWord(std::uint32_t word) {
+    const std::uint8_t bytes[4] = {
+        static_cast<std::uint8_t>(word >> 24), static_cast<std::uint8_t>(word >> 16),
+        static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word)};
+    // The bound says this never fails; the check keeps memory safe if it ever did.
     if (written_ + 4 > output_.size()) [[unlikely]]
       Grow(written_ + 4);
-    bytes::StoreBigEndian32(output_.data() + written_, word);
+    std::memcpy(output_.data() + written_, bytes, 4);
     written_ += 4;
   }
 
