@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -60,6 +61,32 @@ bool Survivable(const std::string& call) {
   return survivable.count(call) != 0;
 }
 
+// The run with no call failing, which the faulty runs are measured against: the folder before
+// it, the folder it must leave, and every file call it makes, in order.
+struct TCleanRun {
+  TFileTree before;
+  TFileTree after;
+  std::vector<std::string> calls;
+};
+
+// Runs `args` in a folder that `fill` prepares, with no call failing: it must succeed and leave
+// the folder's tree as `change` makes it from the tree before.
+void RunCleanly(const std::function<void(const TTempDir&)>& fill,
+                const std::vector<std::string>& args, const std::function<void(TFileTree&)>& change,
+                TCleanRun& clean) {
+  TTempDir logs;
+  TTempDir dir;
+  fill(dir);
+  clean.before = FileTreeOf(dir.Path());
+  clean.after = clean.before;
+  change(clean.after);
+  const auto run = testing::RunDatPack(args, dir.Path(), FaultEnvironment(0, logs.File("log")));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(FileTreeOf(dir.Path()), clean.after);
+  std::ifstream log(logs.File("log"));
+  for (std::string line; std::getline(log, line);) clean.calls.push_back(line);
+}
+
 struct TScenario {
   const char* name;
   std::vector<std::string> args;
@@ -101,23 +128,12 @@ class DatPackFaults : public ::testing::TestWithParam<TScenario> {
 
 TEST_P(DatPackFaults, EveryFailingCallIsReportedAndLosesNothing) {
   const TScenario& scenario = GetParam();
-  TTempDir logs;
-  TFileTree before;
-  TFileTree after;
-  std::vector<std::string> calls;
-  {
-    TTempDir dir;
-    Fill(dir);
-    before = FileTreeOf(dir.Path());
-    after = before;
-    after[scenario.written] = FileEntry(TextOf(scenario.newContent));
-    const auto run =
-        testing::RunDatPack(scenario.args, dir.Path(), FaultEnvironment(0, logs.File("log")));
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    ASSERT_EQ(FileTreeOf(dir.Path()), after);
-    std::ifstream log(logs.File("log"));
-    for (std::string line; std::getline(log, line);) calls.push_back(line);
-  }
+  TCleanRun clean;
+  ASSERT_NO_FATAL_FAILURE(RunCleanly(
+      [&](const TTempDir& dir) { Fill(dir); }, scenario.args,
+      [&](TFileTree& tree) { tree[scenario.written] = FileEntry(TextOf(scenario.newContent)); },
+      clean));
+  const auto& [before, after, calls] = clean;
   // The calls that a save or an extract must make are all among them.
   for (const char* needed : {"open unnamed", "fwrite write", "fsync descriptor", "linkat path",
                              "fclose write", "rename path", "open folder"}) {
@@ -194,24 +210,16 @@ TEST(DatPackBatchFaults, AFailingCallCostsAtMostItsOwnFile) {
   };
   const std::vector<std::string> args = {"extract", "pack.dat"};
 
-  TTempDir logs;
-  TFileTree before;
-  TFileTree after;
-  std::vector<std::string> calls;
-  {
-    TTempDir dir;
-    fill(dir);
-    before = FileTreeOf(dir.Path());
-    after = before;
-    for (std::size_t k = 0; k < targets.size(); ++k) {
-      after[targets[k].entry] = FileEntry(TextOf(sections[k]));
-    }
-    const auto run = testing::RunDatPack(args, dir.Path(), FaultEnvironment(0, logs.File("log")));
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    ASSERT_EQ(FileTreeOf(dir.Path()), after);
-    std::ifstream log(logs.File("log"));
-    for (std::string line; std::getline(log, line);) calls.push_back(line);
-  }
+  TCleanRun clean;
+  ASSERT_NO_FATAL_FAILURE(RunCleanly(
+      fill, args,
+      [&](TFileTree& tree) {
+        for (std::size_t k = 0; k < targets.size(); ++k) {
+          tree[targets[k].entry] = FileEntry(TextOf(sections[k]));
+        }
+      },
+      clean));
+  const auto& [before, after, calls] = clean;
   // No file takes its name before its bytes are on the disk: the k-th rename comes after at
   // least k syncs.
   int syncs = 0;
