@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The usual steps. Each one first installs whatever Debian packages are missing. The build
 # configurations are the presets in CMakePresets.json; BUILD_DIR is where `release` builds.
 BUILD_DIR ?= build

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program: the application object, the one window, the message loop; a DAT file named on
 // the command line is opened once the window is on screen.
 #include <QApplication>

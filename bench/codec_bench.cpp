@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Speed and memory of the section codec against zlib, on a fixed-seed generated corpus.
 // Every corpus file is compressed by our compressor, by the exhaustive reference search, by
 // zlib at levels 6 and 1, and decompressed by our reader and by zlib's inflate (of zlib's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes one generated corpus file, for timing whole programs on it:
 //   corpus_file KIND MIB OUT    KIND: levels, text, random, zeros; MIB: its size in MiB
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replaces the global operator new and delete for the whole benchmark program. Each block
 // carries its size in a header in front of it; the aligned forms are left to the library
 // (nothing measured here asks for over-aligned memory).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Heap bytes in use and their peak, counted by the benchmark program's own operator new and
 // delete (counting_allocator.cpp), so a benchmark can tell how much memory one call needed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // datpack add: appends each file as a new section, in the order given or, with --sorted, in
 // natural order of their names.
 #include <CLI/CLI.hpp>

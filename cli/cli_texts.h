@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Every text that datpack shows of its own, in one table so a translation can replace it.
 // Messages of the codec and the platform are passed on as they are. "%s" and "%d" are filled

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One datpack subcommand: its arguments, bound to its own fields, and its run, which returns
 // what it found and did as data for the printer. Commands print nothing themselves.

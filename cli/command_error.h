@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one error that leaves a datpack command: the file it concerns, the message, and the exit
 // code it ends the program with.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What several datpack commands share: opening and saving DAT files through the document with
 // datpack's messages, the arguments every command takes, and row numbers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/dat_pack.h"
 
 #include <CLI/CLI.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // datpack, the DAT file commands for scripts and machines without a desktop. Each subcommand
 // is a unit of its own (command.h) that works through the document, as the window does, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // datpack delete: removes rows (lists and ranges too); every number means the row before any
 // deletion.
 #include <CLI/CLI.hpp>

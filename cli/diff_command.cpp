@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // datpack diff: which sections two DAT files share, matched by their bytes (section_diff.h).
 // It ends with exit code 0 when the files hold the same sections in the same order and 1
 // otherwise; both must be intact, since a diff of what could be read would hide the rest.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // datpack extract: writes sections to files under the names the window proposes, or under
 // names from a template (--name), beside the DAT file or in a folder given with -o. As in the
 // window, one section that cannot be written does not stop the others; names that a template

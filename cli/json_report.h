@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // datpack's JSON: the facts of a DAT file (list --json, test --json) and of a diff, in the
 // form the README gives as a stable interface. Field names never change meaning; new fields

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // datpack list: one line per section, as the window's list shows it. A damaged file lists the
 // rows before the damage, as the window does, and then fails. With --json, the facts of each
 // section and of the damage instead (json_report.h). Each section is dropped as soon as its

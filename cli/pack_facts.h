@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What datpack reports about a DAT file's sections, as plain data: for each section what the
 // list shows and what the file stores, and what ended the reading. The printer renders it as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/printer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one place datpack prints: the results of a command on standard output, as lines or as
 // one JSON document, errors on standard error as "datpack: PATH: MESSAGE". The progress line

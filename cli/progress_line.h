@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one-line progress indicator on standard error. It appears only when standard error is
 // a terminal and the command has run for half a second, so quick commands and scripts that

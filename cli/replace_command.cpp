@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // datpack replace: one section takes a file's bytes and keeps its place.
 #include <CLI/CLI.hpp>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The rows a command is given: each argument a row ("3"), a list ("1,4"), a range ("2-5"), a
 // range to the last row ("7-"), or a mix of them ("1,3-5,9"). Rows count from 1, as the list

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Text from files (level titles, file names) on its way to a terminal: control characters
 // would start new lines, move the cursor or switch colours, so datpack prints them escaped.

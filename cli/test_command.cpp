@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // datpack test: decodes every section and reports the first damaged one. With --json, the
 // facts of every section read and of the damage (json_report.h). Each section is dropped as
 // soon as it has been checked: memory is bounded by the largest section.

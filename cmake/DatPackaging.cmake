@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What the Debian packages hold beyond the programs, and the packages themselves (CPack, one
 # .deb per component):
 #   datmanager  the window, its launcher, icon, AppStream metadata and manual page

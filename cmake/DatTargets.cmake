@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # One helper per kind of target.
 
 # dat_add_layer(NAME DEPENDS...): a static library from every .cpp in the current folder.

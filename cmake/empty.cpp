@@ -1,1 +1,2 @@
+// SPDX-License-Identifier: MIT
 // Keeps a layer library buildable while it has only headers.

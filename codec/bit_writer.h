@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The payload's bit stream as the compressor writes it. A bit enters the byte being filled at
 // its least significant end and pushes the earlier bits up, so after eight bits the first one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "codec/chain_match_finder.h"
 
 #include <algorithm>

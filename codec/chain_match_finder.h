@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's match finder: next-occurrence chains walked nearest first.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Every text that the codec shows to the user, in one table so a translation can replace it.
 // "%d" and "%s" are filled in order by Format (platform/format.h).

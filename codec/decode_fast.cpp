@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fast section reader.
 //
 // Bits come from a 64-bit reservoir whose most significant bit is the next bit of the stream,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "codec/decode_state.h"
 
 #include <algorithm>

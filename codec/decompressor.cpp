@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "codec/decompressor.h"
 
 #include <array>

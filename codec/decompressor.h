@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Reading one compressed section back into its bytes.
 #include <cstdint>

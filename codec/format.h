@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The numbers that fix the compressed section format. The bit stream is written forwards and
 // read backwards; every field is written least significant bit first, so the reader, taking

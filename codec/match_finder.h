@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The search behind the compressor's greedy choices, behind a small interface so that the
 // fast search of the program and the exhaustive reference search of the tests can stand in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "codec/section_check.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Reading back what the compressor wrote. A save checks every section this way before it
 // goes to the file, so a compressor fault can never be saved as a section that does not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "document/dat_document.h"
 
 #include <algorithm>

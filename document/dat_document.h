@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The document: the sections of one DAT file with its name and whether it has unsaved changes,
 // and every command on them, once, for the window and datpack alike. The front ends ask the

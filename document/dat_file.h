@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A whole DAT file: its sections read one after another until the end, or written back in
 // list order with nothing before, between or after them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One section of a DAT file: the uncompressed bytes of one file, in memory, with a position.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Every text that the document layer shows to the user, in one table so a translation can
 // replace it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // File names for extracted sections built from a template: "{row} {title}{ext}" names the
 // level in the first row "01 My Level.lvl". The placeholders:

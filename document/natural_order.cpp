@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "document/natural_order.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Natural order of file names, so files named after their rows sort as the rows do: "9 a",
 // "10 b", "100 c". A run of decimal digits compares by its value, so "100 x" comes after

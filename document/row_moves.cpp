@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "document/row_moves.h"
 
 #include <algorithm>

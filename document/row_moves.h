@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where rows dragged within the list land. The user picks up one row or several (they need not
 // be next to each other) and drops them into a gap between two rows: they leave their places

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Recognising level files among the sections, their titles, and the text of each list row.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The section kinds as fixed lowercase words, for what scripts read and file names carry:
 // datpack's JSON and the {kind} of an extract name. Unlike the list's labels these are never

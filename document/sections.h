@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The document's sections in their order. The list owns them: deleting one, clearing the list
 // or destroying it destroys the sections that nothing else holds.

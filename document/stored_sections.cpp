@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "document/stored_sections.h"
 
 #include <array>

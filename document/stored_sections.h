@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where each section of a DAT file lies and what its header says, without decoding anything:
 // the compressed sizes and checksums that datpack reports beside the sections' bytes.

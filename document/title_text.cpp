@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "document/title_text.h"
 
 namespace dat {

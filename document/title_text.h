@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Titles are single-byte text of no fixed code page. Where they must become Unicode (JSON,
 // file names) each byte becomes the character of the same number (ISO 8859-1): every byte

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The document's undo and redo: the states it went through, each with the rows that were
 // selected in it, so Undo can step back and Redo forward again.

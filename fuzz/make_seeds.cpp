@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // make_seeds TARGET FOLDER: writes the seed corpus of one fuzz target, made by our own
 // generators. "roundtrip" gets raw inputs of every shape; "unpack" gets whole DAT files:
 // valid sections of many shapes back to back, and copies damaged in the ways readers meet

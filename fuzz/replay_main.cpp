@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replays saved fuzz inputs without libFuzzer: every file named on the command line, and
 // every file inside a folder named there, goes once through the target's entry point. Built
 // with any compiler, so CI can rerun a corpus with the ordinary toolchain.

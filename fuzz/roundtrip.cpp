@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes, compressed and decompressed again, come back unchanged; and the program's fast
 // match finder gives exactly the exhaustive search's section (for inputs up to 2 KiB, where
 // the exhaustive search stays quick) and, under tiny limits, its answers at every position.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Safe saving: the new content goes to a temporary file beside the target, and only once its
 // last byte is written and on the disk does it take the target's place, in one step. Until

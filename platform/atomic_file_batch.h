@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Many files saved at once, each as TAtomicFile saves one, with the waits for the disk shared
 // among them. Saving a file waits twice: for its bytes to reach the disk, and for its folder's

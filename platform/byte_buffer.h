@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A growable byte buffer that leaves new bytes as they come from the allocator. Buffers that
 // are filled right after they grow (a file read into memory, a payload written bit by bit, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Byte helpers, written once for every layer: loads and stores at any alignment, the
 // big-endian 32-bit numbers of a section header, little-endian 64-bit words, and bit

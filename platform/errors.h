@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The platform's errors. Every error of the program derives from Exception and carries the
 // message that the default error display shows; the kinds below let callers tell apart what

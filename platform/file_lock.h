@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An exclusive lock on a file for a whole read-modify-write, so that two programs changing the
 // same DAT file take turns instead of one losing the other's change. The lock is advisory:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A file as a byte stream: opened for reading, or created new (an existing file of that name
 // is truncated). Buffered; Flush and Close report what the buffer could not write.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The file helpers of the platform, and the few system calls behind the streams. Paths are
 // UTF-8 strings; the Windows forms convert them to UTF-16 for the system.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Fills a message template from the text tables: each "%s" or "%d" takes the next argument,
 // whatever its kind, so a translated template may only reorder nothing and change words.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Work done on several threads and taken up in order: items 0 to count - 1 are made by a
 // small pool of workers, each taking the lowest item not yet taken, and handed one by one, in

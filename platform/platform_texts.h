@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Every text that the platform layer shows to the user, in one table so a translation can
 // replace it. "%s" and "%d" are filled in order by Format (format.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's command line and standard streams, the same on every system: arguments are
 // UTF-8 (on Windows they are read from the system's UTF-16 command line, since the narrow

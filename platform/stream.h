@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A byte stream with a current position: what the codec reads sections from and writes them
 // to, whether the bytes are in a file or in memory.

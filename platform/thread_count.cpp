@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/thread_count.h"
 
 #include <charconv>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # check-package.sh BUILD_DIR: checks the Debian packages that `make package` built there.
 # lintian must report no error (its warnings and notes are printed); the launcher must pass
 # desktop-file-validate and the AppStream metadata `appstreamcli validate` without network,

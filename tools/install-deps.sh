@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages that a step needs. Without arguments: what building, testing,
 # benchmarking and fuzzing on Linux need. Each argument adds a group:
 #   windows  the MinGW-w64 cross compiler and Wine, for `make test-windows`

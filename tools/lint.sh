@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The style gates: every tracked C++ file as clang-format lays it out, and, given a build
 # folder with compile_commands.json, no clang-tidy finding of the checks in .clang-tidy.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the codec benchmarks of BUILD_DIR (built by `make bench`) once and prints their table,
 # then times whole programs on a 64 MiB level-like file: datpack create on one thread and on
 # all, against gzip -1/-6 on one core and, where they are installed, pigz and zstd on all

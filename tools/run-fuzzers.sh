@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds every fuzz target in BUILD_DIR and runs each for SECONDS from a seed corpus that our
 # own seed program writes (fuzz-out/<target>/corpus), then replays that corpus with the plain
 # replay build. Fails when a target finds a crash, a leak, a sanitizer report or an allocation

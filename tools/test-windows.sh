@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # test-windows.sh BUILD_DIR JOBS: runs every test of the Windows build under Wine. The Wine
 # prefix lives in the build folder and is made once (the first run takes a few seconds more).
 # One wineserver, with Wine's own background services, stays up for the whole run, so that

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # try-installed-package.sh BUILD_DIR: installs the packages that `make package` built there as
 # a user would (apt-get install ./*.deb, through sudo when not root), runs the installed
 # datpack on a small DAT file of its own making (create, test, list, extract, and the

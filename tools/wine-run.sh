@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # wine-run.sh PREFIX PROGRAM.exe [ARGS...]: runs a program of the Windows build under Wine,
 # quietly and without a display, in the Wine prefix PREFIX (created on first use, once, even
 # when CTest starts many programs at the same time). The program's exit code is ours.

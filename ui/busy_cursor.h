@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The busy cursor for as long as the guard lives: a command that compresses, decompresses or
 // moves file bytes blocks the window, and the cursor says so. Restored on every way out.

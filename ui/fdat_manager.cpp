@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/fdat_manager.h"
 
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's one window: the sections of the open DAT file as a list, five buttons under
 // it and the File and Help menus, and a context menu on the list with Undo, Redo, Replace and

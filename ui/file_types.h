@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The file-type list of a dialog, written as label and pattern pairs all separated by "|"
 // ("LVL Files|*.lvl|All files|*"), split into its entries.

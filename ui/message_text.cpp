@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/message_text.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The rules that turn an error or a program name into what a message box shows.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The Shell on the desktop: Qt's file dialogs and message boxes.
 #include <QPointer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/section_list_box.h"
 
 #include <QContextMenuEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The window's list of sections: a list widget whose rows can be dragged to another place in
 // the list, and that takes files dropped from the desktop's file manager.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Everything the window asks of the desktop: file dialogs, message boxes, the default error
 // display and where the program lives. The window talks only to this interface, so tests can

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The DAT file named when the program was started: the desktop's "Open with" and the launcher
 // (Exec=datmanager %f) pass it as the one argument.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Every text that the window shows to the user, in one table so a translation can replace it.
 // "%s" is filled in order by Format (platform/format.h); "\r" is a line break in a box.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each command's success path, run on the real binary: what it prints and what it leaves on
 // the disk.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bash completion script offers every command and option that datpack's own help lists,
 // so neither can drift from the other, and DAT files where a DAT file goes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs the real datpack binary, as a script would, and collects what it printed and its exit
 // code. Standard output and standard error go to files, so neither is a terminal and no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Damaged data and file errors end with exit code 1 and leave every file as it was: a command
 // that rewrites a DAT file refuses as soon as any of its sections is damaged.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A failing disk at every step of a save and of an extract. One run of datpack counts the
 // file calls it makes (through the interposed library fault_shim.cpp); then, for each of them
 // in turn, a fresh run has exactly that call fail. Every time, the user hears of it and loses

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loaded into datpack with LD_PRELOAD by the fault-injection test: it stands in front of the
 // C library's file calls that the program makes (open, read, write, flush, sync, close, link,
 // rename, owner and mode, lock), counts them, and makes the one numbered DAT_FAULT_AT fail

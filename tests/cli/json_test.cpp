@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // list --json and test --json: the facts of each section, the damage and a short tail, field
 // by field, as scripts read them.
 #include <gtest/gtest.h>

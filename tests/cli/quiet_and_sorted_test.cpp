@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // -q prints errors only, wherever it stands; create and add take their files in the order
 // given, or in natural order of their names with --sorted.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the DAT file named on the command line may be (a regular file, a link to one, a link
 // that points nowhere, a folder, a FIFO, a device, nothing) against the commands that read it
 // and those that rewrite it: each outcome, and the proof that nothing else changed. A FIFO or

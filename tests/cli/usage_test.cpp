@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Wrong usage ends with exit code 2, a message on standard error and no file touched.
 #include <gtest/gtest.h>
 

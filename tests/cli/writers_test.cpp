@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Two programs changing one DAT file take turns: every datpack rewrite holds the file's lock
 // from before it reads the file until it has replaced it. The test holds the lock itself,
 // as another writer would, and looks in /proc/locks to see a datpack waiting for it, so that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The section reader against the format's worked examples, every error it reports, and a
 // sweep of damaged fixtures.
 #include "codec/decompressor.h"

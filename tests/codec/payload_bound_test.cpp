@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The payload's worst case: token mixes that cost more bits than their input bytes, built on
 // purpose at the run-length boundaries, come out as the exhaustive search's bytes, decode
 // back, and stay within the bound the bit writer is sized from; and the bit writer stays

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compress, decompress, compare: every generated shape and size comes back unchanged, alone
 // and as sections back to back in one file.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A section compressed on several threads is byte for byte the exhaustive search's section.
 // Chunks of a few dozen bytes put chunk edges everywhere: inside literal runs (also across
 // the run cap of 264), inside copies of every kind, in runs of one byte where the chunk's own

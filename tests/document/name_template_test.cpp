@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "document/name_template.h"
 
 #include <gtest/gtest.h>

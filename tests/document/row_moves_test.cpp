@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rows dragged within the list: where they land, which rows are selected afterwards, and the
 // sections put into that order.
 #include "document/row_moves.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "document/section_diff.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lock of a read-modify-write, within one program: another holder makes TWait::Fail fail
 // at once and TWait::Block wait; a file replaced while waiting is locked in its new form.
 // (Two real datpack processes: tests/cli/writers_test.cpp.)

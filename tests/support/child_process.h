@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Starts a program as a script would and waits for it to end: standard input empty, standard
 // output and standard error into files. The one place where the tests start processes.

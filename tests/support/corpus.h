@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Generated inputs for the codec's tests and benchmarks. Every generator is deterministic for
 // its seed on every platform (our own random source, no library distributions), so a failing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixtures that need the compressor, apart from the others so that a test which only
 // builds levels links without it.
 #include "codec/compressor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One assertion for an error and its text: the statement must throw the type, and the
 // exception's message must be the one given.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/file_size_limit.h"
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Makes writes past a given file size fail, as a full disk would, for as long as the guard
 // lives: the process's file-size limit is lowered and the signal that the system would send

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Everything under a folder as one comparable value, and the kinds of things a path can name,
 // for the tests that show a command changed exactly what it should and nothing else: no file

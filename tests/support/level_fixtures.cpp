@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/level_fixtures.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Level files of each recognised layout, sections holding given bytes, and whole DAT files,
 // for the tests of every layer. The levels are zero apart from what marks their layout and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/literal_match_finder.h"
 
 namespace dat::testing {

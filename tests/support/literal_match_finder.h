@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The compressor's search in its plainest form, candidate by candidate and
 // byte by byte, with the windows and lengths as parameters. Far too slow for the program; it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The reference sections: small inputs and the exact sections the compressor makes of them,
 // which the reader must turn back into the inputs. Every test that needs one takes it here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A Shell for tests: every dialog and question is answered from a script queued beforehand,
 // and every request is recorded with its settings, so a test can check both what the window

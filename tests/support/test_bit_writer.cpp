@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/test_bit_writer.h"
 
 #include <algorithm>

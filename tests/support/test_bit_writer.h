@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Hand-built sections for the reader's tests: a bit writer that packs fields exactly as the
 // compressor does, token helpers in the writer's terms, and a header builder that can state

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/token_mix.h"
 
 #include <algorithm>

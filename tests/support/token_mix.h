@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Inputs built from the section format's own pieces, so that the compressor's greedy walk meets the
 // token mixes that cost the most bits: literal runs of chosen lengths, each closed by a copy

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `datmanager FILE`: the file named at start is opened as Open opens the file its dialog gave,
 // with the same rows, name, saved state and errors, and without a dialog or a question.
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Shell on the desktop: what Qt's boxes and dialogs are made of, and what they answer.
 #include <QFileDialog>
 #include <QMessageBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Add, Delete, Move Up, Move Down and Extract, and files dropped onto the list.
 #include <QDropEvent>
 #include <QMimeData>

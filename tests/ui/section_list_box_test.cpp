@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list on its own: rows dragged within it are handed on with the gap they were dropped
 // into, a line marks that gap while they are dragged, and the list never reorders itself.
 #include "ui/section_list_box.h"

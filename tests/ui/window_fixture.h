@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A fresh window on a scripted shell for each test, with helpers that work the window as a
 // user does: through its buttons, its menu entries and the rows of its list.

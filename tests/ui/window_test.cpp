@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window as it starts: its layout, menus and font, and New, Exit and About; the rules
 // for the texts of the error display and the caption of every box.
 #include <QFontInfo>
