@@ -6,12 +6,14 @@
 #include <QTimer>
 #include <memory>
 
+#include "platform/file_size_signal.h"
 #include "ui/fdat_manager.h"
 #include "ui/qt_shell.h"
 #include "ui/start_file.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
+  dat::IgnoreFileSizeSignal();
   // The installed launcher and icon (app/datmanager.desktop, datmanager.svg) go by this name.
   QGuiApplication::setDesktopFileName(QStringLiteral("datmanager"));
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("datmanager")));

@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <memory>
 #include <system_error>
@@ -120,17 +121,24 @@ TDatDocument OpenToRewrite(const std::string& path, bool no_wait, TCommandContex
   return document;
 }
 
-void SaveDat(TDatDocument& document, const std::string& path, TCommandContext& context) {
+void SaveDat(TDatDocument& document, const std::string& path, TCommandContext& context,
+             TIfExists if_exists) {
   const auto progress = [&](std::int64_t done, std::int64_t total) {
     context.progress.Show(Format(ct::kProgressWriting, {std::string_view(path), done, total}));
   };
   document.SetWriteOptions({.threads = context.threads});
   try {
-    document.SaveAs(path, progress);
+    document.SaveAs(path, progress, TIfChanged::Refuse, if_exists);
   } catch (const EChangedOnDisk&) {
     throw ECommandError(TExitCode::Failure, path, std::string(ct::kChangedMeanwhile));
-  } catch (const EFileError& error) {
+  } catch (const EFCreateError& error) {
+    // The name was taken while the sections were compressed.
+    if (if_exists == TIfExists::Keep && error.ErrorNumber() == EEXIST) {
+      throw ECommandError(TExitCode::Failure, path, std::string(ct::kOutputExists));
+    }
     throw ECommandError(TExitCode::Failure, path, error.Message());
+  } catch (const EFileError& error) {
+    throw ECommandError(TExitCode::Failure, path, MessageWithReason(error));
   } catch (const EItemError& error) {
     throw ECommandError(TExitCode::Failure, path, SectionMessage(error.Index(), error.Message()));
   }

@@ -46,7 +46,8 @@ void LockDat(TDatDocument& document, const std::string& path, bool no_wait);
 // Saves the document under `path`, replacing the file in one step. ECommandError when it fails,
 // and when another program (one that does not take the lock) changed the file while the
 // command worked on it: nothing is written then.
-void SaveDat(TDatDocument& document, const std::string& path, TCommandContext& context);
+void SaveDat(TDatDocument& document, const std::string& path, TCommandContext& context,
+             TIfExists if_exists = TIfExists::Replace);
 // The files to add: as given, or sorted in natural order of their names (natural_order.h).
 [[nodiscard]] std::vector<std::string> InputOrder(std::vector<std::string> files, bool sorted);
 // Adds the files as sections. ECommandError naming the file that could not be read.

@@ -35,7 +35,8 @@ class TCreateCommand final : public TCommand {
     }
     // A name that no file may replace is refused before the inputs are read.
     try {
-      TAtomicFile::CheckTarget(dat_path_);
+      TAtomicFile::CheckTarget(dat_path_,
+                               force_ ? TTargetRule::FollowLinks : TTargetRule::MustBeNew);
     } catch (const EFileError& error) {
       throw ECommandError(TExitCode::Failure, dat_path_, error.Message());
     }
@@ -44,7 +45,9 @@ class TCreateCommand final : public TCommand {
     // under the new file without a word.
     if (FileExists(dat_path_)) LockDat(document, dat_path_, no_wait_);
     AddFilesTo(document, InputOrder(files_, sorted_));
-    SaveDat(document, dat_path_, context);
+    // Without -f the new file takes the name only if it is still free when the sections are
+    // written: a file that appeared meanwhile (another program, a second create) is kept.
+    SaveDat(document, dat_path_, context, force_ ? TIfExists::Replace : TIfExists::Keep);
     return {};
   }
 

@@ -58,7 +58,7 @@ class TExtractCommand final : public TCommand {
     TReport report;
     for (const std::string& target : targets) report.files.push_back(TWrittenFile{target, {}});
     document.ExtractRows(rows, targets, [&](std::size_t k, const Exception* error) {
-      if (error != nullptr) report.files[k].error = error->Message();
+      if (error != nullptr) report.files[k].error = MessageWithReason(*error);
       context.progress.Show(
           Format(ct::kProgressExtracting,
                  {static_cast<std::int64_t>(k + 1), static_cast<std::int64_t>(rows.size())}));

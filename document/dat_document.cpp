@@ -140,7 +140,7 @@ bool TDatDocument::ChangedOnDisk() const {
   return now && *now != *seen_;
 }
 
-void TDatDocument::Save(const TProgress& progress, TIfChanged if_changed) {
+void TDatDocument::Save(const TProgress& progress, TIfChanged if_changed, TIfExists if_exists) {
   if (file_name_.empty()) throw std::logic_error("TDatDocument::Save: the document has no name");
   // The lock for this save alone, unless the document holds it already. While another
   // program holds it (a datpack rewrite of this file), the save fails at once rather than
@@ -160,7 +160,15 @@ void TDatDocument::Save(const TProgress& progress, TIfChanged if_changed) {
   // Under the lock, so that a rewrite that finished while this save waited counts as a change.
   if (if_changed == TIfChanged::Refuse && ChangedOnDisk()) throw EChangedOnDisk(file_name_);
   // Creates the temporary file, or refuses a folder, a FIFO or a device, before compressing.
-  TAtomicFile file(file_name_);
+  TAtomicFile file(
+      file_name_, if_exists == TIfExists::Keep ? TTargetRule::MustBeNew : TTargetRule::FollowLinks);
+  // Compressing takes a while: another program may replace or write the file meanwhile. The
+  // check is made again as the last step before the new file takes the name, still under the
+  // lock.
+  file.SetLastCheck([&] {
+    if (before_placing_hook_) before_placing_hook_();
+    if (if_changed == TIfChanged::Refuse && ChangedOnDisk()) throw EChangedOnDisk(file_name_);
+  });
   // The section being compressed when an error comes, to name it.
   int written = 0;
   try {
@@ -195,10 +203,10 @@ void TDatDocument::Save(const TProgress& progress, TIfChanged if_changed) {
   if (lock_ && lock_->Path() == file_name_) lock_.reset();
 }
 
-void TDatDocument::SaveAs(const std::string& path, const TProgress& progress,
-                          TIfChanged if_changed) {
+void TDatDocument::SaveAs(const std::string& path, const TProgress& progress, TIfChanged if_changed,
+                          TIfExists if_exists) {
   file_name_ = path;
-  Save(progress, if_changed);
+  Save(progress, if_changed, if_exists);
 }
 
 int TDatDocument::AddFiles(const std::vector<std::string>& paths, TRowSelection selection) {
@@ -331,7 +339,7 @@ void TDatDocument::Import(const TDatDocument& source, const std::vector<int>& ro
 
 void TDatDocument::ExtractRow(int row, const std::string& name) const {
   const std::span<const std::uint8_t> bytes = Bytes(row);
-  TAtomicFile file(name);
+  TAtomicFile file(name, TTargetRule::ReplaceLinks);
   file.Stream().Write(bytes);
   file.Commit();
 }
@@ -356,7 +364,11 @@ void TDatDocument::ExtractRows(
     }
   };
   for (std::size_t k = 0; k < rows.size(); ++k) {
-    batch.Add(names.at(k), Bytes(rows[k]));
+    // Out of descriptors with files in flight: those go in place first, freeing theirs.
+    if (!batch.Add(names.at(k), Bytes(rows[k]), TTargetRule::ReplaceLinks)) {
+      commit();
+      static_cast<void>(batch.Add(names.at(k), Bytes(rows[k]), TTargetRule::ReplaceLinks));
+    }
     if (batch.Full()) commit();
   }
   commit();

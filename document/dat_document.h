@@ -74,6 +74,15 @@ enum class TIfChanged {
   Overwrite,  // the user has said so
 };
 
+// What a save does when a file already has the name it writes: replaces it (the window's Save
+// As has asked first), or keeps it and writes nothing (datpack create without -f), which is
+// decided in the same step that puts the new file in place, so that a file that appears while
+// the sections are compressed is kept too.
+enum class TIfExists {
+  Replace,
+  Keep,  // EFCreateError with EEXIST, nothing written
+};
+
 // The DAT file was changed by another program since the document read or last wrote it.
 class EChangedOnDisk : public Exception {
  public:
@@ -135,17 +144,25 @@ class TDatDocument {
   // Writes every section, in order, as the DAT file under the document's name (which must be
   // set), and marks the document saved. Progress counts sections. Before any section is
   // compressed: EChangedOnDisk when the file was changed by another program (unless told to
-  // overwrite it), EFReplaceError when the name is a folder, a FIFO or a device. Then
-  // EFCreateError when the file cannot be created, another EFileError when it cannot be
-  // written or put in place, EItemError naming the row when a section cannot be compressed;
-  // the document is then as it was and the file on the disk too.
-  void Save(const TProgress& progress = {}, TIfChanged if_changed = TIfChanged::Refuse);
+  // overwrite it), EFReplaceError when the name is a folder, a FIFO or a device, or a link
+  // that another user made in a shared folder. Then EFCreateError when the file cannot be
+  // created, another EFileError when it cannot be written or put in place, EItemError naming
+  // the row when a section cannot be compressed. Once every section is compressed and on the
+  // disk, right before the new file takes the name: EChangedOnDisk again, when another program
+  // replaced or changed the file while the sections were compressed. After any of these the
+  // document is as it was and the file on the disk too.
+  void Save(const TProgress& progress = {}, TIfChanged if_changed = TIfChanged::Refuse,
+            TIfExists if_exists = TIfExists::Replace);
   // Takes `path` as the name, kept also when the save then fails, and saves.
   void SaveAs(const std::string& path, const TProgress& progress = {},
-              TIfChanged if_changed = TIfChanged::Refuse);
+              TIfChanged if_changed = TIfChanged::Refuse, TIfExists if_exists = TIfExists::Replace);
   // Every save shows each compressed section to `hook` before reading it back (dat_file.h);
   // only the tests set one, to corrupt a section and see the save refuse it.
   void SetPackedSectionHook(TPackedSectionHook hook) { packed_hook_ = std::move(hook); }
+  // Every save runs `hook` once its sections are compressed and on the disk, just before the
+  // last check for another program's change; only the tests set one, to make such a change at
+  // that moment.
+  void SetBeforePlacingHook(std::function<void()> hook) { before_placing_hook_ = std::move(hook); }
   // How saves compress: the number of threads (0, the default, takes the program's count).
   void SetWriteOptions(const TWriteOptions& options) { write_options_ = options; }
 
@@ -190,7 +207,9 @@ class TDatDocument {
   bool Redo(TRowSelection& selection);
 
   // Writes the bytes of the section at `row` to the file `name`, which an existing file of
-  // that name gives way to only once the copy is complete. The file's error when it fails.
+  // that name gives way to only once the copy is complete. A symbolic link of that name is
+  // replaced by the file, never written through: the name is one the program may have
+  // proposed, in a folder others may write to. The file's error when it fails.
   void ExtractRow(int row, const std::string& name) const;
   // Writes the section at each of `rows` to the file of the same place in `names`, each as
   // ExtractRow does, but a batch of files at a time (TAtomicFileBatch), so that the waits for
@@ -214,6 +233,7 @@ class TDatDocument {
   bool saved_ = true;
   TUndoHistory<TSections> history_;
   TPackedSectionHook packed_hook_;
+  std::function<void()> before_placing_hook_;
   TWriteOptions write_options_;
   // The file last read or written, by its name then, and what it was.
   std::string seen_path_;

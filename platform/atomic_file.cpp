@@ -10,34 +10,46 @@ namespace dat {
 
 namespace {
 
-// The file that a save of `target` replaces. EFCreateError naming the target when its links
-// cannot be followed (they point at each other).
-std::string DestinationOf(const std::string& target) {
+// The file that a save of `target` replaces under `rule`. EFCreateError naming the target when
+// its links cannot be followed (they point at each other), EFReplaceError when one may not be.
+std::string DestinationOf(const std::string& target, TTargetRule rule) {
+  if (rule != TTargetRule::FollowLinks) return target;
   int error = 0;
   std::string destination = FollowLinks(target, error);
+  if (error == kUntrustedLink) throw EFReplaceError(target, error);
   if (error != 0) throw EFCreateError(target, error);
   return destination;
 }
 
-}  // namespace
-
-void TAtomicFile::CheckTarget(const std::string& target) {
-  if (const int error = ReplaceableError(DestinationOf(target)); error != 0) {
+// Refuses what a save under `rule` must not put a new file in the place of.
+void CheckDestination(const std::string& target, const std::string& destination, TTargetRule rule) {
+  if (rule == TTargetRule::MustBeNew && PathExists(destination)) {
+    throw EFCreateError(target, EEXIST);
+  }
+  const TLinks links = rule == TTargetRule::FollowLinks ? TLinks::Follow : TLinks::Replace;
+  if (const int error = ReplaceableError(destination, links); error != 0) {
     throw EFReplaceError(target, error);
   }
 }
 
-TAtomicFile::TAtomicFile(std::string target)
-    : target_(std::move(target)), destination_(DestinationOf(target_)) {
-  if (const int error = ReplaceableError(destination_); error != 0) {
-    throw EFReplaceError(target_, error);
-  }
+}  // namespace
+
+void TAtomicFile::CheckTarget(const std::string& target, TTargetRule rule) {
+  CheckDestination(target, DestinationOf(target, rule), rule);
+}
+
+TAtomicFile::TAtomicFile(std::string target, TTargetRule rule)
+    : target_(std::move(target)), rule_(rule), destination_(DestinationOf(target_, rule)) {
+  CheckDestination(target_, destination_, rule_);
   folder_ = ExtractFilePath(destination_);
   temporary_ = CreateTemporaryFile(folder_);
   // Errors name the file the user asked for, not our temporary one.
   if (temporary_.file == nullptr) throw EFCreateError(target_, temporary_.error);
   stream_.reset(new TFileStream(target_, temporary_.file, TFileStream::TAdoptTag{}));
-  if (const int error = CopyOwnerAndMode(temporary_.file, destination_); error != 0) {
+  // Owner and mode now, so that the file is never more open to others than the old one while
+  // it is written; the set-ID bits once it is (Sync).
+  if (const int error = CopyOwnerAndMode(temporary_.file, destination_, TSetId::Leave);
+      error != 0) {
     Discard();
     throw EFCreateError(target_, error);
   }
@@ -65,12 +77,34 @@ void TAtomicFile::StartSync() {
 
 void TAtomicFile::Sync() {
   if (synced_) return;
-  DiscardOnError([&] { stream_->Flush(); });
+  DiscardOnError([&] {
+    // After the last write and before the sync, so that the mode, set-ID bits and all, goes
+    // to the disk with the bytes.
+    if (std::fflush(stream_->CFile()) != 0) throw EWriteError(target_, errno);
+    if (const int error = CopyOwnerAndMode(stream_->CFile(), destination_, TSetId::Keep);
+        error != 0) {
+      throw EWriteError(target_, error);
+    }
+    stream_->Flush();
+  });
   synced_ = true;
 }
 
 void TAtomicFile::Replace() {
   Sync();
+  if (last_check_) DiscardOnError(last_check_);
+  if (rule_ == TTargetRule::MustBeNew) {
+    // The name is taken in the same step that checks it is free.
+    DiscardOnError([&] {
+      identity_ = IdentityOf(stream_->CFile());
+      if (const int error = PlaceTemporaryFile(temporary_, destination_); error != 0) {
+        throw EFCreateError(target_, error);
+      }
+    });
+    committed_ = true;
+    stream_->Close();
+    return;
+  }
   DiscardOnError([&] {
     // The unnamed file gets its name only now, with every byte on the disk.
     if (const int error = NameTemporaryFile(temporary_, folder_); error != 0) {
@@ -83,6 +117,7 @@ void TAtomicFile::Replace() {
     Discard();
     throw EFReplaceError(target_, error);
   }
+  ForgetTemporaryFile(temporary_);
   committed_ = true;
 }
 
@@ -100,7 +135,7 @@ void TAtomicFile::DiscardOnError(const std::function<void()>& step) {
 
 void TAtomicFile::Discard() noexcept {
   stream_.reset();
-  if (!temporary_.path.empty()) RemoveFile(temporary_.path);
+  RemoveTemporaryFile(temporary_);
   temporary_ = {};
 }
 

@@ -4,16 +4,27 @@
 // last byte is written and on the disk does it take the target's place, in one step. Until
 // then the old file is untouched; a failed or abandoned save removes the temporary file.
 //
-// What the target is decides where that happens: a symbolic link is followed, so the file it
-// points to is replaced (the temporary file lies in that file's folder) and the link stays a
-// link. A target that exists and is not a regular file (a folder, a FIFO, a device) is never
+// What the target is, and the rule the caller gives, decide where that happens:
+// - TTargetRule::FollowLinks, for the DAT file the user named: a symbolic link is followed, so
+//   the file it points to is replaced (the temporary file lies in that file's folder) and the
+//   link stays a link; but never a link that another user made in a shared folder (sticky and
+//   writable by everyone, as /tmp), which may have been planted to have the save overwrite a
+//   file of that user's choosing (kUntrustedLink).
+// - TTargetRule::ReplaceLinks, for a file written under a name the program proposed (Extract):
+//   a link at the name is itself replaced by the new file, and what it pointed to is untouched.
+// - TTargetRule::MustBeNew: the new file takes the name only while nothing has it, checked in
+//   the same step that gives the name, so that of several programs creating one name at once
+//   exactly one succeeds and the others fail with EEXIST and leave nothing.
+// A target that exists and is not a regular file (a folder, a FIFO, a device) is never
 // replaced; that is known before anything is written. The new file keeps the old one's
-// permission bits, and its owner and group where the program may set them. It is a new file
-// all the same: other hard links to the old one keep the old content.
+// permission bits, and its owner and group where the program may set them; the set-ID bits
+// are given after the last byte is written, since a write by anyone but root clears them. It
+// is a new file all the same: other hard links to the old one keep the old content.
 //
 // On Linux the temporary file has no name until just before the rename, so a save that is
 // killed leaves nothing behind; where the folder's file system cannot do that it is named at
-// once, with a short random name that fits the folder whatever the target's length.
+// once, with a short random name that fits the folder whatever the target's length, and that
+// name is removed if SIGINT, SIGTERM or SIGHUP ends the program (temporary_names.h).
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,12 +34,15 @@
 
 namespace dat {
 
+enum class TTargetRule { FollowLinks, ReplaceLinks, MustBeNew };
+
 class TAtomicFile {
  public:
   // Creates the temporary file. EFReplaceError naming the target when the target must not be
-  // replaced (a folder: "Is a directory"; a FIFO or a device: "Not a regular file");
-  // EFCreateError naming the target when the temporary file cannot be made.
-  explicit TAtomicFile(std::string target);
+  // replaced (a folder: "Is a directory"; a FIFO or a device: "Not a regular file"; a link
+  // not to be followed: kUntrustedLink's text); EFCreateError naming the target when the
+  // temporary file cannot be made, or, with MustBeNew, when the name is taken ("File exists").
+  explicit TAtomicFile(std::string target, TTargetRule rule = TTargetRule::FollowLinks);
   // Removes the temporary file unless Commit succeeded.
   ~TAtomicFile();
   TAtomicFile(const TAtomicFile&) = delete;
@@ -37,7 +51,13 @@ class TAtomicFile {
   // Refuses, as the constructor does, a target that a save must not replace; nothing is
   // created. For callers that have work to do before they write (compressing every section),
   // so that such a target fails before that work.
-  static void CheckTarget(const std::string& target);
+  static void CheckTarget(const std::string& target, TTargetRule rule = TTargetRule::FollowLinks);
+
+  // Runs right before the new file takes the target's place, every byte of it on the disk:
+  // whatever it throws abandons the save, the target as it was and the temporary file gone.
+  // For the check that must come as late as it can: whether another program has replaced or
+  // changed the target in the meantime.
+  void SetLastCheck(std::function<void()> check) { last_check_ = std::move(check); }
 
   // Where the new content is written.
   [[nodiscard]] TStream& Stream() { return *stream_; }
@@ -85,11 +105,13 @@ class TAtomicFile {
   void Discard() noexcept;
 
   std::string target_;
+  TTargetRule rule_;
   std::string destination_;
   std::string folder_;  // of the destination, with its separator; empty for the current folder
   TTemporaryFile temporary_;
   std::unique_ptr<TFileStream> stream_;
   TFileIdentity identity_;
+  std::function<void()> last_check_;
   bool synced_ = false;
   bool committed_ = false;
 };

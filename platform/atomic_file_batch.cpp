@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/atomic_file_batch.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <set>
 
 #include "platform/errors.h"
@@ -25,15 +27,34 @@ void Step(std::unique_ptr<TAtomicFile>& file, std::exception_ptr& error, TStep s
 
 }  // namespace
 
-void TAtomicFileBatch::Add(std::string target, std::span<const std::uint8_t> bytes) {
-  TEntry& entry = entries_.emplace_back();
-  try {
-    entry.file = std::make_unique<TAtomicFile>(std::move(target));
-    entry.file->Stream().Write(bytes);
-  } catch (const Exception&) {
-    entry.error = std::current_exception();
-    entry.file.reset();
+TAtomicFileBatch::TAtomicFileBatch() {
+  const std::size_t limit = DescriptorLimit();
+  if (limit == 0) {
+    capacity_ = kMaxFiles;
+    return;
   }
+  const std::size_t left = limit > kSpareDescriptors ? limit - kSpareDescriptors : 0;
+  capacity_ = std::clamp<std::size_t>(left / 2, 1, kMaxFiles);
+}
+
+bool TAtomicFileBatch::Add(std::string target, std::span<const std::uint8_t> bytes,
+                           TTargetRule rule) {
+  const bool others_hold_descriptors = std::any_of(
+      entries_.begin(), entries_.end(), [](const TEntry& e) { return e.file != nullptr; });
+  try {
+    auto file = std::make_unique<TAtomicFile>(std::move(target), rule);
+    file->Stream().Write(bytes);
+    entries_.push_back(TEntry{std::move(file), nullptr});
+  } catch (const EFileError& error) {
+    if (error.ErrorNumber() == EMFILE && others_hold_descriptors) {
+      capacity_ = std::max<std::size_t>(1, entries_.size());
+      return false;
+    }
+    entries_.push_back(TEntry{nullptr, std::current_exception()});
+  } catch (const Exception&) {
+    entries_.push_back(TEntry{nullptr, std::current_exception()});
+  }
+  return true;
 }
 
 std::vector<std::exception_ptr> TAtomicFileBatch::Commit() {

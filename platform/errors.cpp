@@ -40,9 +40,16 @@ EFLockError::EFLockError(std::string_view path, int error_number)
 
 EOutOfMemory::EOutOfMemory() : Exception(std::string(texts::kOutOfMemory)) {}
 
+std::string MessageWithReason(const Exception& error) {
+  const auto* write_error = dynamic_cast<const EWriteError*>(&error);
+  if (write_error == nullptr || write_error->ErrorNumber() == 0) return error.Message();
+  return error.Message() + " (" + SystemErrorText(write_error->ErrorNumber()) + ")";
+}
+
 std::string SystemErrorText(int error_number) {
   if (error_number == kNotRegularFile) return std::string(texts::kNotRegularFile);
   if (error_number == kLockedElsewhere) return std::string(texts::kLockedElsewhere);
+  if (error_number == kUntrustedLink) return std::string(texts::kUntrustedLink);
   return std::strerror(error_number);
 }
 

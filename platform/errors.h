@@ -97,6 +97,16 @@ class EOutOfMemory : public Exception {
 inline constexpr int kNotRegularFile = -1;
 // Another program holds the lock of the file, and the caller asked not to wait for it.
 inline constexpr int kLockedElsewhere = -2;
+// The path leads through a symbolic link in a shared folder (sticky and writable by everyone,
+// as /tmp) that neither this user nor the folder's owner made: another user may have planted
+// it there to have the save overwrite a file of theirs choosing, so it is not followed. The
+// rule is the one Linux applies itself where fs.protected_symlinks is on.
+inline constexpr int kUntrustedLink = -3;
+
+// The error's message, with the system's reason where the message itself does not give it: a
+// write error becomes "Stream write error (No space left on device)". For the front ends that
+// may say more than the fixed texts (datpack); the window shows Message().
+[[nodiscard]] std::string MessageWithReason(const Exception& error);
 
 // The operating system's text for an error number (or the platform's own text for the numbers
 // above), as the second "%s" of the file errors.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/file_system.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <system_error>
 
 #include "platform/errors.h"
+#include "platform/temporary_names.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -20,6 +22,7 @@
 #undef ReplaceFile
 #else
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -129,6 +132,40 @@ TFileIdentity IdentityOfStat(const struct stat& info) {
       static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
       static_cast<std::int64_t>(info.st_size),
       static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+// Whether a save may follow the link `link` (lstat gave `info`): not where the link lies in a
+// folder that is sticky and writable by everyone (as /tmp) and was made by neither this user
+// nor the folder's owner, since anyone may plant a link there under a name another user is
+// about to write. Linux applies the same rule itself where fs.protected_symlinks is on; this
+// holds it on every system and setting. A folder that cannot be looked at is no shared one
+// for this rule: its links are followed, and what fails fails when the save writes.
+bool MayFollow(const std::string& link, const struct stat& info) {
+  if (info.st_uid == ::geteuid()) return true;
+  const std::string folder = ExtractFilePath(link);
+  struct stat holder {};
+  if (::stat(folder.empty() ? "." : folder.c_str(), &holder) != 0) return true;
+  const bool shared = (holder.st_mode & S_ISVTX) != 0 && (holder.st_mode & S_IWOTH) != 0;
+  return !shared || info.st_uid == holder.st_uid;
+}
+
+// The program's file creation mask. Linux tells it in /proc/self/status; elsewhere it is read
+// the only way POSIX offers, by setting it and setting it back, which is not safe while other
+// threads create files (ours do not: files are made on the thread that saves).
+mode_t FileCreationMask() {
+  if (std::FILE* status = std::fopen("/proc/self/status", "re"); status != nullptr) {
+    char line[256];
+    unsigned mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, status) != nullptr) {
+      found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    }
+    std::fclose(status);
+    if (found) return static_cast<mode_t>(mask & 0777);
+  }
+  const mode_t mask = ::umask(077);
+  ::umask(mask);
+  return mask;
 }
 
 // EISDIR, kNotRegularFile or 0 for what a stat found.
@@ -323,6 +360,10 @@ std::string FollowLinks(const std::string& path, int& error) {
     // Nothing by that name: the save creates it there. Any other reason the name cannot be
     // looked at comes back, with its own error, when the save creates its file.
     if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    if (!MayFollow(current, info)) {
+      error = kUntrustedLink;
+      return current;
+    }
     std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
     for (;;) {
       const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
@@ -344,15 +385,30 @@ std::string FollowLinks(const std::string& path, int& error) {
 #endif
 }
 
-int ReplaceableError(const std::string& path) {
+int ReplaceableError(const std::string& path, TLinks links) {
 #ifdef _WIN32
+  (void)links;
   struct _stat64 info {};
   if (_wstat64(Wide(path).c_str(), &info) != 0) return 0;
 #else
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return 0;
+  const int looked =
+      links == TLinks::Follow ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
+  if (looked != 0) return 0;
+  if (S_ISLNK(info.st_mode)) return 0;
 #endif
   return KindError(info);
+}
+
+std::size_t DescriptorLimit() {
+#ifdef _WIN32
+  // The C runtime's limit on open streams.
+  return 512;
+#else
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
+  return static_cast<std::size_t>(limit.rlim_cur);
+#endif
 }
 
 std::FILE* OpenCFile(const std::string& path, const char* mode) {
@@ -392,6 +448,12 @@ TOpenedFile OpenFileForReading(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     opened.error = errno;
+    // A socket cannot be opened at all (ENXIO, "No such device or address"); it is refused
+    // as every other thing that is not a regular file is.
+    struct stat info {};
+    if (opened.error == ENXIO && ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) {
+      opened.error = kNotRegularFile;
+    }
     return opened;
   }
   struct stat info {};
@@ -428,7 +490,7 @@ TTemporaryFile CreateTemporaryFile(const std::string& folder) {
   // Unnamed: a save that is killed before it gives the file a name leaves nothing. The name
   // comes from linking /proc/self/fd/N, so without /proc the named way is taken at once.
   const int unnamed =
-      ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+      ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   if (unnamed >= 0) {
     if (::access(DescriptorPath(unnamed).c_str(), F_OK) == 0) return WrapTemporary(unnamed, {});
     ::close(unnamed);
@@ -438,9 +500,23 @@ TTemporaryFile CreateTemporaryFile(const std::string& folder) {
 #endif
   for (int attempt = 0;; ++attempt) {
     std::string path = folder + TemporaryName();
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return WrapTemporary(fd, std::move(path));
-    if (errno != EEXIST || attempt + 1 >= kNameAttempts) return TTemporaryFile{nullptr, {}, errno};
+    // Noted before it exists, so that no moment is left in which a signal would leave it.
+    const int noted = NoteTemporaryName(path);
+    // Readable and writable by the owner alone until the save gives it the target's mode:
+    // another user must not read a private file's new content while it is being written.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      TTemporaryFile temporary = WrapTemporary(fd, std::move(path));
+      if (temporary.file == nullptr) {
+        ForgetTemporaryName(noted);
+      } else {
+        temporary.noted = noted;
+      }
+      return temporary;
+    }
+    const int error = errno;
+    ForgetTemporaryName(noted);
+    if (error != EEXIST || attempt + 1 >= kNameAttempts) return TTemporaryFile{nullptr, {}, error};
   }
 #endif
 }
@@ -454,13 +530,60 @@ int NameTemporaryFile(TTemporaryFile& temporary, const std::string& folder) {
   const std::string source = DescriptorPath(fileno(temporary.file));
   for (int attempt = 0;; ++attempt) {
     std::string path = folder + TemporaryName();
+    const int noted = NoteTemporaryName(path);
     if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       temporary.path = std::move(path);
+      temporary.noted = noted;
       return 0;
     }
-    if (errno != EEXIST || attempt + 1 >= kNameAttempts) return errno;
+    const int error = errno;
+    ForgetTemporaryName(noted);
+    if (error != EEXIST || attempt + 1 >= kNameAttempts) return error;
   }
 #endif
+}
+
+int PlaceTemporaryFile(TTemporaryFile& temporary, const std::string& to) {
+#ifdef _WIN32
+  // Without MOVEFILE_REPLACE_EXISTING the move fails when anything has the name.
+  if (MoveFileExW(Wide(temporary.path).c_str(), Wide(to).c_str(), MOVEFILE_WRITE_THROUGH)) {
+    temporary.path.clear();
+    return 0;
+  }
+  return ErrnoOf(GetLastError());
+#else
+  if (temporary.path.empty()) {
+    // Its first name is the target's: linking fails when the name exists, whatever it is.
+    const std::string source = DescriptorPath(fileno(temporary.file));
+    if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      return errno;
+    }
+    return 0;
+  }
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, temporary.path.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    ForgetTemporaryFile(temporary);
+    return 0;
+  }
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
+  // A file system that cannot rename without replacing: a second name, which fails when the
+  // target exists, then the temporary name removed.
+  if (::link(temporary.path.c_str(), to.c_str()) != 0) return errno;
+  RemoveTemporaryFile(temporary);
+  return 0;
+#endif
+}
+
+void RemoveTemporaryFile(TTemporaryFile& temporary) {
+  if (!temporary.path.empty()) RemoveFile(temporary.path);
+  ForgetTemporaryFile(temporary);
+}
+
+void ForgetTemporaryFile(TTemporaryFile& temporary) {
+  ForgetTemporaryName(temporary.noted);
+  temporary.noted = -1;
+  temporary.path.clear();
 }
 
 int CFileSeek(std::FILE* file, std::int64_t offset) {
@@ -488,12 +611,18 @@ void StartSyncCFile(std::FILE* file) {
 #endif
 }
 
-int CopyOwnerAndMode(std::FILE* file, const std::string& like) {
+int CopyOwnerAndMode(std::FILE* file, const std::string& like, TSetId set_id) {
 #ifndef _WIN32
-  struct stat info {};
-  if (::stat(like.c_str(), &info) != 0) return 0;  // a new file: the system's defaults
   const int fd = fileno(file);
+  struct stat info {};
+  if (like.empty() || ::lstat(like.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    // A new file, or one in the place of a link: the mode a new file gets (the umask's), never
+    // the mode or owner of whatever a link points to.
+    if (set_id == TSetId::Leave) return 0;
+    return ::fchmod(fd, 0666 & ~FileCreationMask()) != 0 ? errno : 0;
+  }
   mode_t mode = info.st_mode & 07777;
+  if (set_id == TSetId::Leave) mode &= ~mode_t{S_ISUID | S_ISGID};
   // The owner first: a change of owner clears the set-ID bits, which the mode then restores.
   // A program that may not give a file away keeps it as its own, and then gives it none of
   // the set-ID bits of an owner or group it could not keep.
@@ -509,6 +638,7 @@ int CopyOwnerAndMode(std::FILE* file, const std::string& like) {
 #else
   (void)file;
   (void)like;
+  (void)set_id;
 #endif
   return 0;
 }

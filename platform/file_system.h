@@ -61,12 +61,21 @@ int SyncFolder(const std::string& folder);
 // symbolic link, the file the link points to, followed link by link (a relative link from
 // the folder of the link), so that the save replaces that file and the link stays a link.
 // The result need not exist yet (a link that points nowhere names the file to create). 0 in
-// `error`, or the system's error number (ELOOP for links that point at each other).
+// `error`, or the system's error number (ELOOP for links that point at each other), or
+// kUntrustedLink for a link that the rule of shared folders says not to follow: one in a
+// folder that is sticky and writable by everyone, made by neither this user nor the folder's
+// owner.
 [[nodiscard]] std::string FollowLinks(const std::string& path, int& error);
-// Whether a save may put a new file in the place of `path` (links followed): 0 when it names
-// a regular file or nothing; EISDIR for a folder; kNotRegularFile for a FIFO, a socket or a
-// device, which a regular file must never replace.
-[[nodiscard]] int ReplaceableError(const std::string& path);
+// Whether a save may put a new file in the place of `path`: 0 when it names a regular file or
+// nothing; EISDIR for a folder; kNotRegularFile for a FIFO, a socket or a device, which a
+// regular file must never replace. With TLinks::Follow a link counts as what it leads to;
+// with TLinks::Replace a link is itself what the new file replaces, and so always may be.
+enum class TLinks { Follow, Replace };
+[[nodiscard]] int ReplaceableError(const std::string& path, TLinks links = TLinks::Follow);
+
+// How many files the program may have open at once (the process's descriptor limit); 0 when
+// the system sets no limit.
+[[nodiscard]] std::size_t DescriptorLimit();
 
 // The C runtime underneath TFileStream.
 std::FILE* OpenCFile(const std::string& path, const char* mode);
@@ -92,11 +101,24 @@ struct TTemporaryFile {
   std::FILE* file = nullptr;
   std::string path;  // empty while the file has no name
   int error = 0;
+  int noted = -1;  // the slot of its name among those a signal removes (temporary_names.h)
 };
 [[nodiscard]] TTemporaryFile CreateTemporaryFile(const std::string& folder);
 // Gives a temporary file without a name a fresh short one in `folder`, just before it takes
 // the target's place. 0 or the system's error number; `temporary.path` holds the name.
 int NameTemporaryFile(TTemporaryFile& temporary, const std::string& folder);
+// Puts the temporary file in place as `to`, but only while no file, folder or link has that
+// name: exactly one of several programs that do this at once succeeds, and the others get
+// EEXIST and change nothing. An unnamed temporary file gets `to` as its first name; a named
+// one is renamed without replacing (or linked, then its old name removed, where the file
+// system cannot rename that way). 0 or the system's error number.
+int PlaceTemporaryFile(TTemporaryFile& temporary, const std::string& to);
+// Removes a temporary file's name, if it has one, and forgets it among the names a signal
+// removes.
+void RemoveTemporaryFile(TTemporaryFile& temporary);
+// The temporary file has taken its target's place under its name: that name is no longer a
+// temporary one.
+void ForgetTemporaryFile(TTemporaryFile& temporary);
 
 int CFileSeek(std::FILE* file, std::int64_t offset);
 bool SyncCFile(std::FILE* file);  // asks the system to put written bytes on the disk
@@ -104,9 +126,14 @@ bool SyncCFile(std::FILE* file);  // asks the system to put written bytes on the
 // once (Linux; elsewhere it does nothing). Only a head start for SyncCFile, which still waits
 // and reports: when many files start first, the disk takes their writes together.
 void StartSyncCFile(std::FILE* file);
-// Gives `file` the permission bits of the file at `like`, when that exists, and its owner and
-// group where the program may set them (POSIX only: a program that may not give a file away
-// keeps it as its own). 0 or the system's error number.
-int CopyOwnerAndMode(std::FILE* file, const std::string& like);
+// Gives `file` the permission bits of the regular file at `like`, when that exists, and its
+// owner and group where the program may set them (POSIX only: a program that may not give a
+// file away keeps it as its own). A link at `like` is not followed and lends nothing: the file
+// gets the mode a new file gets. The set-user-ID and set-group-ID bits only with TSetId::Keep: the
+// system clears them whenever a program other than root writes to the file, so they are given
+// once the last byte is written; before that the file has the other bits only. 0 or the
+// system's error number.
+enum class TSetId { Leave, Keep };
+int CopyOwnerAndMode(std::FILE* file, const std::string& like, TSetId set_id);
 
 }  // namespace dat

@@ -17,5 +17,7 @@ inline constexpr std::string_view kOutOfMemory = "Out of memory";
 // Reasons of the platform's own, in the place of the system's text after a file error.
 inline constexpr std::string_view kNotRegularFile = "Not a regular file";
 inline constexpr std::string_view kLockedElsewhere = "Another program is changing it";
+inline constexpr std::string_view kUntrustedLink =
+    "It is a link in a shared folder that another user made; it is not followed";
 
 }  // namespace dat::texts

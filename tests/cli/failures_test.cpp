@@ -210,7 +210,7 @@ TEST_F(DatPackFileErrors, FailedRewriteKeepsTheOldFile) {
     run = RunDatPack({"add", "pack.dat", "noise.bin"}, dir.Path());
   }
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, "datpack: pack.dat: Stream write error\n");
+  EXPECT_EQ(run.err, "datpack: pack.dat: Stream write error (File too large)\n");
   EXPECT_EQ(ReadFileBytes(dir.File("pack.dat")), dat);
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"noise.bin", "pack.dat"}));
 }

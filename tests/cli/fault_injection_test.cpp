@@ -52,13 +52,14 @@ std::vector<std::string> FaultEnvironment(long fail_at, const std::string& log) 
 
 // Calls that may fail without the command failing: the unnamed temporary file (a named one is
 // made instead), closing what was only read, the head start that a batch gives the disk before
-// it syncs each file (the sync still waits and reports), and the flushes of the standard
-// streams that the C++ runtime makes at exit after datpack has flushed and checked them itself
-// (a standard output that cannot be written is an error; failures_test shows it).
+// it syncs each file (the sync still waits and reports), the look at /proc for the file
+// creation mask (the system is asked instead), and the flushes of the standard streams that
+// the C++ runtime makes at exit after datpack has flushed and checked them itself (a standard
+// output that cannot be written is an error; failures_test shows it).
 bool Survivable(const std::string& call) {
-  static const std::set<std::string> survivable = {"open unnamed", "fclose read",
+  static const std::set<std::string> survivable = {"open unnamed",     "fclose read",
                                                    "close descriptor", "sync_file_range descriptor",
-                                                   "fflush standard"};
+                                                   "fopen re",         "fflush standard"};
   return survivable.count(call) != 0;
 }
 
@@ -188,8 +189,8 @@ std::vector<std::string> ErrorsAbout(const std::string& err, const std::string& 
 }
 
 // An extract of several sections writes them as one batch: all their bytes to the disk, then
-// each rename, then each folder's sync. Here the middle file replaces an old one and the last
-// goes through a link into another folder, so the batch syncs two folders. Whatever call
+// each rename, then the folder's sync. Here the middle file replaces an old one and the last
+// replaces a link, whose target in another folder is never touched. Whatever call
 // fails, it costs at most the file it belongs to: the others land, that one is reported under
 // the name the user sees with the message a single file's save gives, it keeps its old content
 // (or stays absent), and no temporary file is left anywhere. Only a failure before anything is
@@ -202,11 +203,12 @@ TEST(DatPackBatchFaults, AFailingCallCostsAtMostItsOwnFile) {
     std::string name;   // the name datpack gives the file
   };
   const std::vector<TTarget> targets = {
-      {"pack00", "pack00"}, {"pack01.lvl", "pack01.lvl"}, {"sub/real02", "pack02"}};
+      {"pack00", "pack00"}, {"pack01.lvl", "pack01.lvl"}, {"pack02", "pack02"}};
   const auto fill = [&](const TTempDir& dir) {
     WriteFileBytes(dir.File("pack.dat"), DatFileOf(sections));
     WriteFileBytes(dir.File("pack01.lvl"), BytesOf("old copy"));
     std::filesystem::create_directory(dir.File("sub"));
+    WriteFileBytes(dir.File("sub/real02"), BytesOf("the link's target"));
     std::filesystem::create_symlink("sub/real02", dir.File("pack02"));
   };
   const std::vector<std::string> args = {"extract", "pack.dat"};
@@ -286,7 +288,7 @@ TEST(DatPackBatchFaults, AFailingCallCostsAtMostItsOwnFile) {
       const std::vector<std::string> errors = ErrorsAbout(run.err, name);
       ASSERT_EQ(errors.size(), 1u) << name << " failed unreported:\n" << run.err;
       const std::string& message = errors.front();
-      const bool known = message == "Stream write error" ||
+      const bool known = message.rfind("Stream write error (", 0) == 0 ||
                          message.rfind("Cannot create file \"" + name + "\". ", 0) == 0 ||
                          message.rfind("Cannot replace file \"" + name + "\". ", 0) == 0;
       EXPECT_TRUE(known) << message;

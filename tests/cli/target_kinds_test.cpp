@@ -369,8 +369,10 @@ TEST(DatPackInputs, AFileThatClaimsNoBytesIsReadToItsEnd) {
   EXPECT_NE(text.find("\nPid:\t"), std::string::npos) << text;
 }
 
-// The names extract writes to: a file is replaced, a link written through, and a folder, a
-// FIFO or a device is left alone with its section reported; the other section is written.
+// The names extract writes to: a file is replaced, a link is replaced by the file (what it
+// points to is left alone: the name is one datpack proposed, in a folder others may write
+// to), and a folder, a FIFO or a device is left alone with its section reported; the other
+// section is written.
 // x.dat holds an unknown file, proposed as "x00", then a level, proposed as "x01.lvl".
 struct TExtractCase {
   const char* name;
@@ -390,8 +392,8 @@ const std::string kBoth = "x00\nx01.lvl\n";
 
 const TExtractCase kExtractCases[] = {
     {.name = "Regular", .kind = TKind::Regular, .out = kBoth, .written = "x00"},
-    {.name = "LinkToFile", .kind = TKind::LinkToFile, .out = kBoth, .written = "store/real.dat"},
-    {.name = "DanglingLink", .kind = TKind::DanglingLink, .out = kBoth, .written = "store/new.dat"},
+    {.name = "LinkToFile", .kind = TKind::LinkToFile, .out = kBoth, .written = "x00"},
+    {.name = "DanglingLink", .kind = TKind::DanglingLink, .out = kBoth, .written = "x00"},
     {.name = "Folder",
      .kind = TKind::Folder,
      .exitCode = 1,

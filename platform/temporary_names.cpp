@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: MIT
+#include "platform/temporary_names.h"
+
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+#ifndef _WIN32
+#include <csignal>
+
+#include <unistd.h>
+#endif
+
+namespace dat {
+
+#ifndef _WIN32
+namespace {
+
+// Saves in flight at once: a batch of extracted files (at most 64) and a save of the DAT
+// file, with room to spare. A slot holds a path as long as the system allows one (PATH_MAX,
+// 4096 on Linux, with its terminating zero); the table is zero until used, so its pages cost
+// memory only once touched.
+constexpr std::size_t kSlots = 128;
+constexpr std::size_t kPathBytes = 4096;
+
+enum : int { kFree = 0, kFilling = 1, kNoted = 2 };
+
+struct TSlot {
+  std::atomic<int> state{kFree};
+  char path[kPathBytes];
+};
+
+std::array<TSlot, kSlots> slots;
+
+constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void RemoveNotedNamesAndDie(int signal_number) {
+  for (TSlot& slot : slots) {
+    if (slot.state.load(std::memory_order_acquire) == kNoted) ::unlink(slot.path);
+  }
+  // The default action again, and the signal once more: it is blocked while this handler
+  // runs, and ends the program as soon as the handler returns.
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  ::sigaction(signal_number, &default_action, nullptr);
+  ::raise(signal_number);
+}
+
+void InstallHandlers() {
+  for (const int signal_number : kSignals) {
+    struct sigaction current {};
+    if (::sigaction(signal_number, nullptr, &current) != 0) continue;
+    const bool default_action =
+        (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_DFL;
+    if (!default_action) continue;
+    struct sigaction action {};
+    action.sa_handler = RemoveNotedNamesAndDie;
+    sigemptyset(&action.sa_mask);
+    for (const int other : kSignals) sigaddset(&action.sa_mask, other);
+    ::sigaction(signal_number, &action, nullptr);
+  }
+}
+
+}  // namespace
+
+int NoteTemporaryName(const std::string& path) noexcept {
+  if (path.size() >= kPathBytes) return -1;
+  static std::once_flag installed;
+  try {
+    std::call_once(installed, InstallHandlers);
+  } catch (...) {
+    return -1;
+  }
+  for (std::size_t k = 0; k < kSlots; ++k) {
+    int expected = kFree;
+    if (!slots[k].state.compare_exchange_strong(expected, kFilling, std::memory_order_acquire)) {
+      continue;
+    }
+    std::memcpy(slots[k].path, path.c_str(), path.size() + 1);
+    slots[k].state.store(kNoted, std::memory_order_release);
+    return static_cast<int>(k);
+  }
+  return -1;
+}
+
+void ForgetTemporaryName(int slot) noexcept {
+  if (slot < 0 || static_cast<std::size_t>(slot) >= kSlots) return;
+  slots[static_cast<std::size_t>(slot)].state.store(kFree, std::memory_order_release);
+}
+
+#else
+
+int NoteTemporaryName(const std::string&) noexcept {
+  return -1;
+}
+
+void ForgetTemporaryName(int) noexcept {}
+
+#endif
+
+}  // namespace dat

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The names of the temporary files that saves have in flight, so that a save stopped by
+// SIGINT, SIGTERM or SIGHUP leaves none of them behind. Where the system lets a temporary
+// file have no name until it takes its target's place (Linux's unnamed files) there is
+// nothing to remove; this is for the file systems and systems where it must be named at once.
+//
+// The first name noted installs a handler for the three signals, where each still has the
+// system's default action (a program that handles or ignores one keeps its own way). The
+// handler removes every noted name, then lets the signal end the program as it would have.
+// It may run at any moment, on any thread, so the names live in a fixed table of slots, each
+// claimed and freed with one atomic step, and the handler only reads them and calls unlink,
+// which may be called there. This table is the program's one piece of global mutable state:
+// a signal handler can reach nothing else.
+#include <string>
+
+namespace dat {
+
+// Notes `path` as a temporary file's name; returns its slot, or -1 when it could not be noted
+// (every slot taken, or a name longer than a slot holds: such a file can be left behind by a
+// signal, as before). On systems without these signals it notes nothing.
+[[nodiscard]] int NoteTemporaryName(const std::string& path) noexcept;
+// The file has taken its target's place or been removed: its name is no longer a temporary
+// file's. Does nothing for -1.
+void ForgetTemporaryName(int slot) noexcept;
+
+}  // namespace dat
