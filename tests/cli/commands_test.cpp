@@ -19,6 +19,7 @@
 #include "platform/atomic_file_batch.h"
 #include "platform/file_stream.h"
 #include "tests/cli/datpack_run.h"
+#include "tests/support/descriptor_limit.h"
 #include "tests/support/level_fixtures.h"
 #include "tests/support/temp_dir.h"
 
@@ -277,26 +278,6 @@ TEST_F(DatPackCommands, CreateListExtractGivesTheInputsBack) {
   EXPECT_EQ(ReadFileBytes(dir.File("round03")), inputs[3]);
 }
 
-// Sets the process's limit of open descriptors for as long as it lives; the programs it starts
-// inherit it.
-#ifndef _WIN32
-class TDescriptorLimit {
- public:
-  explicit TDescriptorLimit(rlim_t most) {
-    getrlimit(RLIMIT_NOFILE, &saved_);
-    rlimit lowered = saved_;
-    lowered.rlim_cur = std::min(most, saved_.rlim_max);
-    EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
-  }
-  ~TDescriptorLimit() { setrlimit(RLIMIT_NOFILE, &saved_); }
-  TDescriptorLimit(const TDescriptorLimit&) = delete;
-  TDescriptorLimit& operator=(const TDescriptorLimit&) = delete;
-
- private:
-  rlimit saved_{};
-};
-#endif
-
 // An extract writes its files a batch at a time. With more sections than two batches hold,
 // each file still gets its own section across the seams between batches, and the one that
 // cannot be written (a folder has its name, early in the second batch) is the one reported.
@@ -315,7 +296,7 @@ TEST(DatPackExtractBatches, MoreSectionsThanOneBatch) {
   testing::TRunResult run;
   {
 #ifndef _WIN32
-    const TDescriptorLimit limit(TAtomicFileBatch::kMaxFiles + 32);
+    const testing::TDescriptorLimit limit(TAtomicFileBatch::kMaxFiles + 32);
 #endif
     run = RunDatPack({"extract", "pack.dat"}, dir.Path());
   }

@@ -63,6 +63,8 @@ class TDatPackProcess {
 
   [[nodiscard]] pid_t Pid() const { return process_.Pid(); }
   [[nodiscard]] bool Ended() { return process_.Ended(); }
+  // Waits for it to end by a signal; the signal's number (0, and the test fails, otherwise).
+  int FinishBySignal() { return process_.WaitForSignal(); }
   // Waits for it to end and collects what it printed.
   TRunResult Finish() {
     TRunResult result;

@@ -3,7 +3,8 @@
 // C library's file calls that the program makes (open, read, write, flush, sync, close, link,
 // rename, owner and mode, lock), counts them, and makes the one numbered DAT_FAULT_AT fail
 // with EIO, as a failing disk would. With DAT_FAULT_LOG set it writes one line per call,
-// "NAME KIND", so the test knows how many calls a run makes and what each was.
+// "NAME KIND", so the test knows how many calls a run makes and what each was. With
+// DAT_FAULT_NO_UNNAMED set it refuses every unnamed temporary file instead (see Fails).
 //
 // A failed call does nothing, except close and fclose, which release what they were given
 // (as the system's own do when they report an error) so that the program's state stays real.
@@ -46,10 +47,17 @@ void Log(const char* name, const char* kind) {
   if (length > 0) syscall(SYS_write, log, line, static_cast<size_t>(length));
 }
 
-// Counts the call; true when it is the one to fail, with errno set.
+// Counts the call; true when it is the one to fail, with errno set. With DAT_FAULT_NO_UNNAMED
+// set, every unnamed temporary file is refused as a file system without them refuses it
+// (EOPNOTSUPP), so that the program names its temporary files at once.
 bool Fails(const char* name, const char* kind) {
   const long number = ++calls;
   Log(name, kind);
+  static const bool no_unnamed = std::getenv("DAT_FAULT_NO_UNNAMED") != nullptr;
+  if (no_unnamed && std::strcmp(kind, "unnamed") == 0) {
+    errno = EOPNOTSUPP;
+    return true;
+  }
   if (number != FailAt()) return false;
   errno = EIO;
   return true;

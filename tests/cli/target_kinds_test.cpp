@@ -33,7 +33,7 @@ using testing::TFileTree;
 using testing::TTempDir;
 using testing::WriteFileBytes;
 
-enum class TKind { Regular, LinkToFile, DanglingLink, Folder, Fifo, Device, Missing };
+enum class TKind { Regular, LinkToFile, DanglingLink, Folder, Fifo, Socket, Device, Missing };
 
 const TBytes kLevel = testing::FenlowLevel("Alpha");
 const TBytes kInput = BytesOf("input bytes");
@@ -60,6 +60,8 @@ bool Make(TKind kind, const TTempDir& dir, const std::string& name) {
       return fs::create_directory(path);
     case TKind::Fifo:
       return testing::MakeFifo(path);
+    case TKind::Socket:
+      return testing::MakeSocket(path);
     case TKind::Device:
       return testing::MakeNullDevice(path);
     case TKind::Missing:
@@ -323,6 +325,11 @@ const TInputCase kInputCases[] = {
      .sections = {kLevel}},
     {.name = "Fifo",
      .kind = TKind::Fifo,
+     .exitCode = 1,
+     .err = ErrorLine("in", "Cannot open file \"in\". Not a regular file"),
+     .sections = {kLevel}},
+    {.name = "Socket",
+     .kind = TKind::Socket,
      .exitCode = 1,
      .err = ErrorLine("in", "Cannot open file \"in\". Not a regular file"),
      .sections = {kLevel}},

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -322,6 +323,66 @@ TEST_F(DatDocumentTest, SaveDoesNotSilentlyOverwriteAnotherProgramsChange) {
   }
 }
 
+// A save that must make a new file (datpack create without -f) takes the name only if it is
+// still free when the new file is complete: a file that appeared meanwhile stays, and nothing
+// of the save is left.
+TEST_F(DatDocumentTest, SaveOfANewFileKeepsAFileThatAppearedMeanwhile) {
+  document.AddFiles({WriteFile("a", BytesOf("A"))});
+  const std::string path = dir.File("new.dat");
+  document.SetBeforePlacingHook([&] { testing::WriteFileBytes(path, BytesOf("newcomer")); });
+  try {
+    document.SaveAs(path, {}, TIfChanged::Refuse, TIfExists::Keep);
+    ADD_FAILURE() << "the newcomer was replaced";
+  } catch (const EFCreateError& error) {
+    EXPECT_EQ(error.ErrorNumber(), EEXIST);
+  }
+  EXPECT_EQ(testing::ReadFileBytes(path), BytesOf("newcomer"));
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a", "new.dat"}));
+  EXPECT_FALSE(document.Saved());
+  // With the name free it is written as any save.
+  document.SetBeforePlacingHook({});
+  std::filesystem::remove(path);
+  document.SaveAs(path, {}, TIfChanged::Refuse, TIfExists::Keep);
+  EXPECT_EQ(testing::ReadFileBytes(path), testing::DatFileOf({BytesOf("A")}));
+}
+
+// The same change made while the save compresses the sections, once they are all on the disk
+// and just before the new file would take the name: the save still refuses, after all its
+// work, and the other program's file stays.
+TEST_F(DatDocumentTest, SaveChecksForAnotherProgramsChangeAgainBeforeReplacing) {
+  for (const TChangeCase& c : kChanges) {
+    SCOPED_TRACE(c.name);
+    OpenLetters("AB");
+    document.AddFiles({WriteFile("c", BytesOf("C"))});
+    const std::string path = document.FileName();
+    testing::TFileTree theirs;
+    document.SetBeforePlacingHook([&] {
+      c.change(path, dir);
+      theirs = testing::FileTreeOf(dir.Path());
+    });
+    if (c.changed) {
+      int compressed = 0;
+      EXPECT_THROW_MESSAGE(document.Save([&](std::int64_t, std::int64_t) { ++compressed; }),
+                           EChangedOnDisk,
+                           path + " has been changed by another program since it was opened");
+      EXPECT_EQ(compressed, 3);
+      EXPECT_FALSE(document.Saved());
+      EXPECT_EQ(testing::FileTreeOf(dir.Path()), theirs);
+      document.Save({}, TIfChanged::Overwrite);
+    } else {
+      document.Save();
+    }
+    document.SetBeforePlacingHook({});
+    EXPECT_TRUE(document.Saved());
+    EXPECT_EQ(testing::ReadFileBytes(path),
+              testing::DatFileOf({BytesOf("A"), BytesOf("B"), BytesOf("C")}));
+    // What the document wrote is what it compares with next.
+    EXPECT_FALSE(document.ChangedOnDisk());
+    document.AddFiles({WriteFile("d", BytesOf("D"))});
+    document.Save();
+  }
+}
+
 #ifndef _WIN32
 // While another program holds the file's lock (a datpack rewrite), a save fails at once and
 // writes nothing; once the lock is gone it goes through.
@@ -533,6 +594,18 @@ TEST_F(DatDocumentTest, ExtractWritesTheRawBytesAndAFailedNameLeavesNothing) {
   const std::string target = WriteFile("out", BytesOf("old and longer content"));
   document.ExtractRow(1, target);
   EXPECT_EQ(testing::ReadFileBytes(target), BytesOf("other"));
+
+#ifndef _WIN32
+  // A link of that name is replaced by the file; what it points to is left alone (the window's
+  // Extract proposes names in folders that others may write to).
+  const std::string pointed_at = WriteFile("pointed-at", BytesOf("someone else's"));
+  const std::string link = dir.File("link.lvl");
+  std::filesystem::create_symlink(pointed_at, link);
+  document.ExtractRow(1, link);
+  EXPECT_FALSE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(testing::ReadFileBytes(link), BytesOf("other"));
+  EXPECT_EQ(testing::ReadFileBytes(pointed_at), BytesOf("someone else's"));
+#endif
 
   const std::vector<std::string> entries = dir.Entries();
   EXPECT_THROW(document.ExtractRow(0, dir.File("no/such/folder/x.lvl")), EFCreateError);

@@ -184,9 +184,9 @@ bool TChildProcess::Ended() {
   return ended_;
 }
 
-int TChildProcess::Wait() {
+bool TChildProcess::WaitForEnd() {
   waited_ = true;
-  if (pid_ == 0) return -1;
+  if (pid_ == 0) return false;
   constexpr int kPatienceMilliseconds = 120'000;
   for (int waited = 0; !Ended(); waited += 10) {
     if (waited >= kPatienceMilliseconds) {
@@ -194,10 +194,24 @@ int TChildProcess::Wait() {
       wait4(pid_, &status_, 0, &usage_);
       ended_ = true;
       ADD_FAILURE() << program_ << " did not finish; killed";
-      return -1;
+      return false;
     }
     usleep(10'000);
   }
+  return true;
+}
+
+int TChildProcess::WaitForSignal() {
+  if (!WaitForEnd()) return 0;
+  if (!WIFSIGNALED(status_)) {
+    ADD_FAILURE() << program_ << " exited with " << WEXITSTATUS(status_) << " instead";
+    return 0;
+  }
+  return WTERMSIG(status_);
+}
+
+int TChildProcess::Wait() {
+  if (!WaitForEnd()) return -1;
   if (!WIFEXITED(status_)) {
     ADD_FAILURE() << program_ << " ended by signal " << WTERMSIG(status_);
     return -1;

@@ -51,11 +51,17 @@ class TChildProcess {
   // it must not (a FIFO, a lock no one releases): it is killed, so the test fails instead of
   // hanging the run.
   int Wait();
+  // Waits for it to end, as Wait does, when it is to be ended by a signal: the signal's
+  // number, or 0 (and the test fails) when it exited instead.
+  int WaitForSignal();
   // The most memory it held at once, resident, in KiB (once it has ended). The system counts
   // in what the starting program held when it started it.
   [[nodiscard]] long PeakMemoryKib() const { return usage_.ru_maxrss; }
 
  private:
+  // Waits until it has ended, killing it after two minutes; false (the test fails) then.
+  bool WaitForEnd();
+
   std::string program_;
   pid_t pid_ = 0;
   int status_ = 0;

@@ -2,8 +2,11 @@
 #include "tests/support/file_tree.h"
 
 #ifndef _WIN32
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 #endif
 
 #include <chrono>
@@ -56,6 +59,23 @@ TFileTree FileTreeOf(const std::string& folder) {
 
 std::string FileEntry(const std::string& bytes) {
   return "file:" + bytes;
+}
+
+bool MakeSocket(const std::string& path) {
+#ifdef _WIN32
+  static_cast<void>(path);
+  return false;
+#else
+  sockaddr_un address{};
+  if (path.size() >= sizeof address.sun_path) return false;
+  address.sun_family = AF_UNIX;
+  path.copy(address.sun_path, path.size());
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return bound;
+#endif
 }
 
 bool MakeFifo(const std::string& path) {

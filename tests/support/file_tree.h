@@ -23,6 +23,9 @@ using TFileTree = std::map<std::string, std::string>;
 
 // Makes a FIFO; false when the system refuses (or has none: Windows).
 bool MakeFifo(const std::string& path);
+// Makes a Unix socket bound to the path, left in place (its descriptor closed); false when the
+// system refuses (or has none: Windows).
+bool MakeSocket(const std::string& path);
 // Makes a character device like /dev/null (1, 3); false when the program may not (it needs
 // the privilege to make device nodes) or the system has none.
 bool MakeNullDevice(const std::string& path);

@@ -352,18 +352,25 @@ TEST_F(TOpenSaveTest, ASaveThatFailsPartWayKeepsTheOldFile) {
   EXPECT_EQ(Rows(), rows);
 }
 
-// Another program wrote the open file after it was opened: Save asks before it overwrites
-// that. No, or closing the box, writes nothing and leaves the edits unsaved; Yes saves, after
-// which the file is the document's own again and the next save asks nothing.
+// Another program wrote the open file after it was opened, before Save or while Save
+// compressed the sections: Save asks before it overwrites that. No, or closing the box,
+// writes nothing and leaves the edits unsaved; Yes saves, after which the file is the
+// document's own again and the next save asks nothing.
 TEST_F(TOpenSaveTest, SaveAsksBeforeOverwritingAnotherProgramsChange) {
   struct TCase {
     const char* name;
     TAnswer answer;
     bool written;
+    bool whileSaving;  // the change comes once the sections are compressed
   };
-  for (const TCase& c : {TCase{.name = "No", .answer = TAnswer::No, .written = false},
-                         TCase{.name = "closed", .answer = TAnswer::Closed, .written = false},
-                         TCase{.name = "Yes", .answer = TAnswer::Yes, .written = true}}) {
+  for (const TCase& c : {
+           TCase{.name = "No", .answer = TAnswer::No, .written = false, .whileSaving = false},
+           TCase{
+               .name = "closed", .answer = TAnswer::Closed, .written = false, .whileSaving = false},
+           TCase{.name = "Yes", .answer = TAnswer::Yes, .written = true, .whileSaving = false},
+           TCase{.name = "No_late", .answer = TAnswer::No, .written = false, .whileSaving = true},
+           TCase{.name = "Yes_late", .answer = TAnswer::Yes, .written = true, .whileSaving = true},
+       }) {
     SCOPED_TRACE(c.name);
     shell = {};
     shell.SetExecutableFolder(dir.Path());
@@ -373,7 +380,13 @@ TEST_F(TOpenSaveTest, SaveAsksBeforeOverwritingAnotherProgramsChange) {
     const std::vector<TBytes> sections = {testing::FenlowLevel("Old level"),
                                           testing::BytesOf("abc"), testing::BytesOf("extra bytes")};
     const TBytes theirs = testing::DatFileOf({testing::BytesOf("theirs")});
-    testing::WriteFileBytes(old_dat, theirs);
+    if (c.whileSaving) {
+      window->Document().SetBeforePlacingHook([&, done = false]() mutable {
+        if (!std::exchange(done, true)) testing::WriteFileBytes(old_dat, theirs);
+      });
+    } else {
+      testing::WriteFileBytes(old_dat, theirs);
+    }
     shell.Answer(c.answer);
     Trigger("Save1");
 
