@@ -24,7 +24,10 @@ namespace {
 constexpr std::size_t kSlots = 128;
 constexpr std::size_t kPathBytes = 4096;
 
-enum : int { kFree = 0, kFilling = 1, kNoted = 2 };
+// A slot's states.
+constexpr int kFree = 0;
+constexpr int kFilling = 1;
+constexpr int kNoted = 2;
 
 struct TSlot {
   std::atomic<int> state{kFree};

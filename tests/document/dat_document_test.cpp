@@ -358,7 +358,10 @@ TEST_F(DatDocumentTest, SaveChecksForAnotherProgramsChangeAgainBeforeReplacing) 
     testing::TFileTree theirs;
     document.SetBeforePlacingHook([&] {
       c.change(path, dir);
+      // What the folder holds besides the save's own temporary file (which has a name from
+      // the start where the system has no unnamed files).
       theirs = testing::FileTreeOf(dir.Path());
+      std::erase_if(theirs, [](const auto& entry) { return entry.first.rfind(".dat-", 0) == 0; });
     });
     if (c.changed) {
       int compressed = 0;
