@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // Every text that the window shows to the user, in one table so a translation can replace it.
+// The desktop window and the web page both show them: neither front end has texts of its own.
 // "%s" is filled in order by Format (platform/format.h); "\r" is a line break in a box.
 #include <string_view>
 
