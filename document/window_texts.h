@@ -60,6 +60,14 @@ inline constexpr std::string_view kExtractItem = "Extract...";
 // Filled with the row's two-digit number as the list shows it ("03" for row #03).
 inline constexpr std::string_view kReplaceDialogTitle = "Select file to replace section %s with...";
 
+// The buttons of the message boxes and the close box on their captions. The desktop window
+// takes these words from its toolkit's standard buttons; the web page shows them from here.
+inline constexpr std::string_view kYesButton = "Yes";
+inline constexpr std::string_view kNoButton = "No";
+inline constexpr std::string_view kCancelButton = "Cancel";
+inline constexpr std::string_view kOkButton = "OK";
+inline constexpr std::string_view kCloseBox = "Close";
+
 // For a failure that carries no message of its own.
 inline constexpr std::string_view kUnknownError = "An unexpected error occurred";
 
