@@ -209,18 +209,19 @@ export class TListBox {
       event.preventDefault();
       this.selected = this.selected.map(() => true);
       this.Paint();
-    } else if (event.key === 'ContextMenu' || (event.shiftKey && event.key === 'F10')) {
-      event.preventDefault();
-      const rect = (this.element.children[Math.max(0, this.current)] ?? this.element)
-        .getBoundingClientRect();
-      this.onContextMenu(rect.left + 4, rect.bottom);
     }
   }
 
+  // A right-click opens the menu at the pointer; the menu key and Shift+F10 (which the browser
+  // turns into this event too) at the current row.
   ContextMenu(event) {
     event.preventDefault();
-    // The menu key fires this event too, after its keydown: that one has opened the menu.
-    if (event.button !== 2 && event.clientX === 0 && event.clientY === 0) return;
+    if (event.button !== 2) {
+      const rect = (this.element.children[Math.max(0, this.current)] ?? this.element)
+        .getBoundingClientRect();
+      this.onContextMenu(rect.left + 4, rect.bottom);
+      return;
+    }
     const row = this.RowAt(event);
     // A right-click on a row that is not selected selects it alone, as in the window.
     if (row >= 0 && !this.selected[row]) this.Choose(row, { shift: false, ctrl: false });

@@ -156,6 +156,24 @@ describe('opening', () => {
     await d.Close();
   });
 
+  test('a DAT file dropped on the page opens, after the save-first question', kTimeout, async () => {
+    const d = await OpenPack();
+    await d.ClickRow(0);
+    await d.Button('Delete');
+    await d.page.$eval('#caption', (caption, bytes) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array(bytes)], 'dropped.dat'));
+      caption.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, [...PackOfLetters('ef')]);
+    assert.equal((await d.Box()).text, 'Do you want to save this file first?');
+    await d.Answer('No');
+    await d.Idle();
+    assert.deepEqual(await d.Rows(), ListOf(dir.File('dropped.dat', PackOfLetters('ef'))));
+    const [saved] = await d.Downloads(1, () => d.Menu('File', 'Save'));
+    assert.equal(saved.name, 'dropped.dat');
+    await d.Close();
+  });
+
   test('unsaved changes: Cancel keeps everything, No opens the other file', kTimeout, async () => {
     const other = dir.File('other.dat', PackOfLetters('e'));
     const d = await OpenPack();
