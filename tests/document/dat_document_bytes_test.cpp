@@ -110,8 +110,7 @@ TEST(DatDocumentBytes, AddAndReplaceFromBytesAreStepsToUndoLikeTheirFileForms) {
   EXPECT_EQ(document.AddBytes({}), 0);
 
   document.ReplaceBytes(1, BytesOf("xyz"));
-  EXPECT_EQ(Contents(document),
-            (std::vector<TBytes>{BytesOf("A"), BytesOf("xyz"), BytesOf("C")}));
+  EXPECT_EQ(Contents(document), (std::vector<TBytes>{BytesOf("A"), BytesOf("xyz"), BytesOf("C")}));
   EXPECT_THROW(document.ReplaceBytes(3, BytesOf("D")), std::out_of_range);
   EXPECT_EQ(document.Count(), 3);
 
