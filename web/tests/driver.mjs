@@ -23,6 +23,23 @@ export class TPageDriver {
           delete window[name];
         }
       });
+    } else {
+      // The pickers answer from the page's private file system, which the test reads back:
+      // the save picker with the name proposed (or the next in window.pickNames), the folder
+      // picker with the private folder itself. window.picked counts the pickers shown.
+      await driver.page.evaluateOnNewDocument(() => {
+        window.picked = [];
+        window.pickNames = [];
+        window.showSaveFilePicker = async ({ suggestedName }) => {
+          window.picked.push(`save ${suggestedName}`);
+          const root = await navigator.storage.getDirectory();
+          return root.getFileHandle(window.pickNames.shift() ?? suggestedName, { create: true });
+        };
+        window.showDirectoryPicker = async () => {
+          window.picked.push('folder');
+          return navigator.storage.getDirectory();
+        };
+      });
     }
     driver.downloadDir = mkdtempSync(join(tmpdir(), 'dat-downloads-'));
     driver.session = await driver.page.createCDPSession();
@@ -44,6 +61,15 @@ export class TPageDriver {
     await driver.page.goto(url);
     await driver.page.waitForSelector('html[data-ready="true"]');
     return driver;
+  }
+
+  // A file of the page's private file system, where the stand-in pickers put what is saved.
+  async PrivateFile(name) {
+    return new Uint8Array(await this.page.evaluate(async (file) => {
+      const root = await navigator.storage.getDirectory();
+      const handle = await root.getFileHandle(file);
+      return [...new Uint8Array(await (await handle.getFile()).arrayBuffer())];
+    }, name));
   }
 
   async Close() {

@@ -248,6 +248,35 @@ describe('saving and extracting', () => {
   });
 });
 
+describe('where the browser can write files', () => {
+  test('Save picks a file once and then writes to it; Extract answered No writes into a picked folder', kTimeout, async () => {
+    const d = await TPageDriver.Start(browser.browser, url, { fileSystemAccess: true });
+    await d.ChooseFiles([pack], () => d.Menu('File', 'Open...'));
+    await d.Idle();
+    await d.page.evaluate(() => window.pickNames.push('saved.dat'));
+    await d.Menu('File', 'Save');
+    await d.Idle();
+    assert.deepEqual(await d.PrivateFile('saved.dat'), PackOfLetters('abcd'));
+    await d.ClickRow(0);
+    await d.Button('Delete');
+    await d.Menu('File', 'Save');
+    await d.Idle();
+    assert.deepEqual(await d.PrivateFile('saved.dat'), PackOfLetters('bcd'));
+    // The first Save proposed the opened file's name; the second asked nothing.
+    assert.deepEqual(await d.page.evaluate(() => window.picked), ['save pack.dat']);
+
+    await d.Select([0, 1]);
+    await d.Button('Extract');
+    await d.Answer('No');
+    await d.Idle();
+    assert.deepEqual(await d.PrivateFile('saved00.lvl'), files.b);
+    assert.deepEqual(await d.PrivateFile('saved01'), files.c);
+    assert.deepEqual(await d.page.evaluate(() => window.picked), ['save pack.dat', 'folder']);
+    assert.equal(d.downloads.length, 0);
+    await d.Close();
+  });
+});
+
 describe('the context menu', () => {
   // Which entries can act, for a selection of pack.dat's four rows.
   const kCases = [
