@@ -248,6 +248,46 @@ describe('saving and extracting', () => {
   });
 });
 
+describe('the keys of the message boxes', () => {
+  test('Escape answers No where there is no Cancel; Enter answers Yes', kTimeout, async () => {
+    const d = await OpenPack();
+    await d.Select([0, 1]);
+    const extracted = await d.Downloads(2, async () => {
+      await d.Button('Extract');
+      await d.Box();
+      await d.page.keyboard.press('Escape');
+    });
+    assert.deepEqual(extracted.map((file) => file.name), ['pack00.lvl', 'pack01.lvl']);
+    await d.Idle();
+
+    await d.Button('Delete');
+    const other = dir.File('other.dat', PackOfLetters('e'));
+    // Yes saves first (pack.dat downloads, without its two rows), then opens the other file.
+    const [saved] = await d.Downloads(1, async () => {
+      await d.ChooseFiles([other], () => d.Menu('File', 'Open...'));
+      await d.Box();
+      await d.page.keyboard.press('Enter');
+    });
+    assert.deepEqual(saved.bytes, PackOfLetters('cd'));
+    await d.Idle();
+    assert.deepEqual(await d.Rows(), ListOf(other));
+    await d.Close();
+  });
+
+  test('Escape cancels the save-first question', kTimeout, async () => {
+    const d = await OpenPack();
+    await d.ClickRow(0);
+    await d.Button('Delete');
+    await d.ChooseFiles([paths.e], () => d.Menu('File', 'Open...'));
+    await d.Box();
+    await d.page.keyboard.press('Escape');
+    await d.Idle();
+    assert.deepEqual(await d.Rows(), ListOf(dir.File('bcd.dat', PackOfLetters('bcd'))));
+    assert.equal(d.downloads.length, 0);
+    await d.Close();
+  });
+});
+
 describe('where the browser can write files', () => {
   test('Save picks a file once and then writes to it; Extract answered No writes into a picked folder', kTimeout, async () => {
     const d = await TPageDriver.Start(browser.browser, url, { fileSystemAccess: true });
