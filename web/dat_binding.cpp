@@ -216,6 +216,7 @@ val Texts() {
   put("MoveDownItem", texts::kMoveDownItem);
   put("ExtractItem", texts::kExtractItem);
   put("ReplaceDialogTitle", texts::kReplaceDialogTitle);
+  put("LevelExtension", texts::kLevelExtension);
   put("CannotOpenFile", texts::kCannotOpenFile);
   put("YesButton", texts::kYesButton);
   put("NoButton", texts::kNoButton);

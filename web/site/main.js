@@ -240,7 +240,7 @@ async function btnExtractClick() {
     let handle = null;
     if (askEach) {
       if (kCanPickFiles) {
-        handle = await PickSaveFile(name, fDocument.isLevel(i) ? '.lvl' : null);
+        handle = await PickSaveFile(name, fDocument.isLevel(i) ? texts.LevelExtension : null);
         if (handle === null) continue;
         name = handle.name;
       } else {
