@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 300
 
 .PHONY: deps deps-windows deps-package deps-web build run test lint sanitize bench fuzz screenshot \
-	test-windows package web web-modules run-web test-web bench-web clean
+	test-windows package web web-modules run-web test-web bench-web screenshot-web clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -86,6 +86,10 @@ run-web: web
 # The page in headless Chromium, checked against datpack from the release build.
 test-web: build web web-modules
 	cd web && DATPACK=$(abspath $(BUILD_DIR))/cli/datpack node --test --test-concurrency=1 tests/page.test.mjs tests/accessibility.test.mjs
+
+# docs/web-screenshot.png: the page with the window's sample pack open, beside docs/screenshot.png.
+screenshot-web: build web web-modules
+	node web/screenshot.mjs $(BUILD_DIR)
 
 bench-web: build web web-modules
 	cd web && DATPACK=$(abspath $(BUILD_DIR))/cli/datpack node bench/open_save.mjs
