@@ -5,8 +5,8 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 300
 
-.PHONY: deps deps-windows deps-package build run test lint sanitize bench fuzz screenshot \
-	test-windows package clean
+.PHONY: deps deps-windows deps-package deps-web build run test lint sanitize bench fuzz screenshot \
+	test-windows package web web-modules run-web test-web bench-web screenshot-web clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -16,6 +16,9 @@ deps-windows:
 
 deps-package:
 	@bash tools/install-deps.sh package
+
+deps-web:
+	@bash tools/install-deps.sh web
 
 build: deps
 	@cmake --preset release -B $(BUILD_DIR) >/dev/null
@@ -62,5 +65,34 @@ package: deps-package
 	cd build-package && cpack -G DEB
 	bash tools/check-package.sh build-package
 
+# The web version: the document compiled to WebAssembly with Emscripten, and the page, as a
+# static site in build-web/site/. Debian's Emscripten finds its JavaScript tools only through
+# NODE_PATH naming Debian's node module folder.
+WEB_PORT ?= 8021
+WEB_NODE_PATH = $(firstword $(wildcard /usr/share/nodejs /usr/lib/nodejs))
+web: deps-web
+	@NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S web -B build-web/wasm >/dev/null
+	NODE_PATH=$(WEB_NODE_PATH) cmake --build build-web/wasm -j $(JOBS)
+
+# The tests' packages from npm, as the lockfile pins them; puppeteer-core brings no browser.
+web-modules: deps-web
+	@cd web && if [ ! -f node_modules/.package-lock.json ] || \
+	  [ package-lock.json -nt node_modules/.package-lock.json ]; then \
+	  npm ci --ignore-scripts --no-audit --no-fund; fi
+
+run-web: web
+	node web/serve.mjs build-web/site $(WEB_PORT)
+
+# The page in headless Chromium, checked against datpack from the release build.
+test-web: build web web-modules
+	cd web && DATPACK=$(abspath $(BUILD_DIR))/cli/datpack node --test --test-concurrency=1 tests/page.test.mjs tests/accessibility.test.mjs
+
+# docs/web-screenshot.png: the page with the window's sample pack open, beside docs/screenshot.png.
+screenshot-web: build web web-modules
+	node web/screenshot.mjs $(BUILD_DIR)
+
+bench-web: build web web-modules
+	cd web && DATPACK=$(abspath $(BUILD_DIR))/cli/datpack node bench/open_save.mjs
+
 clean:
-	rm -rf $(BUILD_DIR) build-asan build-fuzz build-windows build-package
+	rm -rf $(BUILD_DIR) build-asan build-fuzz build-windows build-package build-web

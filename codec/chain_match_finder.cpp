@@ -8,11 +8,15 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/uninitialized_array.h"
+
 namespace dat {
 namespace {
 
 constexpr int kChains = 4;
-constexpr std::int32_t kMaxChainWindow = std::numeric_limits<std::uint16_t>::max() + 1;
+// Only the assertions use it.
+[[maybe_unused]] constexpr std::int32_t kMaxChainWindow =
+    std::numeric_limits<std::uint16_t>::max() + 1;
 
 using bytes::Load64;
 
@@ -58,8 +62,8 @@ TChainMatchFinder::TChainMatchFinder(const TMatchLimits& limits, std::int32_t bl
       block_size_(block_size),
       reach_(std::max(
           {limits.longWindow, limits.copy2Window, limits.copy3Window, limits.copy4Window})) {
-  assert(limits.LongWindow <= kMaxChainWindow && limits.Copy2Window <= kMaxChainWindow &&
-         limits.Copy3Window <= kMaxChainWindow && limits.Copy4Window <= kMaxChainWindow);
+  assert(limits.longWindow <= kMaxChainWindow && limits.copy2Window <= kMaxChainWindow &&
+         limits.copy3Window <= kMaxChainWindow && limits.copy4Window <= kMaxChainWindow);
   assert(block_size > 0);
   const std::int32_t long_key = std::clamp(limits.minLongLength, 1, 8);
   chains_ = {{{long_key, limits.longWindow},
@@ -83,8 +87,8 @@ void TChainMatchFinder::Reset(std::span<const std::uint8_t> input) {
   }
   const auto size = static_cast<std::int32_t>(input.size());
   const std::int64_t span = std::int64_t{block_size_} + 2 * std::int64_t{reach_};
-  links_ = std::make_unique_for_overwrite<TLinks[]>(
-      static_cast<std::size_t>(std::min<std::int64_t>(size, span)));
+  links_ =
+      MakeUninitializedArray<TLinks>(static_cast<std::size_t>(std::min<std::int64_t>(size, span)));
   std::size_t buckets = 0;
   for (TChain& chain : chains_) {
     chain.bits = HashBits(input.size(), chain.window);

@@ -11,6 +11,7 @@
 #include "platform/bytes.h"
 #include "platform/format.h"
 #include "platform/memory_stream.h"
+#include "platform/uninitialized_array.h"
 
 namespace dat {
 
@@ -22,7 +23,7 @@ constexpr std::uint32_t kTopBit = 0x8000'0000u;
 // filled by the read.
 std::unique_ptr<std::uint8_t[]> Allocate(std::int64_t size) {
   try {
-    return std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size));
+    return MakeUninitializedArray<std::uint8_t>(static_cast<std::size_t>(size));
   } catch (const std::bad_alloc&) {
     throw EOutOfMemory();
   }

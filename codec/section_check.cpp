@@ -11,6 +11,7 @@
 #include "platform/bytes.h"
 #include "platform/errors.h"
 #include "platform/ordered_work.h"
+#include "platform/uninitialized_array.h"
 
 namespace dat {
 
@@ -73,7 +74,7 @@ bool SectionDecodesTo(std::span<const std::uint8_t> section, std::span<const std
     }
     if (comparison.result == TPayloadComparison::TResult::Differs) return false;
     const auto output =
-        std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(header.DSize) + 1);
+        MakeUninitializedArray<std::uint8_t>(static_cast<std::size_t>(header.DSize) + 1);
     const std::span<std::uint8_t> decoded(output.get(), static_cast<std::size_t>(header.DSize));
     const std::uint32_t checksum =
         DecodePayloadFast(payload, decoded, header.BitCount, header.DSize);

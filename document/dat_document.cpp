@@ -16,6 +16,7 @@
 #include "platform/atomic_file_batch.h"
 #include "platform/file_stream.h"
 #include "platform/format.h"
+#include "platform/memory_stream.h"
 #include "platform/platform_texts.h"
 
 namespace dat {
@@ -27,6 +28,13 @@ void CheckRow(int row, int count) {
     throw std::out_of_range("TDatDocument: row " + std::to_string(row) + " outside 0.." +
                             std::to_string(count));
   }
+}
+
+// A section holding a copy of bytes a caller has read.
+std::shared_ptr<TDatSection> BytesSection(std::span<const std::uint8_t> bytes) {
+  auto section = std::make_shared<TDatSection>();
+  section->Assign(TByteBuffer(bytes.begin(), bytes.end()));
+  return section;
 }
 
 // A section holding the whole of a file.
@@ -50,8 +58,7 @@ std::shared_ptr<TDatSection> LoadSection(const std::string& path) {
 
 // Reads every section of the open file, handing each to `take`, and turns what stopped it
 // into the result: the damaged section, or a tail too short for a header.
-TOpenResult ReadSections(TFileStream& file, const TSectionSink& take,
-                         const TReadProgress& progress) {
+TOpenResult ReadSections(TStream& file, const TSectionSink& take, const TReadProgress& progress) {
   // Where the last two sections ended: a last section that took fewer bytes than a header is
   // the tail the reader turned into an empty section.
   int count = 0;
@@ -134,6 +141,24 @@ TOpenResult TDatDocument::Open(const std::string& path, const TReadProgress& pro
       progress);
 }
 
+TOpenResult TDatDocument::OpenBytes(const std::string& name, std::span<const std::uint8_t> bytes,
+                                    const TReadProgress& progress) {
+  TMemoryStream file;
+  file.Assign(TByteBuffer(bytes.begin(), bytes.end()));
+  file_name_ = name;
+  saved_ = true;
+  sections_.Clear();
+  history_.Clear();
+  seen_.reset();
+  lock_.reset();
+  return ReadSections(
+      file,
+      [&](int, std::unique_ptr<TDatSection> section) {
+        static_cast<void>(sections_.Add(std::move(section)));
+      },
+      progress);
+}
+
 bool TDatDocument::ChangedOnDisk() const {
   if (!seen_ || seen_path_ != file_name_) return false;
   const std::optional<TFileIdentity> now = IdentityOf(file_name_);
@@ -207,6 +232,50 @@ void TDatDocument::SaveAs(const std::string& path, const TProgress& progress, TI
                           TIfExists if_exists) {
   file_name_ = path;
   Save(progress, if_changed, if_exists);
+}
+
+TByteBuffer TDatDocument::SaveToBytes(const TProgress& progress) const {
+  TMemoryStream file;
+  // The sections are shared, never changed in place; writing only moves their positions.
+  auto sections = sections_;
+  int written = 0;
+  try {
+    WriteDatFile(
+        sections, file,
+        [&](std::int64_t done, std::int64_t total) {
+          written = static_cast<int>(done);
+          if (progress) progress(done, total);
+        },
+        packed_hook_, write_options_);
+  } catch (...) {
+    RethrowForItem(written);
+  }
+  return file.Release();
+}
+
+void TDatDocument::SavedAs(const std::string& name) {
+  file_name_ = name;
+  seen_.reset();
+  lock_.reset();
+  saved_ = true;
+  history_.MarkSaved();
+}
+
+int TDatDocument::AddBytes(const std::vector<std::span<const std::uint8_t>>& files,
+                           TRowSelection selection) {
+  TSections before = sections_;
+  int added = 0;
+  for (const std::span<const std::uint8_t> bytes : files) {
+    try {
+      sections_.Add(BytesSection(bytes));
+    } catch (...) {
+      if (added > 0) Changed(std::move(before), std::move(selection));
+      RethrowForItem(added);
+    }
+    ++added;
+  }
+  if (added > 0) Changed(std::move(before), std::move(selection));
+  return added;
 }
 
 int TDatDocument::AddFiles(const std::vector<std::string>& paths, TRowSelection selection) {
@@ -300,6 +369,14 @@ void TDatDocument::Replace(int row, const std::string& path) {
   CheckRow(row, Count());
   // The file is read before anything changes, so a file that cannot be read changes nothing.
   std::shared_ptr<TDatSection> section = LoadSection(path);
+  TSections before = sections_;
+  sections_.Replace(row, std::move(section));
+  Changed(std::move(before), {row});
+}
+
+void TDatDocument::ReplaceBytes(int row, std::span<const std::uint8_t> bytes) {
+  CheckRow(row, Count());
+  std::shared_ptr<TDatSection> section = BytesSection(bytes);
   TSections before = sections_;
   sections_.Replace(row, std::move(section));
   Changed(std::move(before), {row});

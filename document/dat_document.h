@@ -31,6 +31,7 @@
 #include "document/dat_file.h"
 #include "document/sections.h"
 #include "document/undo_history.h"
+#include "platform/byte_buffer.h"
 #include "platform/errors.h"
 #include "platform/file_lock.h"
 #include "platform/file_system.h"
@@ -135,6 +136,12 @@ class TDatDocument {
   // under the new name; a FIFO, a socket or a device is refused at once, "Not a regular
   // file"). Damaged data does not throw: the result names it, and the sections before it stay.
   TOpenResult Open(const std::string& path, const TReadProgress& progress = {});
+  // Open for a DAT file that the caller has read itself (the web page has a file's bytes, not
+  // its path): `name` becomes the document's name as the path does for Open, and the bytes
+  // are read as the file's, with the same result. Nothing is known of a file on a disk, so
+  // ChangedOnDisk stays false until a save under a path.
+  TOpenResult OpenBytes(const std::string& name, std::span<const std::uint8_t> bytes,
+                        const TReadProgress& progress = {});
 
   // Whether the DAT file under the document's name has been changed by another program since
   // the document read or last wrote it. False when the document never saw that file, or when
@@ -156,6 +163,12 @@ class TDatDocument {
   // Takes `path` as the name, kept also when the save then fails, and saves.
   void SaveAs(const std::string& path, const TProgress& progress = {},
               TIfChanged if_changed = TIfChanged::Refuse, TIfExists if_exists = TIfExists::Replace);
+  // The DAT file that Save would write, as bytes for a caller that stores them itself; the
+  // document does not change. EItemError naming the row when a section cannot be compressed.
+  [[nodiscard]] TByteBuffer SaveToBytes(const TProgress& progress = {}) const;
+  // The caller has stored the bytes of SaveToBytes, with no command in between, as the file
+  // `name`, which becomes the document's name: the document is saved, as after Save.
+  void SavedAs(const std::string& name);
   // Every save shows each compressed section to `hook` before reading it back (dat_file.h);
   // only the tests set one, to corrupt a section and see the save refuse it.
   void SetPackedSectionHook(TPackedSectionHook hook) { packed_hook_ = std::move(hook); }
@@ -170,6 +183,10 @@ class TDatDocument {
   // could not be read: the ones before it stay added. Unsaved once anything was added.
   // `selection` is what Undo selects again: the rows selected when the files were added.
   int AddFiles(const std::vector<std::string>& paths, TRowSelection selection = {});
+  // AddFiles for files that the caller has read: one section per byte string, in order, one
+  // step to undo; returns how many. EItemError naming the one that did not fit in memory.
+  int AddBytes(const std::vector<std::span<const std::uint8_t>>& files,
+               TRowSelection selection = {});
   // Deletes the sections at the given rows (any order, each once); false when there were none.
   bool DeleteRows(const std::vector<int>& rows);
   // Moves each selected row one place up (down), one row at a time from the top (bottom), and
@@ -189,6 +206,8 @@ class TDatDocument {
   // The section at `row` takes the bytes of a file, keeping its place. When the file cannot be
   // read, its error goes to the caller and nothing changes.
   void Replace(int row, const std::string& path);
+  // Replace with the bytes of a file that the caller has read.
+  void ReplaceBytes(int row, std::span<const std::uint8_t> bytes);
 
   // Puts the sections at `rows` of another document (in that order; a row may come twice)
   // into this one, the first at row `at` (0 to Count(): Count() appends) and the others after
@@ -219,6 +238,8 @@ class TDatDocument {
                    const std::function<void(std::size_t, const Exception*)>& done) const;
   // The name Extract proposes for a row: beside the DAT file, or in the program's folder when
   // the document has no name yet.
+  // Without a folder (the web page, which has none) the unnamed document proposes
+  // "section_00.lvl" and the like, and a named one the name without its extension + "00.lvl".
   [[nodiscard]] std::string ProposedName(int row, std::string_view executable_folder) const;
   // The list's text for a row: "#01: Fenlow Level (My Level)".
   [[nodiscard]] std::string Line(int row) const;

@@ -64,6 +64,13 @@ void TMemoryStream::Assign(TByteBuffer bytes) {
   position_ = 0;
 }
 
+TByteBuffer TMemoryStream::Release() {
+  TByteBuffer bytes = std::move(bytes_);
+  bytes_ = TByteBuffer();
+  position_ = 0;
+  return bytes;
+}
+
 std::span<std::uint8_t> TMemoryStream::Extend(std::size_t count) {
   const std::size_t start = bytes_.size();
   try {

@@ -26,6 +26,8 @@ class TMemoryStream : public TStream {
   void Clear();
   // Replaces the content with `bytes`, taken over without a copy; position 0.
   void Assign(TByteBuffer bytes);
+  // Takes the content out without a copy, leaving the stream empty at position 0.
+  [[nodiscard]] TByteBuffer Release();
   // Appends `count` bytes left for the caller to write, and returns them; the position stays.
   // They are valid until the stream changes again. EOutOfMemory when they do not fit.
   [[nodiscard]] std::span<std::uint8_t> Extend(std::size_t count);

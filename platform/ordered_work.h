@@ -78,23 +78,25 @@ void RunInOrder(std::int64_t count, int threads, int ahead,
   };
 
   const int workers = static_cast<int>(std::min<std::int64_t>(threads, count));
-  std::vector<std::jthread> pool;
-  // Declared after the pool, so it runs first on every way out: no worker starts another
-  // item, and the pool's destructors then join them.
+  std::vector<std::thread> pool;
+  // Runs on every way out: no worker starts another item, and each is joined. (Plain threads
+  // joined here rather than std::jthread, which not every standard library has yet.)
   struct TStopper {
     std::mutex& mutex;
     std::condition_variable& room;
     bool& stop;
+    std::vector<std::thread>& pool;
     ~TStopper() {
       {
         std::lock_guard lock(mutex);
         stop = true;
       }
       room.notify_all();
+      for (std::thread& worker : pool) worker.join();
     }
   };
   pool.reserve(static_cast<std::size_t>(workers));
-  TStopper stopper{mutex, room, stop};
+  TStopper stopper{mutex, room, stop, pool};
   for (int worker = 0; worker < workers; ++worker) pool.emplace_back(work, worker);
 
   for (std::int64_t index = 0; index < count; ++index) {

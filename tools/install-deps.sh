@@ -4,6 +4,7 @@
 # benchmarking and fuzzing on Linux need. Each argument adds a group:
 #   windows  the MinGW-w64 cross compiler and Wine, for `make test-windows`
 #   package  the Debian packaging and desktop-metadata tools, for `make package`
+#   web      Emscripten, Node.js with npm and Chromium, for `make web` and `make test-web`
 # Does nothing when every package is already there; otherwise runs apt-get update once and
 # installs only what is missing, through sudo when not root.
 set -euo pipefail
@@ -20,8 +21,13 @@ for group in "$@"; do
     # googletest is the source package that the cross build compiles GoogleTest from.
     windows) packages+=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine64) ;;
     package) packages+=(dpkg-dev fakeroot file lintian help2man desktop-file-utils appstream) ;;
+    # A Node.js that brings its own npm (as some distributions' builds do) needs no npm package.
+    web)
+      packages+=(emscripten nodejs chromium)
+      command -v npm >/dev/null || packages+=(npm)
+      ;;
     *)
-      echo "install-deps.sh: unknown group '$group' (known: windows, package)" >&2
+      echo "install-deps.sh: unknown group '$group' (known: windows, package, web)" >&2
       exit 2
       ;;
   esac

@@ -16,16 +16,16 @@
 #include <new>
 
 #include "dat_version.h"
+#include "document/message_text.h"
 #include "document/section_kind.h"
+#include "document/window_texts.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
 #include "platform/format.h"
 #include "platform/platform_texts.h"
 #include "ui/busy_cursor.h"
-#include "ui/message_text.h"
 #include "ui/qt_shell.h"
 #include "ui/section_list_box.h"
-#include "ui/ui_texts.h"
 
 namespace dat {
 

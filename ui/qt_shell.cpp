@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QStringDecoder>
 
+#include "document/message_text.h"
 #include "platform/file_system.h"
 #include "ui/file_types.h"
-#include "ui/message_text.h"
 
 namespace dat {
 

@@ -9,8 +9,8 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include "document/message_text.h"
 #include "tests/ui/window_fixture.h"
-#include "ui/message_text.h"
 
 namespace dat {
 namespace {

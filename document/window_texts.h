@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // Every text that the window shows to the user, in one table so a translation can replace it.
+// The desktop window and the web page both show them: neither front end has texts of its own.
 // "%s" is filled in order by Format (platform/format.h); "\r" is a line break in a box.
 #include <string_view>
 
@@ -58,6 +59,14 @@ inline constexpr std::string_view kMoveDownItem = "Move Down";
 inline constexpr std::string_view kExtractItem = "Extract...";
 // Filled with the row's two-digit number as the list shows it ("03" for row #03).
 inline constexpr std::string_view kReplaceDialogTitle = "Select file to replace section %s with...";
+
+// The buttons of the message boxes and the close box on their captions. The desktop window
+// takes these words from its toolkit's standard buttons; the web page shows them from here.
+inline constexpr std::string_view kYesButton = "Yes";
+inline constexpr std::string_view kNoButton = "No";
+inline constexpr std::string_view kCancelButton = "Cancel";
+inline constexpr std::string_view kOkButton = "OK";
+inline constexpr std::string_view kCloseBox = "Close";
 
 // For a failure that carries no message of its own.
 inline constexpr std::string_view kUnknownError = "An unexpected error occurred";

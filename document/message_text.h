@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The rules that turn an error or a program name into what a message box shows.
+// The rules that turn an error or a program name into what a message box shows, in the desktop
+// window and the web page alike.
 #include <string>
 #include <string_view>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/message_text.h"
+#include "document/message_text.h"
 
 #include <cctype>
 

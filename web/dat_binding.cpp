@@ -1,0 +1,282 @@
+// SPDX-License-Identifier: MIT
+// The document for JavaScript: the page holds one DatDocument and calls its commands with
+// Uint8Array bytes, arrays of row numbers and strings; it never sees a C++ type. Every text
+// the page shows comes from the window's own text tables through texts().
+//
+// Strings cross as UTF-8. The list rows hold single-byte text (level titles), which the window
+// shows as Latin-1; they are widened to UTF-8 here so the page shows the same characters. File
+// names come from the page in UTF-8 and go back unchanged.
+//
+// An error a command lets pass becomes a JavaScript Error with the error's message, which the
+// page shows as the window's default error display does.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <exception>
+#include <new>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "dat_version.h"
+#include "document/dat_document.h"
+#include "document/document_texts.h"
+#include "document/message_text.h"
+#include "document/section_kind.h"
+#include "document/window_texts.h"
+#include "platform/format.h"
+#include "platform/platform_texts.h"
+
+namespace dat {
+namespace {
+
+using emscripten::val;
+
+std::string Latin1ToUtf8(std::string_view text) {
+  std::string utf8;
+  utf8.reserve(text.size() * 2);  // at most two bytes for each character
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      utf8 += c;
+    } else {
+      utf8 += static_cast<char>(0xC0 | (byte >> 6));
+      utf8 += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+  }
+  return utf8;
+}
+
+// Copies a Uint8Array into memory the document can read: one set() call, not a byte at a time.
+TByteBuffer FromArray(const val& array) {
+  TByteBuffer bytes(array["length"].as<std::size_t>());
+  val(emscripten::typed_memory_view(bytes.size(), bytes.data())).call<void>("set", array);
+  return bytes;
+}
+
+// A new Uint8Array holding a copy of the bytes, so it outlives a change of the document.
+val ToArray(std::span<const std::uint8_t> bytes) {
+  return val::global("Uint8Array").new_(emscripten::typed_memory_view(bytes.size(), bytes.data()));
+}
+
+std::vector<int> IntsOf(const val& array) {
+  return emscripten::convertJSArrayToNumberVector<int>(array);
+}
+
+val ArrayOf(const std::vector<int>& values) {
+  val array = val::array();
+  for (const int value : values) array.call<void>("push", value);
+  return array;
+}
+
+// Runs a command; what it lets pass is thrown on as a JavaScript Error with its message.
+template <typename Command>
+auto Guarded(Command&& command) -> decltype(command()) {
+  std::string message;
+  try {
+    return command();
+  } catch (const Exception& error) {
+    message = error.Message();
+  } catch (const std::bad_alloc&) {
+    message = texts::kOutOfMemory;
+  } catch (const std::exception& error) {
+    message = error.what();
+  } catch (...) {
+    message = texts::kUnknownError;
+  }
+  val::global("Error").new_(message).throw_();
+}
+
+class TWebDocument {
+ public:
+  TWebDocument() { document_.SetWriteOptions({.threads = 1}); }
+
+  [[nodiscard]] int Count() const { return document_.Count(); }
+  [[nodiscard]] val Lines() const {
+    val lines = val::array();
+    for (int row = 0; row < document_.Count(); ++row) {
+      lines.call<void>("push", Latin1ToUtf8(document_.Line(row)));
+    }
+    return lines;
+  }
+  [[nodiscard]] std::string FileName() const { return document_.FileName(); }
+  [[nodiscard]] bool Saved() const { return document_.Saved(); }
+  [[nodiscard]] bool CanUndo() const { return document_.CanUndo(); }
+  [[nodiscard]] bool CanRedo() const { return document_.CanRedo(); }
+
+  void New() { document_.New(); }
+
+  // {damageRow, message}: damageRow is -1 for a file read to its end.
+  val OpenBytes(const std::string& name, const val& bytes) {
+    return Guarded([&] {
+      const TOpenResult opened = document_.OpenBytes(name, FromArray(bytes));
+      val result = val::object();
+      result.set("damageRow", opened.damage ? opened.damage->row : -1);
+      result.set("message", opened.damage ? opened.damage->message : std::string());
+      return result;
+    });
+  }
+  val SaveToBytes() const {
+    return Guarded([&] { return ToArray(document_.SaveToBytes()); });
+  }
+  void SavedAs(const std::string& name) { document_.SavedAs(name); }
+
+  int AddBytes(const val& files, const val& selection) {
+    return Guarded([&] {
+      std::vector<TByteBuffer> contents;
+      const auto count = files["length"].as<std::size_t>();
+      for (std::size_t i = 0; i < count; ++i) contents.push_back(FromArray(files[i]));
+      return document_.AddBytes({contents.begin(), contents.end()}, IntsOf(selection));
+    });
+  }
+  void ReplaceBytes(int row, const val& bytes) {
+    Guarded([&] { document_.ReplaceBytes(row, FromArray(bytes)); });
+  }
+  bool DeleteRows(const val& rows) {
+    return Guarded([&] { return document_.DeleteRows(IntsOf(rows)); });
+  }
+  // Takes and gives the selected rows, ascending, as the page keeps them.
+  val MoveUp(const val& rows) { return Move(rows, -1); }
+  val MoveDown(const val& rows) { return Move(rows, +1); }
+  val MoveRows(const val& rows, int before) {
+    return Guarded([&] { return ArrayOf(document_.MoveRows(IntsOf(rows), before)); });
+  }
+  // The rows to select afterwards, or null when there was nothing to take back (bring again).
+  val Undo(const val& rows) { return Step(rows, &TDatDocument::Undo); }
+  val Redo(const val& rows) { return Step(rows, &TDatDocument::Redo); }
+
+  val Bytes(int row) const {
+    return Guarded([&] { return ToArray(document_.Bytes(row)); });
+  }
+  std::string ProposedName(int row) const {
+    return Guarded([&] { return document_.ProposedName(row, ""); });
+  }
+  bool IsLevel(int row) const {
+    return Guarded([&] { return dat::IsLevel(IdentifySection(document_.Bytes(row))); });
+  }
+
+ private:
+  val Move(const val& rows, int step) {
+    return Guarded([&] {
+      std::vector<bool> selected(static_cast<std::size_t>(document_.Count()), false);
+      for (const int row : IntsOf(rows)) {
+        if (row >= 0 && row < document_.Count()) selected[static_cast<std::size_t>(row)] = true;
+      }
+      selected = step < 0 ? document_.MoveUp(selected) : document_.MoveDown(selected);
+      std::vector<int> now;
+      for (std::size_t row = 0; row < selected.size(); ++row) {
+        if (selected[row]) now.push_back(static_cast<int>(row));
+      }
+      return ArrayOf(now);
+    });
+  }
+  val Step(const val& rows, bool (TDatDocument::*step)(TRowSelection&)) {
+    TRowSelection selection = IntsOf(rows);
+    if (!(document_.*step)(selection)) return val::null();
+    return ArrayOf(selection);
+  }
+
+  TDatDocument document_;
+};
+
+// The window's texts by their names without the k ("SaveFirst"), the version filled into
+// About, and the caption of every box: the window's, whose program is called datmanager.
+val Texts() {
+  val t = val::object();
+  const auto put = [&](const char* name, std::string_view text) { t.set(name, std::string(text)); };
+  put("WindowCaption", texts::kWindowCaption);
+  put("ContentsLabel", texts::kContentsLabel);
+  put("AddButton", texts::kAddButton);
+  put("DeleteButton", texts::kDeleteButton);
+  put("MoveUpButton", texts::kMoveUpButton);
+  put("MoveDownButton", texts::kMoveDownButton);
+  put("ExtractButton", texts::kExtractButton);
+  put("FileMenu", texts::kFileMenu);
+  put("NewItem", texts::kNewItem);
+  put("OpenItem", texts::kOpenItem);
+  put("SaveItem", texts::kSaveItem);
+  put("SaveAsItem", texts::kSaveAsItem);
+  put("HelpMenu", texts::kHelpMenu);
+  put("AboutItem", texts::kAboutItem);
+  t.set("About", Format(texts::kAbout, {kProgramVersion}));
+  put("DatDialogTitle", texts::kDatDialogTitle);
+  put("DatDefaultExt", texts::kDatDefaultExt);
+  put("SaveFirst", texts::kSaveFirst);
+  put("CouldNotSaveDat", texts::kCouldNotSaveDat);
+  put("AddDialogTitle", texts::kAddDialogTitle);
+  put("ManualNames", texts::kManualNames);
+  put("ExtractDialogTitle", texts::kExtractDialogTitle);
+  put("CouldNotSaveSection", texts::kCouldNotSaveSection);
+  put("UndoItem", texts::kUndoItem);
+  put("RedoItem", texts::kRedoItem);
+  put("ReplaceItem", texts::kReplaceItem);
+  put("AddItem", texts::kAddItem);
+  put("DeleteItem", texts::kDeleteItem);
+  put("MoveUpItem", texts::kMoveUpItem);
+  put("MoveDownItem", texts::kMoveDownItem);
+  put("ExtractItem", texts::kExtractItem);
+  put("ReplaceDialogTitle", texts::kReplaceDialogTitle);
+  put("LevelExtension", texts::kLevelExtension);
+  put("CannotOpenFile", texts::kCannotOpenFile);
+  put("YesButton", texts::kYesButton);
+  put("NoButton", texts::kNoButton);
+  put("CancelButton", texts::kCancelButton);
+  put("OkButton", texts::kOkButton);
+  put("CloseBox", texts::kCloseBox);
+  t.set("BoxCaption", ApplicationTitle("datmanager"));
+  return t;
+}
+
+std::string TwoDigits(int value) {
+  return ZeroPad(value, 2);
+}
+
+std::string ErrorText(const std::string& message) {
+  return ErrorDisplayText(message);
+}
+
+// Fills a text's "%s" in order, as the window does.
+std::string FormatText(const std::string& pattern, const val& args) {
+  const auto count = args["length"].as<std::size_t>();
+  std::vector<std::string> values;
+  for (std::size_t i = 0; i < count; ++i) values.push_back(args[i].as<std::string>());
+  // Format takes its arguments as a list written out; the texts fill at most two.
+  const auto at = [&](std::size_t i) {
+    return i < count ? std::string_view(values[i]) : std::string_view();
+  };
+  return Format(pattern, {at(0), at(1)});
+}
+
+}  // namespace
+}  // namespace dat
+
+EMSCRIPTEN_BINDINGS(dat_document) {
+  using dat::TWebDocument;
+  emscripten::class_<TWebDocument>("DatDocument")
+      .constructor<>()
+      .function("count", &TWebDocument::Count)
+      .function("lines", &TWebDocument::Lines)
+      .function("fileName", &TWebDocument::FileName)
+      .function("saved", &TWebDocument::Saved)
+      .function("canUndo", &TWebDocument::CanUndo)
+      .function("canRedo", &TWebDocument::CanRedo)
+      .function("newDocument", &TWebDocument::New)
+      .function("openBytes", &TWebDocument::OpenBytes)
+      .function("saveToBytes", &TWebDocument::SaveToBytes)
+      .function("savedAs", &TWebDocument::SavedAs)
+      .function("addBytes", &TWebDocument::AddBytes)
+      .function("replaceBytes", &TWebDocument::ReplaceBytes)
+      .function("deleteRows", &TWebDocument::DeleteRows)
+      .function("moveUp", &TWebDocument::MoveUp)
+      .function("moveDown", &TWebDocument::MoveDown)
+      .function("moveRows", &TWebDocument::MoveRows)
+      .function("undo", &TWebDocument::Undo)
+      .function("redo", &TWebDocument::Redo)
+      .function("bytes", &TWebDocument::Bytes)
+      .function("proposedName", &TWebDocument::ProposedName)
+      .function("isLevel", &TWebDocument::IsLevel);
+  emscripten::function("texts", &dat::Texts);
+  emscripten::function("errorDisplayText", &dat::ErrorText);
+  emscripten::function("formatText", &dat::FormatText);
+  emscripten::function("twoDigits", &dat::TwoDigits);
+}
