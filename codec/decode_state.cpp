@@ -14,8 +14,7 @@ namespace dat {
 
 namespace {
 
-std::string AccessMessage(std::string_view pattern, const TDecodeState& state,
-                          std::int64_t index) {
+std::string AccessMessage(std::string_view pattern, const TDecodeState& state, std::int64_t index) {
   return Format(pattern, {index, std::int64_t{state.BitCnt}, std::int64_t{state.CurBits},
                           std::int64_t{state.Cptr}, std::int64_t{state.Dptr},
                           std::int64_t{state.CSize}, std::int64_t{state.DSize}});

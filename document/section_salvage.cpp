@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <new>
 #include <optional>
 #include <stdexcept>
 
@@ -62,10 +61,9 @@ class TXorTable {
     const std::int64_t first_edge = (begin + kXorBlock - 1) / kXorBlock;
     const std::int64_t last_edge = end / kXorBlock;
     if (first_edge >= last_edge) return Bytes(begin, end);
-    return static_cast<std::uint8_t>(Bytes(begin, first_edge * kXorBlock) ^
-                                     prefix_[static_cast<std::size_t>(first_edge)] ^
-                                     prefix_[static_cast<std::size_t>(last_edge)] ^
-                                     Bytes(last_edge * kXorBlock, end));
+    return static_cast<std::uint8_t>(
+        Bytes(begin, first_edge * kXorBlock) ^ prefix_[static_cast<std::size_t>(first_edge)] ^
+        prefix_[static_cast<std::size_t>(last_edge)] ^ Bytes(last_edge * kXorBlock, end));
   }
 
  private:
@@ -111,8 +109,12 @@ class TSalvageScan {
  public:
   TSalvageScan(std::span<const std::uint8_t> file, const TSalvageVisitor& visit,
                std::int64_t budget)
-      : file_(file), size_(static_cast<std::int64_t>(file.size())), xor_(file), visit_(visit),
-        budget_(budget), limit_(budget) {}
+      : file_(file),
+        size_(static_cast<std::int64_t>(file.size())),
+        xor_(file),
+        visit_(visit),
+        budget_(budget),
+        limit_(budget) {}
 
   TSalvageReport Run() {
     std::int64_t position = 0;
@@ -126,7 +128,12 @@ class TSalvageScan {
           position += SectionSize(*header);
           continue;
         }
-        message = AttemptMessage(attempt);
+        if (attempt.outcome == TOutcome::Undecided) {
+          report_.entries.push_back(
+              {TSalvageEntry::TState::Lost, position, size_ - position, NotSearched()});
+          break;
+        }
+        message = attempt.message;
       } else {
         message = HeaderMessage(position);
       }
@@ -135,10 +142,15 @@ class TSalvageScan {
       std::int64_t offset = position + 1;
       std::optional<TAttempt> found;
       std::optional<TSectionHeader> found_header;
-      for (; size_ - offset >= format::kMinSectionSize && budget_ > 0; ++offset) {
+      bool exhausted = false;
+      for (; size_ - offset >= format::kMinSectionSize; ++offset) {
         const std::optional<TSectionHeader> header = SoundHeader(offset);
         if (!header || !ChecksumCoversPayload(offset, *header)) continue;
         TAttempt attempt = Decode(offset, *header, kFirstPart, walk_buffer_);
+        if (attempt.outcome == TOutcome::Undecided) {
+          exhausted = true;
+          break;
+        }
         if (attempt.outcome == TOutcome::Kept) {
           found = std::move(attempt);
           found_header = header;
@@ -146,14 +158,10 @@ class TSalvageScan {
         }
       }
       if (!found) {
-        const bool searched = budget_ > 0 || size_ - offset < format::kMinSectionSize;
-        if (searched) {
-          Lose(gap, size_, message);
-        } else {
-          Lose(gap, offset, message);
+        Lose(gap, exhausted ? offset : size_, message);
+        if (exhausted) {
           report_.entries.push_back(
-              {TSalvageEntry::TState::Lost, offset, size_ - offset,
-               NotSearched()});
+              {TSalvageEntry::TState::Lost, offset, size_ - offset, NotSearched()});
         }
         break;
       }
@@ -198,8 +206,7 @@ class TSalvageScan {
     const std::uint8_t bit_count = at[format::kBitCountOffset];
     if (bit_count < 1 || bit_count > 8) return std::nullopt;
     const std::uint32_t compressed = bytes::LoadBigEndian32(at + format::kCompressedSizeOffset);
-    const std::uint32_t decompressed =
-        bytes::LoadBigEndian32(at + format::kDecompressedSizeOffset);
+    const std::uint32_t decompressed = bytes::LoadBigEndian32(at + format::kDecompressedSizeOffset);
     if (compressed < static_cast<std::uint32_t>(format::kMinSectionSize) ||
         (compressed & kTopBit) != 0 || (decompressed & kTopBit) != 0 ||
         std::int64_t{compressed} > size_ - offset) {
@@ -279,28 +286,11 @@ class TSalvageScan {
         if (budget_ <= 0) return {TOutcome::Undecided, {}, {}};
         part = std::min<std::int64_t>(part * kPartGrowth, header.CSize);
       } catch (const EDecompressError& error) {
-        if (part == header.CSize) return {TOutcome::Failed, error.Message(), {}};
-        // The message of a part names the part's sizes; the whole payload fails at the same
-        // token, after the same work, and names its own.
-        return {TOutcome::Failed, WholeMessage(payload, header, error.Message()), {}};
+        // Only a candidate tried on its whole payload has its message reported; a part's
+        // names the part's sizes, not the section's.
+        return {TOutcome::Failed, error.Message(), {}};
       }
     }
-  }
-
-  static std::string WholeMessage(std::span<const std::uint8_t> payload,
-                                  const TSectionHeader& header, std::string part_message) {
-    try {
-      std::unique_ptr<std::uint8_t[]> output;
-      const std::int32_t window = DecodeWindowSize(header.CSize, header.BitCount, header.DSize);
-      output = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(window));
-      static_cast<void>(DecodePayloadFast(
-          payload, {output.get(), static_cast<std::size_t>(window)}, header.BitCount,
-          header.DSize));
-    } catch (const EDecompressError& error) {
-      return error.Message();
-    } catch (const std::bad_alloc&) {
-    }
-    return part_message;
   }
 
   void Keep(std::int64_t offset, const TSectionHeader& header,
@@ -321,9 +311,8 @@ class TSalvageScan {
         message = header ? AttemptMessage(Decode(at, *header, header->CSize, lost_buffer_))
                          : HeaderMessage(at);
       }
-      const std::int64_t piece = header && at + SectionSize(*header) <= end
-                                     ? SectionSize(*header)
-                                     : end - at;
+      const std::int64_t piece =
+          header && at + SectionSize(*header) <= end ? SectionSize(*header) : end - at;
       report_.entries.push_back({TSalvageEntry::TState::Lost, at, piece, message});
       at += piece;
     }

@@ -57,8 +57,8 @@ struct TSalvageReport {
 
 // Sees each kept section, in order, with its 0-based row among the kept ones and the bytes it
 // decoded to (valid during the call only).
-using TSalvageVisitor = std::function<void(int row, const TSalvageEntry& entry,
-                                           std::span<const std::uint8_t> bytes)>;
+using TSalvageVisitor =
+    std::function<void(int row, const TSalvageEntry& entry, std::span<const std::uint8_t> bytes)>;
 
 struct TSalvageOptions {
   // Payload bytes that failed attempts may read; negative: four times the file plus 64 MiB.
