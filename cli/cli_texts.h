@@ -44,8 +44,8 @@ inline constexpr std::string_view kDiffHelp =
     "Compare two DAT files section by section: same, moved, changed, added, removed; exit code "
     "0 when they hold the same sections in the same order, 1 otherwise";
 inline constexpr std::string_view kSalvageHelp =
-    "Write every section of a damaged DAT file that still decodes, in order, to a new DAT "
-    "file, and report what was lost; the damaged file is only read. Exit code 0 when nothing "
+    "Copy every section of a damaged DAT file that still decodes, in order, into a new DAT "
+    "file and report what was lost, reading the damaged file only; exit code 0 when nothing "
     "was lost, 1 otherwise";
 inline constexpr std::string_view kQuietHelp = "Print nothing but errors";
 inline constexpr std::string_view kThreadsHelp =
