@@ -122,7 +122,7 @@ class TSalvageScan {
       // Where the reader would go on: right after the file's start or a kept section.
       std::string message;
       if (const std::optional<TSectionHeader> header = SoundHeader(position)) {
-        const TAttempt attempt = Decode(position, *header, Payload(*header), walk_buffer_);
+        const TAttempt attempt = Decode(position, *header, header->CSize, walk_buffer_);
         if (attempt.outcome == TOutcome::Kept) {
           Keep(position, *header, attempt.bytes);
           position += SectionSize(*header);
@@ -196,7 +196,6 @@ class TSalvageScan {
   static std::int64_t SectionSize(const TSectionHeader& header) {
     return std::int64_t{header.CSize} + format::kHeaderSize;
   }
-  static std::int64_t Payload(const TSectionHeader& header) { return header.CSize; }
 
   // The header at `offset` when it can describe a section of this file; in constant time and
   // without raising, as it runs at every offset of a search.

@@ -16,14 +16,17 @@
 //    reader accepts, the section inside the file, no more bytes claimed than its payload can
 //    produce) and, for an offset found by trying every one, a checksum equal to the XOR of
 //    the whole payload, as every writer leaves it (a table of XORs per 64 bytes answers that
-//    without reading the payload). Random bytes pass about one offset in 600,000.
-//  - A candidate that passes is decoded from its payload's end, where the reader starts, on a
-//    part of the payload first: 1 KiB, then four times more each time the part proves too
-//    short, up to the whole. A part decodes exactly as the whole does until it runs out, so a
-//    failure or a success on a part is final; most candidates fail within their first bytes.
-//    A section that decodes needs at most 4/3 of its own payload read this way.
+//    without reading the payload). Random bytes pass about one offset in 600,000 in a file of
+//    100 MiB, fewer in a smaller one, whose size fields must be smaller.
+//  - A candidate found by searching is decoded from its payload's end, where the reader
+//    starts, on a part of the payload first: 1 KiB, then four times more each time the part
+//    proves too short, up to the whole. A part decodes exactly as the whole does until it runs
+//    out, so a failure or a success on a part is final; most candidates fail within their
+//    first bytes. A section that decodes needs at most 4/3 of its own payload read this way.
+//    Where the reader itself would go on, the section is decoded on its whole payload.
 //  - Every payload byte that a failed attempt may read counts against a budget of four times
-//    the file's size plus 64 MiB; a decode writes at most 256 bytes per 23 bits it reads (the
+//    the file's size plus 64 MiB, and each attempt counts at least 1 KiB, so the number of
+//    attempts is bounded as well; a decode writes at most 256 bytes per 23 bits it reads (the
 //    long copy), so output is bounded too. Kept sections do not count: they never overlap, so
 //    together they read the file at most 4/3 times. Should the budget run out, what is left
 //    is reported as not searched, and nothing else is lost.
