@@ -40,7 +40,31 @@ constexpr std::int64_t kPartGrowth = 4;
 constexpr std::int64_t kBudgetPerFileByte = 4;
 constexpr std::int64_t kBudgetBase = std::int64_t{64} << 20;
 constexpr std::int64_t kXorBlock = 64;
+static_assert(kXorBlock % 8 == 0, "a block is read as whole 64-bit words");
 constexpr std::uint32_t kTopBit = 0x8000'0000u;
+
+// Whether any of the eight bytes of `word` is 1 to 8, a bit count a sound header may hold:
+// each lane computes (136 - low7) & ~byte & (low7 + 127), whose top bit is set exactly when
+// the byte is 1 to 8 (0 < byte < 9), and no lane borrows from or carries into another.
+constexpr bool HasBitCountByte(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101'0101'0101'0101u;
+  constexpr std::uint64_t kTops = kOnes * 0x80;
+  const std::uint64_t low7 = word & (kOnes * 127);
+  return ((kOnes * (127 + 9) - low7) & ~word & (low7 + kOnes * 127) & kTops) != 0;
+}
+
+constexpr bool EveryByteValueTestsRight() {
+  for (std::uint64_t value = 0; value < 256; ++value) {
+    for (int lane = 0; lane < 8; ++lane) {
+      const std::uint64_t filler = value == 0x55 ? 0xAA : 0x55;  // never a bit count
+      std::uint64_t word = 0;
+      for (int k = 0; k < 8; ++k) word |= (k == lane ? value : filler) << (8 * k);
+      if (HasBitCountByte(word) != (value >= 1 && value <= 8)) return false;
+    }
+  }
+  return true;
+}
+static_assert(EveryByteValueTestsRight());
 
 // The XOR of any stretch of the file in constant time: the XOR of every 64-byte block from the
 // file's start to each block edge, and at most 2 * 63 bytes read at the ends.
@@ -51,7 +75,15 @@ class TXorTable {
     prefix_.resize(blocks + 1);
     std::uint8_t running = 0;
     for (std::size_t k = 0; k < blocks; ++k) {
-      for (std::size_t i = k * kXorBlock; i < (k + 1) * kXorBlock; ++i) running ^= file[i];
+      // The block's XOR, eight bytes at a time, folded to one byte.
+      std::uint64_t word = 0;
+      for (std::size_t i = k * kXorBlock; i < (k + 1) * kXorBlock; i += 8) {
+        word ^= bytes::Load64(file.data() + i);
+      }
+      word ^= word >> 32;
+      word ^= word >> 16;
+      word ^= word >> 8;
+      running ^= static_cast<std::uint8_t>(word);
       prefix_[k + 1] = running;
     }
   }
@@ -144,6 +176,8 @@ class TSalvageScan {
       std::optional<TSectionHeader> found_header;
       bool exhausted = false;
       for (; size_ - offset >= format::kMinSectionSize; ++offset) {
+        offset = SkipToBitCount(offset);
+        if (size_ - offset < format::kMinSectionSize) break;
         const std::optional<TSectionHeader> header = SoundHeader(offset);
         if (!header || !ChecksumCoversPayload(offset, *header)) continue;
         TAttempt attempt = Decode(offset, *header, kFirstPart, walk_buffer_);
@@ -218,6 +252,17 @@ class TSalvageScan {
     header.DSize = static_cast<std::int32_t>(decompressed);
     if (header.DSize > DecodeOutputBound(header.CSize, header.BitCount)) return std::nullopt;
     return header;
+  }
+
+  // The first offset from `offset` on whose byte could be a header's bit count, eight at a
+  // time, never past the last offset a section fits at (so each 8-byte load lies in the file).
+  [[nodiscard]] std::int64_t SkipToBitCount(std::int64_t offset) const {
+    const std::int64_t last = size_ - format::kMinSectionSize;
+    while (last - offset >= 7 &&
+           !HasBitCountByte(bytes::Load64(file_.data() + static_cast<std::size_t>(offset)))) {
+      offset += 8;
+    }
+    return offset;
   }
 
   // Why the header at `offset` is not sound, in the reader's words where it has them.
