@@ -43,6 +43,10 @@ inline constexpr std::string_view kImportHelp =
 inline constexpr std::string_view kDiffHelp =
     "Compare two DAT files section by section: same, moved, changed, added, removed; exit code "
     "0 when they hold the same sections in the same order, 1 otherwise";
+inline constexpr std::string_view kSalvageHelp =
+    "Copy every section of a damaged DAT file that still decodes, in order, into a new DAT "
+    "file and report what was lost, reading the damaged file only; exit code 0 when nothing "
+    "was lost, 1 otherwise";
 inline constexpr std::string_view kQuietHelp = "Print nothing but errors";
 inline constexpr std::string_view kThreadsHelp =
     "Threads that compress (1 to 1024; default: DAT_THREADS, else the machine's cores)";
@@ -76,6 +80,10 @@ inline constexpr std::string_view kSourceRowsHelp =
 inline constexpr std::string_view kAtHelp =
     "The row the first copied section becomes; the rows from there on shift down (default: "
     "after the last row)";
+inline constexpr std::string_view kDamagedDatHelp = "The damaged DAT file, which is only read";
+inline constexpr std::string_view kSalvageOutHelp =
+    "The DAT file to write the sections that decode to (not the damaged file itself)";
+inline constexpr std::string_view kSalvageForceHelp = "Replace OUT.dat if it exists";
 inline constexpr std::string_view kFirstDatHelp = "The DAT file to compare from (A)";
 inline constexpr std::string_view kSecondDatHelp = "The DAT file to compare with (B)";
 
@@ -83,6 +91,20 @@ inline constexpr std::string_view kSecondDatHelp = "The DAT file to compare with
 inline constexpr std::string_view kAllIntact = "%s: %s, all intact";
 inline constexpr std::string_view kOneSection = "1 section";
 inline constexpr std::string_view kSections = "%d sections";
+
+// salvage: one line per stretch of the damaged file, its bytes first to last, then the list's
+// row of a kept section in the new file or the reader's message for a lost one.
+inline constexpr std::string_view kSalvageKept = "kept";
+inline constexpr std::string_view kSalvageLost = "lost";
+inline constexpr std::string_view kSalvageRange = "bytes %d-%d";
+inline constexpr std::string_view kSalvageAllKept = "%s: %s kept in %s, nothing lost";
+inline constexpr std::string_view kSalvageSummary = "%s: %s kept in %s, %d bytes lost in %s";
+inline constexpr std::string_view kSalvageOnePlace = "1 place";
+inline constexpr std::string_view kSalvagePlaces = "%d places";
+inline constexpr std::string_view kSameFile =
+    "is the damaged file itself; salvage never writes to the file it reads";
+inline constexpr std::string_view kNotWrittenBack =
+    "the new file does not hold the bytes salvage wrote; do not trust it";
 
 // Progress, on a terminal only.
 inline constexpr std::string_view kProgressReading = "Reading %s: %d sections, %d kB of %d kB";

@@ -52,6 +52,8 @@ struct TReport {
   std::optional<TPackFacts> pack;
   // diff: two files that differ end with exit code 1 although nothing failed.
   std::optional<TDiffFacts> diff;
+  // salvage: anything lost ends with exit code 1 although nothing failed.
+  std::optional<TSalvageFacts> salvage;
   std::vector<TWrittenFile> files;
   std::optional<TFailure> failure;
 };
@@ -94,5 +96,6 @@ std::unique_ptr<TCommand> MakeMoveCommand();
 std::unique_ptr<TCommand> MakeReplaceCommand();
 std::unique_ptr<TCommand> MakeImportCommand();
 std::unique_ptr<TCommand> MakeDiffCommand();
+std::unique_ptr<TCommand> MakeSalvageCommand();
 
 }  // namespace dat

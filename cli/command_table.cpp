@@ -8,7 +8,7 @@ namespace dat {
 
 std::span<const TCommandEntry> Commands() {
   namespace ct = texts::cli;
-  static constexpr std::array<TCommandEntry, 10> kCommands = {{
+  static constexpr std::array<TCommandEntry, 11> kCommands = {{
       {"list", ct::kListHelp, MakeListCommand},
       {"test", ct::kTestHelp, MakeTestCommand},
       {"extract", ct::kExtractHelp, MakeExtractCommand},
@@ -19,6 +19,7 @@ std::span<const TCommandEntry> Commands() {
       {"replace", ct::kReplaceHelp, MakeReplaceCommand},
       {"import", ct::kImportHelp, MakeImportCommand},
       {"diff", ct::kDiffHelp, MakeDiffCommand},
+      {"salvage", ct::kSalvageHelp, MakeSalvageCommand},
   }};
   return kCommands;
 }

@@ -86,6 +86,30 @@ TJson DiffJson(const TDiffFacts& diff) {
   return json;
 }
 
+TJson SalvageJson(const TSalvageFacts& salvage) {
+  TJson json;
+  json["file"] = salvage.path;
+  json["out"] = salvage.outPath;
+  json["complete"] = salvage.Complete();
+  json["kept"] = salvage.kept;
+  json["lost_bytes"] = salvage.lostBytes;
+  json["entries"] = TJson::array();
+  for (const TSalvageLine& line : salvage.lines) {
+    TJson entry;
+    const bool kept = line.section.has_value();
+    entry["state"] = kept ? "kept" : "lost";
+    entry["offset"] = line.entry.offset;
+    entry["size"] = line.entry.size;
+    if (kept) {
+      entry["section"] = SectionJson(*line.section);
+    } else {
+      entry["message"] = line.entry.message;
+    }
+    json["entries"].push_back(std::move(entry));
+  }
+  return json;
+}
+
 std::string JsonText(const TJson& json) {
   return json.dump(2, ' ', false, TJson::error_handler_t::replace);
 }

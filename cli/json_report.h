@@ -26,6 +26,10 @@ namespace dat {
 //  "entries": [{"state", "a": null | section, "b": null | section}]}
 [[nodiscard]] nlohmann::ordered_json DiffJson(const TDiffFacts& diff);
 
+// {"file", "out", "complete", "kept", "lost_bytes", "entries": [{"state": "kept", "offset",
+//  "size", "section": section} | {"state": "lost", "offset", "size", "message"}]}
+[[nodiscard]] nlohmann::ordered_json SalvageJson(const TSalvageFacts& salvage);
+
 // The text to print: two-space indents, non-ASCII as UTF-8; a path that is not UTF-8 has its
 // bad bytes replaced (U+FFFD) rather than making the output invalid.
 [[nodiscard]] std::string JsonText(const nlohmann::ordered_json& json);

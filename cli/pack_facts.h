@@ -12,6 +12,7 @@
 #include "document/dat_document.h"
 #include "document/section_diff.h"
 #include "document/section_kind.h"
+#include "document/section_salvage.h"
 #include "document/stored_sections.h"
 
 namespace dat {
@@ -61,6 +62,24 @@ struct TDiffFacts {
   std::vector<TDiffEntry> entries;
 
   [[nodiscard]] bool Identical() const { return dat::Identical(entries); }
+};
+
+// What salvage found in a damaged file and wrote to the new one: each stretch of the file in
+// order, a kept section with its facts (its row in the new file) or a lost range.
+struct TSalvageLine {
+  TSalvageEntry entry;
+  std::optional<TSectionFacts> section;  // kept only
+};
+
+struct TSalvageFacts {
+  std::string path;
+  std::string outPath;
+  std::vector<TSalvageLine> lines;
+  int kept = 0;
+  std::int64_t lostBytes = 0;
+  int lostRanges = 0;
+
+  [[nodiscard]] bool Complete() const { return lostBytes == 0; }
 };
 
 }  // namespace dat

@@ -52,10 +52,14 @@ TExitCode TPrinter::Render(const TReport& report) {
   if (report.form == TOutputForm::Json) {
     if (report.pack) Line(JsonText(PackJson(*report.pack)));
     if (report.diff) Line(JsonText(DiffJson(*report.diff)));
+    if (report.salvage) Line(JsonText(SalvageJson(*report.salvage)));
   } else if (report.diff) {
     DiffLines(*report.diff);
+  } else if (report.salvage) {
+    SalvageLines(*report.salvage);
   }
   if (report.diff && !report.diff->Identical()) code = TExitCode::Failure;
+  if (report.salvage && !report.salvage->Complete()) code = TExitCode::Failure;
   for (const TWrittenFile& file : report.files) {
     if (file.error.empty()) {
       Line(text(file.path));
@@ -95,6 +99,33 @@ void TPrinter::DiffLines(const TDiffFacts& diff) {
          Padded(RowLabel(entry.aRow), a_width) + "  " + Padded(RowLabel(entry.bRow), b_width) +
          "  " + EscapeControlCharacters(shown));
   }
+}
+
+// One line per stretch of the damaged file: kept or lost, its bytes, and the kept section's
+// row in the new file or why the stretch was lost; then the summary.
+void TPrinter::SalvageLines(const TSalvageFacts& salvage) {
+  const auto range = [](const TSalvageEntry& entry) {
+    return Format(ct::kSalvageRange, {entry.offset, entry.offset + entry.size - 1});
+  };
+  std::size_t width = 0;
+  for (const TSalvageLine& line : salvage.lines) width = std::max(width, range(line.entry).size());
+  for (const TSalvageLine& line : salvage.lines) {
+    const bool kept = line.section.has_value();
+    Line(std::string(kept ? ct::kSalvageKept : ct::kSalvageLost) + "  " +
+         Padded(range(line.entry), width) + "  " +
+         EscapeControlCharacters(kept ? line.section->line : line.entry.message));
+  }
+  const std::string kept = SectionCount(salvage.kept);
+  if (salvage.Complete()) {
+    Line(EscapeControlCharacters(
+        Format(ct::kSalvageAllKept, {salvage.path, kept, salvage.outPath})));
+    return;
+  }
+  const std::string places = salvage.lostRanges == 1
+                                 ? std::string(ct::kSalvageOnePlace)
+                                 : Format(ct::kSalvagePlaces, {std::int64_t{salvage.lostRanges}});
+  Line(EscapeControlCharacters(Format(
+      ct::kSalvageSummary, {salvage.path, kept, salvage.outPath, salvage.lostBytes, places})));
 }
 
 void TPrinter::Error(const std::string& path, const std::string& message) {

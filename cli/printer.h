@@ -23,6 +23,7 @@ class TPrinter {
 
  private:
   void DiffLines(const TDiffFacts& diff);
+  void SalvageLines(const TSalvageFacts& salvage);
 
   TProgressLine& progress_;
   bool quiet_ = false;

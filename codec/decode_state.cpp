@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 #include "codec/codec_texts.h"
 #include "codec/decompressor.h"
@@ -13,12 +14,10 @@ namespace dat {
 
 namespace {
 
-[[noreturn]] void RaiseAccessError(std::string_view pattern, const TDecodeState& state,
-                                   std::int64_t index) {
-  throw EDecompressError(Format(
-      pattern,
-      {index, std::int64_t{state.BitCnt}, std::int64_t{state.CurBits}, std::int64_t{state.Cptr},
-       std::int64_t{state.Dptr}, std::int64_t{state.CSize}, std::int64_t{state.DSize}}));
+std::string AccessMessage(std::string_view pattern, const TDecodeState& state, std::int64_t index) {
+  return Format(pattern, {index, std::int64_t{state.BitCnt}, std::int64_t{state.CurBits},
+                          std::int64_t{state.Cptr}, std::int64_t{state.Dptr},
+                          std::int64_t{state.CSize}, std::int64_t{state.DSize}});
 }
 
 // The buffer holds the output from DestinationBase up, and DecodeOutputBound keeps every
@@ -33,14 +32,16 @@ std::size_t WindowIndex(const TDecodeState& state, std::int64_t index) {
 // EDecompressError unless 0 <= index < CSize (payload) or < DSize (output); the index is wide
 // so that an index past the largest output is reported as it is, never wrapped.
 void CheckSource(const TDecodeState& state, std::int64_t index) {
+  // Cptr only counts down from the last byte, so the one index that fails is -1: the
+  // payload has run out.
   if (index < 0 || index >= state.CSize) {
-    RaiseAccessError(texts::kDecompressSourceError, state, index);
+    throw EPayloadExhausted(AccessMessage(texts::kDecompressSourceError, state, index));
   }
 }
 
 void CheckDestination(const TDecodeState& state, std::int64_t index) {
   if (index < 0 || index >= state.DSize) {
-    RaiseAccessError(texts::kDecompressDestinationError, state, index);
+    throw EDecompressError(AccessMessage(texts::kDecompressDestinationError, state, index));
   }
 }
 

@@ -17,6 +17,14 @@ class EDecompressError : public EDamagedData {
   using EDamagedData::EDamagedData;
 };
 
+// The reader needed bits from before the payload's first byte: the payload ends too soon for
+// the tokens it holds. Everyone else takes it as the EDecompressError it is; a scan that
+// decodes only the last part of a payload learns from it that the part was too short to tell.
+class EPayloadExhausted : public EDecompressError {
+ public:
+  using EDecompressError::EDecompressError;
+};
+
 // A section that decoded but whose bytes do not give the checksum its header stores.
 class EChecksumError : public EDamagedData {
  public:

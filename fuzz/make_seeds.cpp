@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // make_seeds TARGET FOLDER: writes the seed corpus of one fuzz target, made by our own
-// generators. "roundtrip" gets raw inputs of every shape; "unpack" gets whole DAT files:
-// valid sections of many shapes back to back, and copies damaged in the ways readers meet
-// (cut short, a flipped bit, a lying header field).
+// generators. "roundtrip" gets raw inputs of every shape; "unpack" and "salvage" get whole DAT
+// files: valid sections of many shapes back to back, and copies damaged in the ways readers
+// meet (cut short, a flipped bit, a lying header field).
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -111,7 +111,8 @@ void FastRoundTripSeeds(const std::string& folder) {
   std::printf("roundtrip_fast: %d seeds\n", count);
 }
 
-void UnpackSeeds(const std::string& folder) {
+// Whole DAT files, intact and damaged: the seeds of "unpack" and of "salvage".
+void UnpackSeeds(const std::string& folder, const char* target) {
   const auto inputs = SmallInputs();
   dat::testing::TRandom random(99);
   int count = 0;
@@ -165,14 +166,14 @@ void UnpackSeeds(const std::string& folder) {
     }
     seed("header_" + inputs[k].name, header);
   }
-  std::printf("unpack: %d seeds\n", count);
+  std::printf("%s: %d seeds\n", target, count);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: make_seeds roundtrip|roundtrip_fast|unpack FOLDER\n");
+    std::fprintf(stderr, "usage: make_seeds roundtrip|roundtrip_fast|unpack|salvage FOLDER\n");
     return 2;
   }
   const std::string_view target = argv[1];
@@ -180,8 +181,8 @@ int main(int argc, char** argv) {
     RoundTripSeeds(argv[2]);
   } else if (target == "roundtrip_fast") {
     FastRoundTripSeeds(argv[2]);
-  } else if (target == "unpack") {
-    UnpackSeeds(argv[2]);
+  } else if (target == "unpack" || target == "salvage") {
+    UnpackSeeds(argv[2], argv[1]);
   } else {
     std::fprintf(stderr, "make_seeds: no seeds for \"%s\"\n", argv[1]);
     return 2;

@@ -111,6 +111,9 @@ TEST(DatPackCompletion, OffersDatFilesFoldersAndFiles) {
   EXPECT_EQ(sorted(Completions("datpack list ", dir.Path())), dat_files);
   EXPECT_EQ(sorted(Completions("datpack -q extract --name x ", dir.Path())), dat_files);
   EXPECT_EQ(sorted(Completions("datpack diff pack.dat ", dir.Path())), dat_files);
+  EXPECT_EQ(sorted(Completions("datpack salvage -f pack.dat ", dir.Path())), dat_files);
+  EXPECT_EQ(sorted(Completions("datpack salvage pack.dat new.dat ", dir.Path())),
+            std::vector<std::string>{});
   EXPECT_EQ(sorted(Completions("datpack import pack.dat OLD.DAT ", dir.Path())),
             std::vector<std::string>{});
   EXPECT_EQ(Completions("datpack extract -o ", dir.Path()), std::vector<std::string>{"out"});

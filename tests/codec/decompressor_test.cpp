@@ -229,6 +229,33 @@ TEST(DecompressorErrors, PayloadBeyondTheFileIsAReadError) {
   ExpectBothPaths({"huge compressed size", file, Failed(kReadError, 14)});
 }
 
+// A payload that runs out is told apart from other damage, on both paths: whoever decodes
+// only the end of a payload learns from it that the part was too short to decide.
+TEST(DecompressorErrors, APayloadThatRunsOutIsItsOwnKindOfDamage) {
+  const auto outcome = [](const TBytes& file, TDecodePath path) {
+    TMemoryStream source;
+    source.Write(file);
+    source.Seek(0);
+    TMemoryStream target;
+    try {
+      static_cast<void>(TDosDatDecompressor(path).UnpackSection(source, target));
+    } catch (const EPayloadExhausted&) {
+      return std::string("ran out");
+    } catch (const EDecompressError&) {
+      return std::string("other");
+    }
+    return std::string("decoded");
+  };
+  // "abc" (payload 86 46 C6 08) without its first payload byte: the third literal needs it.
+  const TBytes cut = testing::Hex("05 0E 00 00 00 03 00 00 00 0D 46 C6 08");
+  // "abc" claiming two bytes: its third literal lands before the output's start.
+  const TBytes short_output = testing::Hex("05 0E 00 00 00 02 00 00 00 0E 86 46 C6 08");
+  for (const TDecodePath path : kPaths) {
+    EXPECT_EQ(outcome(cut, path), "ran out");
+    EXPECT_EQ(outcome(short_output, path), "other");
+  }
+}
+
 // A 20-byte file claiming 2,000,000,000 bytes. Ten zero payload bytes with bit count 8 give
 // 80 zero bits, read as one-byte runs of 00 (13 bits each): six bytes use 78 bits, the
 // seventh run's two code bits take the last two, and its count field needs a byte before

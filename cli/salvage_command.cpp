@@ -1,0 +1,184 @@
+// SPDX-License-Identifier: MIT
+// datpack salvage: every section of a damaged DAT file that still decodes completely with its
+// checksum, copied as it is stored, in order, into a new DAT file; and what was lost, where
+// and why (section_salvage.h). The damaged file is opened for reading only, and the new file
+// is never the same file as the damaged one, whatever its name.
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <memory>
+
+#include "cli/cli_texts.h"
+#include "cli/command_support.h"
+#include "document/dat_file.h"
+#include "platform/atomic_file.h"
+#include "platform/byte_buffer.h"
+#include "platform/file_lock.h"
+#include "platform/file_stream.h"
+#include "platform/file_system.h"
+#include "platform/memory_stream.h"
+
+namespace dat {
+
+namespace {
+
+namespace ct = texts::cli;
+
+// The whole file, read to its end whatever size the system reports; and which file it was.
+struct TLoadedFile {
+  TByteBuffer bytes;
+  TFileIdentity identity;
+};
+
+TLoadedFile LoadDamaged(const std::string& path) {
+  TLoadedFile loaded;
+  try {
+    TFileStream file(path, TFileStream::TMode::OpenRead);
+    loaded.identity = file.Identity();
+    loaded.bytes.resize(static_cast<std::size_t>(file.Size()));
+    loaded.bytes.resize(file.Read(loaded.bytes));
+    std::uint8_t chunk[64 * 1024];
+    while (const std::size_t count = file.Read(chunk)) {
+      loaded.bytes.insert(loaded.bytes.end(), chunk, chunk + count);
+    }
+  } catch (const std::bad_alloc&) {
+    throw ECommandError(TExitCode::Failure, path, EOutOfMemory().Message());
+  } catch (const Exception& error) {
+    throw ECommandError(TExitCode::Failure, path, error.Message());
+  }
+  return loaded;
+}
+
+// Whether `path` names the file that `identity` is, through any name or link.
+bool SameFile(const std::string& path, const TFileIdentity& identity) {
+  const std::optional<TFileIdentity> other = IdentityOf(path);
+  return other && other->device == identity.device && other->inode == identity.inode;
+}
+
+// The new file's bytes must read back as exactly the kept sections before they are written.
+bool ReadsAsSections(std::span<const std::uint8_t> bytes, int sections) {
+  TMemoryStream stream;
+  stream.Write(bytes);
+  stream.Seek(0);
+  int count = 0;
+  try {
+    ScanDatFile(stream, [&](int, std::unique_ptr<TDatSection>) { ++count; });
+  } catch (const Exception&) {
+    return false;
+  }
+  return count == sections;
+}
+
+class TSalvageCommand final : public TCommand {
+ public:
+  void Bind(CLI::App& command) override {
+    command.add_option("DAMAGED.dat", damaged_path_, std::string(ct::kDamagedDatHelp))
+        ->type_name("")
+        ->required();
+    command.add_option("OUT.dat", out_path_, std::string(ct::kSalvageOutHelp))
+        ->type_name("")
+        ->required();
+    command.add_flag("-f,--force", force_, std::string(ct::kSalvageForceHelp));
+    BindJson(command, json_);
+  }
+
+  TReport Run(TCommandContext& /*context*/) override {
+    if (const std::optional<TFileIdentity> damaged = IdentityOf(damaged_path_)) {
+      if (SameFile(out_path_, *damaged)) {
+        throw ECommandError(TExitCode::Usage, out_path_, std::string(ct::kSameFile));
+      }
+    }
+    // Any existing name counts, as for create; with -f a save still refuses what is not a
+    // regular file.
+    if (!force_ && PathExists(out_path_)) {
+      throw ECommandError(TExitCode::Failure, out_path_, std::string(ct::kOutputExists));
+    }
+    try {
+      TAtomicFile::CheckTarget(out_path_);
+    } catch (const EFileError& error) {
+      throw ECommandError(TExitCode::Failure, out_path_, error.Message());
+    }
+    const TLoadedFile damaged = LoadDamaged(damaged_path_);
+    // Again for the file that was opened, in case a name changed in between.
+    if (SameFile(out_path_, damaged.identity)) {
+      throw ECommandError(TExitCode::Usage, out_path_, std::string(ct::kSameFile));
+    }
+
+    TSalvageFacts facts;
+    facts.path = damaged_path_;
+    facts.outPath = out_path_;
+    const std::span<const std::uint8_t> file(damaged.bytes);
+    std::vector<TSectionFacts> sections;
+    const TSalvageReport report = SalvageSections(
+        file, [&](int row, const TSalvageEntry& entry, std::span<const std::uint8_t> bytes) {
+          TSectionFacts section = SectionFactsOf(row, bytes);
+          section.compressedSize = entry.size;
+          section.checksum = file[static_cast<std::size_t>(entry.offset) + 1];
+          sections.push_back(std::move(section));
+        });
+
+    TByteBuffer out;
+    bool after_lost = false;
+    for (const TSalvageEntry& entry : report.entries) {
+      TSalvageLine line{entry, std::nullopt};
+      if (entry.state == TSalvageEntry::TState::Kept) {
+        line.section = sections[static_cast<std::size_t>(facts.kept)];
+        ++facts.kept;
+        const auto begin = file.begin() + entry.offset;
+        out.insert(out.end(), begin, begin + entry.size);
+        after_lost = false;
+      } else {
+        facts.lostBytes += entry.size;
+        if (!after_lost) ++facts.lostRanges;
+        after_lost = true;
+      }
+      facts.lines.push_back(std::move(line));
+    }
+    if (!ReadsAsSections(out, facts.kept)) {
+      throw ECommandError(TExitCode::Failure, out_path_, std::string(ct::kNotWrittenBack));
+    }
+    Write(out);
+
+    TReport result;
+    result.form = json_ ? TOutputForm::Json : TOutputForm::Text;
+    result.salvage = std::move(facts);
+    return result;
+  }
+
+ private:
+  // Replaces OUT in one step, holding its lock if it exists (a rewrite of it running now must
+  // not be lost without a word), then reads it back from the disk.
+  void Write(std::span<const std::uint8_t> bytes) const {
+    try {
+      std::optional<TFileLock> lock;
+      if (FileExists(out_path_)) lock.emplace(out_path_, TFileLock::TWait::Block);
+      TAtomicFile target(out_path_);
+      target.Stream().Write(bytes);
+      target.Commit();
+    } catch (const EFileError& error) {
+      throw ECommandError(TExitCode::Failure, out_path_, error.Message());
+    }
+    TMemoryStream written;
+    try {
+      written.LoadFromFile(out_path_);
+    } catch (const Exception& error) {
+      throw ECommandError(TExitCode::Failure, out_path_, error.Message());
+    }
+    if (!std::ranges::equal(written.Bytes(), bytes)) {
+      throw ECommandError(TExitCode::Failure, out_path_, std::string(ct::kNotWrittenBack));
+    }
+  }
+
+  std::string damaged_path_;
+  std::string out_path_;
+  bool force_ = false;
+  bool json_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<TCommand> MakeSalvageCommand() {
+  return std::make_unique<TSalvageCommand>();
+}
+
+}  // namespace dat

@@ -1,0 +1,388 @@
+// SPDX-License-Identifier: MIT
+#include "document/section_salvage.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include "codec/codec_texts.h"
+#include "codec/decode_state.h"
+#include "codec/decompressor.h"
+#include "codec/format.h"
+#include "document/document_texts.h"
+#include "platform/bytes.h"
+#include "platform/format.h"
+
+namespace dat {
+
+int TSalvageReport::KeptCount() const {
+  return static_cast<int>(std::count_if(entries.begin(), entries.end(), [](const auto& entry) {
+    return entry.state == TSalvageEntry::TState::Kept;
+  }));
+}
+
+std::int64_t TSalvageReport::LostBytes() const {
+  std::int64_t lost = 0;
+  for (const TSalvageEntry& entry : entries) {
+    if (entry.state == TSalvageEntry::TState::Lost) lost += entry.size;
+  }
+  return lost;
+}
+
+namespace {
+
+// The first part of a payload that a candidate found by trying every offset is decoded on,
+// and the factor each further part grows by. A failed attempt counts at least kFirstPart
+// against the budget, so the budget also bounds how many attempts there are.
+constexpr std::int64_t kFirstPart = 1024;
+constexpr std::int64_t kPartGrowth = 4;
+constexpr std::int64_t kBudgetPerFileByte = 4;
+constexpr std::int64_t kBudgetBase = std::int64_t{64} << 20;
+constexpr std::int64_t kXorBlock = 64;
+static_assert(kXorBlock % 8 == 0, "a block is read as whole 64-bit words");
+constexpr std::uint32_t kTopBit = 0x8000'0000u;
+
+// Whether any of the eight bytes of `word` is 1 to 8, a bit count a sound header may hold:
+// each lane computes (136 - low7) & ~byte & (low7 + 127), whose top bit is set exactly when
+// the byte is 1 to 8 (0 < byte < 9), and no lane borrows from or carries into another.
+constexpr bool HasBitCountByte(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101'0101'0101'0101u;
+  constexpr std::uint64_t kTops = kOnes * 0x80;
+  const std::uint64_t low7 = word & (kOnes * 127);
+  return ((kOnes * (127 + 9) - low7) & ~word & (low7 + kOnes * 127) & kTops) != 0;
+}
+
+constexpr bool EveryByteValueTestsRight() {
+  for (std::uint64_t value = 0; value < 256; ++value) {
+    for (int lane = 0; lane < 8; ++lane) {
+      const std::uint64_t filler = value == 0x55 ? 0xAA : 0x55;  // never a bit count
+      std::uint64_t word = 0;
+      for (int k = 0; k < 8; ++k) word |= (k == lane ? value : filler) << (8 * k);
+      if (HasBitCountByte(word) != (value >= 1 && value <= 8)) return false;
+    }
+  }
+  return true;
+}
+static_assert(EveryByteValueTestsRight());
+
+// The XOR of any stretch of the file in constant time: the XOR of every 64-byte block from the
+// file's start to each block edge, and at most 2 * 63 bytes read at the ends.
+class TXorTable {
+ public:
+  explicit TXorTable(std::span<const std::uint8_t> file) : file_(file) {
+    const std::size_t blocks = file.size() / kXorBlock;
+    prefix_.resize(blocks + 1);
+    std::uint8_t running = 0;
+    for (std::size_t k = 0; k < blocks; ++k) {
+      // The block's XOR, eight bytes at a time, folded to one byte.
+      std::uint64_t word = 0;
+      for (std::size_t i = k * kXorBlock; i < (k + 1) * kXorBlock; i += 8) {
+        word ^= bytes::Load64(file.data() + i);
+      }
+      word ^= word >> 32;
+      word ^= word >> 16;
+      word ^= word >> 8;
+      running ^= static_cast<std::uint8_t>(word);
+      prefix_[k + 1] = running;
+    }
+  }
+
+  // XOR of the bytes [begin, end), which lie in the file.
+  [[nodiscard]] std::uint8_t Of(std::int64_t begin, std::int64_t end) const {
+    const std::int64_t first_edge = (begin + kXorBlock - 1) / kXorBlock;
+    const std::int64_t last_edge = end / kXorBlock;
+    if (first_edge >= last_edge) return Bytes(begin, end);
+    return static_cast<std::uint8_t>(
+        Bytes(begin, first_edge * kXorBlock) ^ prefix_[static_cast<std::size_t>(first_edge)] ^
+        prefix_[static_cast<std::size_t>(last_edge)] ^ Bytes(last_edge * kXorBlock, end));
+  }
+
+ private:
+  [[nodiscard]] std::uint8_t Bytes(std::int64_t begin, std::int64_t end) const {
+    std::uint8_t x = 0;
+    for (std::int64_t i = begin; i < end; ++i) x ^= file_[static_cast<std::size_t>(i)];
+    return x;
+  }
+
+  std::span<const std::uint8_t> file_;
+  std::vector<std::uint8_t> prefix_;
+};
+
+// An output buffer kept from one decode to the next, grown when a decode needs more; left
+// uninitialised, since the reader reads only output bytes it has written.
+class TOutputBuffer {
+ public:
+  [[nodiscard]] std::span<std::uint8_t> Room(std::int32_t size) {
+    const auto needed = static_cast<std::size_t>(size);
+    if (needed > capacity_) {
+      bytes_.reset();
+      capacity_ = 0;
+      bytes_ = std::make_unique_for_overwrite<std::uint8_t[]>(needed);
+      capacity_ = needed;
+    }
+    return {bytes_.get(), needed};
+  }
+
+ private:
+  std::unique_ptr<std::uint8_t[]> bytes_;
+  std::size_t capacity_ = 0;
+};
+
+enum class TOutcome { Kept, Failed, Undecided };
+
+struct TAttempt {
+  TOutcome outcome = TOutcome::Failed;
+  std::string message;
+  std::span<const std::uint8_t> bytes;  // Kept: the section's bytes, in the buffer given
+};
+
+class TSalvageScan {
+ public:
+  TSalvageScan(std::span<const std::uint8_t> file, const TSalvageVisitor& visit,
+               std::int64_t budget)
+      : file_(file),
+        size_(static_cast<std::int64_t>(file.size())),
+        xor_(file),
+        visit_(visit),
+        budget_(budget),
+        limit_(budget) {}
+
+  TSalvageReport Run() {
+    std::int64_t position = 0;
+    while (position < size_) {
+      // Where the reader would go on: right after the file's start or a kept section.
+      std::string message;
+      if (const std::optional<TSectionHeader> header = SoundHeader(position)) {
+        const TAttempt attempt = Decode(position, *header, header->CSize, walk_buffer_);
+        if (attempt.outcome == TOutcome::Kept) {
+          Keep(position, *header, attempt.bytes);
+          position += SectionSize(*header);
+          continue;
+        }
+        if (attempt.outcome == TOutcome::Undecided) {
+          report_.entries.push_back(
+              {TSalvageEntry::TState::Lost, position, size_ - position, NotSearched()});
+          break;
+        }
+        message = attempt.message;
+      } else {
+        message = HeaderMessage(position);
+      }
+      // Every later offset in turn, until one holds a section that decodes.
+      const std::int64_t gap = position;
+      std::int64_t offset = position + 1;
+      std::optional<TAttempt> found;
+      std::optional<TSectionHeader> found_header;
+      bool exhausted = false;
+      for (; size_ - offset >= format::kMinSectionSize; ++offset) {
+        offset = SkipToBitCount(offset);
+        if (size_ - offset < format::kMinSectionSize) break;
+        const std::optional<TSectionHeader> header = SoundHeader(offset);
+        if (!header || !ChecksumCoversPayload(offset, *header)) continue;
+        TAttempt attempt = Decode(offset, *header, kFirstPart, walk_buffer_);
+        if (attempt.outcome == TOutcome::Undecided) {
+          exhausted = true;
+          break;
+        }
+        if (attempt.outcome == TOutcome::Kept) {
+          found = std::move(attempt);
+          found_header = header;
+          break;
+        }
+      }
+      if (!found) {
+        Lose(gap, exhausted ? offset : size_, message);
+        if (exhausted) {
+          report_.entries.push_back(
+              {TSalvageEntry::TState::Lost, offset, size_ - offset, NotSearched()});
+        }
+        break;
+      }
+      // The lost stretch is reported with buffers of its own, so the kept bytes stay.
+      Lose(gap, offset, message);
+      Keep(offset, *found_header, found->bytes);
+      position = offset + SectionSize(*found_header);
+    }
+    return std::move(report_);
+  }
+
+ private:
+  [[nodiscard]] std::string NotSearched() const {
+    return Format(texts::kSalvageNotSearched, {limit_});
+  }
+
+  // What a failed attempt leaves to report. A section that the walk reached only by trying
+  // every offset is kept only if its checksum covers its whole payload; one that decodes
+  // without that is said so.
+  [[nodiscard]] std::string AttemptMessage(const TAttempt& attempt) const {
+    switch (attempt.outcome) {
+      case TOutcome::Kept:
+        return std::string(texts::kSalvageUnreadPayload);
+      case TOutcome::Undecided:
+        return NotSearched();
+      case TOutcome::Failed:
+        break;
+    }
+    return attempt.message;
+  }
+
+  static std::int64_t SectionSize(const TSectionHeader& header) {
+    return std::int64_t{header.CSize} + format::kHeaderSize;
+  }
+
+  // The header at `offset` when it can describe a section of this file; in constant time and
+  // without raising, as it runs at every offset of a search.
+  [[nodiscard]] std::optional<TSectionHeader> SoundHeader(std::int64_t offset) const {
+    if (size_ - offset < format::kMinSectionSize) return std::nullopt;
+    const std::uint8_t* at = file_.data() + offset;
+    const std::uint8_t bit_count = at[format::kBitCountOffset];
+    if (bit_count < 1 || bit_count > 8) return std::nullopt;
+    const std::uint32_t compressed = bytes::LoadBigEndian32(at + format::kCompressedSizeOffset);
+    const std::uint32_t decompressed = bytes::LoadBigEndian32(at + format::kDecompressedSizeOffset);
+    if (compressed < static_cast<std::uint32_t>(format::kMinSectionSize) ||
+        (compressed & kTopBit) != 0 || (decompressed & kTopBit) != 0 ||
+        std::int64_t{compressed} > size_ - offset) {
+      return std::nullopt;
+    }
+    TSectionHeader header;
+    header.BitCount = bit_count;
+    header.Checksum = at[format::kChecksumOffset];
+    header.CSize = static_cast<std::int32_t>(compressed) - format::kHeaderSize;
+    header.DSize = static_cast<std::int32_t>(decompressed);
+    if (header.DSize > DecodeOutputBound(header.CSize, header.BitCount)) return std::nullopt;
+    return header;
+  }
+
+  // The first offset from `offset` on whose byte could be a header's bit count, eight at a
+  // time, never past the last offset a section fits at (so each 8-byte load lies in the file).
+  [[nodiscard]] std::int64_t SkipToBitCount(std::int64_t offset) const {
+    const std::int64_t last = size_ - format::kMinSectionSize;
+    while (last - offset >= 7 &&
+           !HasBitCountByte(bytes::Load64(file_.data() + static_cast<std::size_t>(offset)))) {
+      offset += 8;
+    }
+    return offset;
+  }
+
+  // Why the header at `offset` is not sound, in the reader's words where it has them.
+  [[nodiscard]] std::string HeaderMessage(std::int64_t offset) const {
+    const std::int64_t left = size_ - offset;
+    if (left < format::kHeaderSize) return Format(texts::kSalvageShortTail, {left});
+    const std::span<const std::uint8_t, format::kHeaderSize> bytes(
+        file_.data() + offset, static_cast<std::size_t>(format::kHeaderSize));
+    TSectionHeader header;
+    try {
+      header = DecodeSectionHeader(bytes);
+    } catch (const EDecompressError& error) {
+      return error.Message();
+    }
+    // The reader would try to read a payload that runs past the end.
+    if (SectionSize(header) > left) return EReadError().Message();
+    if (header.BitCount < 1 || header.BitCount > 8) {
+      return Format(texts::kSalvageBitCount, {std::int64_t{header.BitCount}});
+    }
+    return Format(texts::kSalvageTooMuchOutput,
+                  {std::int64_t{header.DSize}, std::int64_t{header.CSize}});
+  }
+
+  // Every writer's section loads each payload byte, so its checksum is their XOR.
+  [[nodiscard]] bool ChecksumCoversPayload(std::int64_t offset,
+                                           const TSectionHeader& header) const {
+    const std::int64_t begin = offset + format::kHeaderSize;
+    return xor_.Of(begin, begin + header.CSize) == header.Checksum;
+  }
+
+  // Decodes the candidate at `offset` on the last `part` bytes of its payload, then on four
+  // times more each time that proves too short. The reader starts at the payload's last byte
+  // and works down, so a part gives the same tokens, bytes, checksum and errors as the whole
+  // until it runs out: EPayloadExhausted on a part shorter than the payload is the one result
+  // that decides nothing.
+  TAttempt Decode(std::int64_t offset, const TSectionHeader& header, std::int64_t part,
+                  TOutputBuffer& buffer) {
+    const std::span<const std::uint8_t> payload =
+        file_.subspan(static_cast<std::size_t>(offset + format::kHeaderSize),
+                      static_cast<std::size_t>(header.CSize));
+    std::int64_t spent = 0;
+    part = std::min<std::int64_t>(part, header.CSize);
+    while (true) {
+      if (budget_ <= 0) return {TOutcome::Undecided, {}, {}};
+      part = std::min(part, budget_);
+      const std::int64_t charge = std::max(part, std::min(kFirstPart, budget_));
+      budget_ -= charge;
+      spent += charge;
+      const auto part_size = static_cast<std::int32_t>(part);
+      const std::int32_t window = DecodeWindowSize(part_size, header.BitCount, header.DSize);
+      const std::span<std::uint8_t> output = buffer.Room(window);
+      try {
+        const std::uint32_t checksum = DecodePayloadFast(
+            payload.last(static_cast<std::size_t>(part)), output, header.BitCount, header.DSize);
+        if (checksum != header.Checksum) {
+          return {TOutcome::Failed, std::string(texts::kChecksumError), {}};
+        }
+        // A section that decoded produced every output byte, so its buffer held all of them.
+        if (window != header.DSize) throw std::logic_error("section output outgrew its bound");
+        // Kept sections never overlap, so their own work is not counted.
+        budget_ += spent;
+        return {TOutcome::Kept, {}, output};
+      } catch (const EPayloadExhausted& error) {
+        if (part == header.CSize) return {TOutcome::Failed, error.Message(), {}};
+        if (budget_ <= 0) return {TOutcome::Undecided, {}, {}};
+        part = std::min<std::int64_t>(part * kPartGrowth, header.CSize);
+      } catch (const EDecompressError& error) {
+        // Only a candidate tried on its whole payload has its message reported; a part's
+        // names the part's sizes, not the section's.
+        return {TOutcome::Failed, error.Message(), {}};
+      }
+    }
+  }
+
+  void Keep(std::int64_t offset, const TSectionHeader& header,
+            std::span<const std::uint8_t> bytes) {
+    report_.entries.push_back({TSalvageEntry::TState::Kept, offset, SectionSize(header), {}});
+    if (visit_) visit_(row_, report_.entries.back(), bytes);
+    ++row_;
+  }
+
+  // Reports [begin, end) as lost, split where a sound header there says its section ends,
+  // each piece with what the reader says at its first byte; `first` is that for `begin`.
+  void Lose(std::int64_t begin, std::int64_t end, std::string first) {
+    std::string message = std::move(first);
+    std::int64_t at = begin;
+    while (at < end) {
+      const std::optional<TSectionHeader> header = SoundHeader(at);
+      if (at != begin) {
+        message = header ? AttemptMessage(Decode(at, *header, header->CSize, lost_buffer_))
+                         : HeaderMessage(at);
+      }
+      const std::int64_t piece =
+          header && at + SectionSize(*header) <= end ? SectionSize(*header) : end - at;
+      report_.entries.push_back({TSalvageEntry::TState::Lost, at, piece, message});
+      at += piece;
+    }
+  }
+
+  std::span<const std::uint8_t> file_;
+  std::int64_t size_;
+  TXorTable xor_;
+  const TSalvageVisitor& visit_;
+  std::int64_t budget_;
+  std::int64_t limit_;
+  TOutputBuffer walk_buffer_;
+  TOutputBuffer lost_buffer_;
+  TSalvageReport report_;
+  int row_ = 0;
+};
+
+}  // namespace
+
+TSalvageReport SalvageSections(std::span<const std::uint8_t> file, const TSalvageVisitor& visit,
+                               const TSalvageOptions& options) {
+  const std::int64_t budget =
+      options.budget >= 0
+          ? options.budget
+          : kBudgetPerFileByte * static_cast<std::int64_t>(file.size()) + kBudgetBase;
+  return TSalvageScan(file, visit, budget).Run();
+}
+
+}  // namespace dat

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// Salvage: every section of a damaged DAT file that still decodes, found wherever it lies.
+//
+// A DAT file has no index, so reading stops at the first section that does not decode. Yet
+// each section carries its own sizes and checksum, and what lies behind a damaged section is
+// usually whole. The walk follows the file as the reader does, section after section; where
+// a section fails, every later offset is tried in turn (damage may have moved or cut the
+// headers, or a size field may point anywhere), and the walk goes on after the first section
+// found that decodes completely with its checksum. What lies between two kept sections is
+// reported as lost, split where a lost section's sound header says it ends, each piece with
+// what the reader says at its first byte.
+//
+// The work is bounded, so that no file, however made, decodes the same bytes over and over:
+//  - An offset is tested in constant time first: a sound header (bit count 1 to 8, sizes the
+//    reader accepts, the section inside the file, no more bytes claimed than its payload can
+//    produce) and, for an offset found by trying every one, a checksum equal to the XOR of
+//    the whole payload, as every writer leaves it (a table of XORs per 64 bytes answers that
+//    without reading the payload). Random bytes pass about one offset in 600,000 in a file of
+//    100 MiB, fewer in a smaller one, whose size fields must be smaller.
+//  - A candidate found by searching is decoded from its payload's end, where the reader
+//    starts, on a part of the payload first: 1 KiB, then four times more each time the part
+//    proves too short, up to the whole. A part decodes exactly as the whole does until it runs
+//    out, so a failure or a success on a part is final; most candidates fail within their
+//    first bytes. A section that decodes needs at most 4/3 of its own payload read this way.
+//    Where the reader itself would go on, the section is decoded on its whole payload.
+//  - Every payload byte that a failed attempt may read counts against a budget of four times
+//    the file's size plus 64 MiB, and each attempt counts at least 1 KiB, so the number of
+//    attempts is bounded as well; a decode writes at most 256 bytes per 23 bits it reads (the
+//    long copy), so output is bounded too. Kept sections do not count: they never overlap, so
+//    together they read the file at most 4/3 times. Should the budget run out, what is left
+//    is reported as not searched, and nothing else is lost.
+// So the work is linear in the file's size, whatever it holds.
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace dat {
+
+struct TSalvageEntry {
+  enum class TState { Kept, Lost };
+  TState state = TState::Lost;
+  std::int64_t offset = 0;  // in the damaged file
+  std::int64_t size = 0;    // bytes of the file: a kept section's whole stored form
+  // Lost: why, as the reader says it at `offset` (or why it was not tried).
+  std::string message;
+};
+
+struct TSalvageReport {
+  // In file order, covering every byte of the file once.
+  std::vector<TSalvageEntry> entries;
+
+  [[nodiscard]] int KeptCount() const;
+  [[nodiscard]] std::int64_t LostBytes() const;
+  // Nothing lost: the file read to its end as whole sections.
+  [[nodiscard]] bool Complete() const { return LostBytes() == 0; }
+};
+
+// Sees each kept section, in order, with its 0-based row among the kept ones and the bytes it
+// decoded to (valid during the call only).
+using TSalvageVisitor =
+    std::function<void(int row, const TSalvageEntry& entry, std::span<const std::uint8_t> bytes)>;
+
+struct TSalvageOptions {
+  // Payload bytes that failed attempts may read; negative: four times the file plus 64 MiB.
+  std::int64_t budget = -1;
+};
+
+// Walks the bytes of a whole DAT file and reports what it holds.
+[[nodiscard]] TSalvageReport SalvageSections(std::span<const std::uint8_t> file,
+                                             const TSalvageVisitor& visit = {},
+                                             const TSalvageOptions& options = {});
+
+}  // namespace dat

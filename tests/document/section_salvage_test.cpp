@@ -1,0 +1,270 @@
+// SPDX-License-Identifier: MIT
+#include "document/section_salvage.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "codec/decompressor.h"
+#include "document/document_texts.h"
+#include "platform/format.h"
+#include "platform/memory_stream.h"
+#include "tests/support/corpus.h"
+#include "tests/support/damaged_pack.h"
+#include "tests/support/level_fixtures.h"
+
+namespace dat {
+namespace {
+
+using testing::CleanPack;
+using testing::TBytes;
+using testing::TDamagedFile;
+using TState = TSalvageEntry::TState;
+
+struct TSalvaged {
+  TSalvageReport report;
+  std::vector<TBytes> bytes;  // what each kept section decoded to
+};
+
+TSalvaged Salvage(const TBytes& file, const TSalvageOptions& options = {}) {
+  TSalvaged salvaged;
+  salvaged.report = SalvageSections(
+      file,
+      [&](int, const TSalvageEntry&, std::span<const std::uint8_t> bytes) {
+        salvaged.bytes.emplace_back(bytes.begin(), bytes.end());
+      },
+      options);
+  return salvaged;
+}
+
+std::vector<std::int64_t> KeptOffsets(const TSalvageReport& report) {
+  std::vector<std::int64_t> offsets;
+  for (const TSalvageEntry& entry : report.entries) {
+    if (entry.state == TState::Kept) offsets.push_back(entry.offset);
+  }
+  return offsets;
+}
+
+// The entries lie back to back from the file's first byte to its last, none empty.
+void ExpectTiles(const TSalvageReport& report, std::size_t file_size) {
+  std::int64_t at = 0;
+  for (const TSalvageEntry& entry : report.entries) {
+    EXPECT_EQ(entry.offset, at);
+    EXPECT_GT(entry.size, 0);
+    at = entry.offset + entry.size;
+  }
+  EXPECT_EQ(at, static_cast<std::int64_t>(file_size));
+}
+
+// What the program's reader says when it reads a section at `offset`: its error message, or
+// "" when it reads one.
+std::string ReaderSays(const TBytes& file, std::int64_t offset) {
+  TMemoryStream source;
+  source.Write(std::span(file).subspan(static_cast<std::size_t>(offset)));
+  source.Seek(0);
+  TMemoryStream target;
+  try {
+    static_cast<void>(TDosDatDecompressor().UnpackSection(source, target));
+  } catch (const Exception& error) {
+    return error.Message();
+  }
+  return {};
+}
+
+// Every kind of damage at once, each on a section of its own: a flipped payload bit (2), a
+// header of random bytes (3), junk between 4 and 5, a compressed size that runs into the middle
+// of the next section (5), a cut-off end (7).
+TDamagedFile EveryDamage() {
+  const auto& pack = CleanPack();
+  TDamagedFile file;
+  file.Section(pack, 0);
+  file.Section(pack, 1);
+  file.Changed(pack, 2, [](TBytes& s) { testing::FlipPayloadBit(s, 40, 3); });
+  file.Changed(pack, 3, [](TBytes& s) { testing::RandomHeader(s, 5); });
+  file.Section(pack, 4);
+  file.Junk(testing::RandomBytes(37, 6));
+  file.Changed(pack, 5, [&](TBytes& s) {
+    testing::StretchCompressedSize(s, static_cast<std::uint32_t>(pack.stored[6].size() / 2));
+  });
+  file.Section(pack, 6);
+  file.Changed(pack, 7, [](TBytes& s) { testing::CutTo(s, s.size() / 2); });
+  return file;
+}
+
+TEST(SalvageSections, KeepsEverySparedSectionWhereItLiesAndTheBytesItHolds) {
+  const auto& pack = CleanPack();
+  const TDamagedFile file = EveryDamage();
+  ASSERT_EQ(file.Spared(), (std::vector<int>{0, 1, 4, 6}));
+  const TSalvaged salvaged = Salvage(file.Bytes());
+  ExpectTiles(salvaged.report, file.Bytes().size());
+  EXPECT_EQ(KeptOffsets(salvaged.report), file.SparedOffsets());
+  ASSERT_EQ(salvaged.bytes.size(), file.Spared().size());
+  for (std::size_t k = 0; k < file.Spared().size(); ++k) {
+    EXPECT_EQ(salvaged.bytes[k], pack.contents[static_cast<std::size_t>(file.Spared()[k])]) << k;
+  }
+  EXPECT_FALSE(salvaged.report.Complete());
+}
+
+// Each lost stretch starts where the reader fails, says what the reader says there, and ends
+// where its sound header says the section ends, or where the next kept one begins.
+TEST(SalvageSections, SaysWhyEachStretchWasLostInTheReadersWords) {
+  const TDamagedFile file = EveryDamage();
+  const TSalvageReport report = Salvage(file.Bytes()).report;
+  int lost = 0;
+  for (const TSalvageEntry& entry : report.entries) {
+    if (entry.state != TState::Lost) continue;
+    ++lost;
+    const std::uint8_t bit_count = file.Bytes()[static_cast<std::size_t>(entry.offset)];
+    if (bit_count >= 1 && bit_count <= 8) {
+      EXPECT_EQ(entry.message, ReaderSays(file.Bytes(), entry.offset)) << entry.offset;
+      EXPECT_FALSE(entry.message.empty());
+    } else {
+      const std::string own = Format(texts::kSalvageBitCount, {std::int64_t{bit_count}});
+      const std::string reader = ReaderSays(file.Bytes(), entry.offset);
+      EXPECT_TRUE(entry.message == own || entry.message == reader) << entry.message;
+    }
+  }
+  // Section 2's bad payload, section 3 to the next sound section, the junk, section 5 up to
+  // the section 6 it runs into, section 7's cut-off end.
+  EXPECT_EQ(lost, 4);
+  EXPECT_EQ(report.entries.back().message, EReadError().Message());
+}
+
+TEST(SalvageSections, KeepsAWholeFileAsItIs) {
+  const auto& pack = CleanPack();
+  const TSalvaged salvaged = Salvage(pack.File());
+  EXPECT_TRUE(salvaged.report.Complete());
+  EXPECT_EQ(salvaged.report.KeptCount(), static_cast<int>(pack.stored.size()));
+  EXPECT_EQ(salvaged.bytes, pack.contents);
+  EXPECT_TRUE(Salvage({}).report.entries.empty());
+}
+
+TEST(SalvageSections, FindsNothingInRandomBytes) {
+  const TBytes noise = testing::RandomBytes(1 << 20, 21);
+  const TSalvageReport report = Salvage(noise).report;
+  ExpectTiles(report, noise.size());
+  EXPECT_EQ(report.KeptCount(), 0);
+  EXPECT_EQ(report.LostBytes(), static_cast<std::int64_t>(noise.size()));
+}
+
+// A section found by trying every offset is decoded on growing parts of its payload: one far
+// longer than the first part still comes back whole.
+TEST(SalvageSections, FindsALargeSectionBehindJunk) {
+  const TBytes content = testing::LevelLike(300 * 1024, 10240, 31);
+  const TBytes section = testing::DatFileOf({content});
+  ASSERT_GT(section.size(), 64u * 1024);
+  const TBytes file = testing::Concat({testing::RandomBytes(5, 32), section});
+  const TSalvaged salvaged = Salvage(file);
+  EXPECT_EQ(KeptOffsets(salvaged.report), std::vector<std::int64_t>{5});
+  ASSERT_EQ(salvaged.bytes.size(), 1u);
+  EXPECT_EQ(salvaged.bytes[0], content);
+}
+
+// The reader stops once it has every byte, so a section may carry payload bytes it never
+// reads. Read from the file's start that is the reader's section; found by trying every
+// offset it must also have the checksum of its whole payload, as every writer's has.
+TEST(SalvageSections, TakesASectionWithUnreadBytesOnlyWhereTheReaderWouldReadIt) {
+  // "abc" with a byte before its payload that the reader never reaches; checksum still 0E.
+  const TBytes padded = testing::Hex("05 0E 00 00 00 03 00 00 00 0F 5A 86 46 C6 08");
+  const TSalvaged first = Salvage(padded);
+  EXPECT_TRUE(first.report.Complete());
+  EXPECT_EQ(first.bytes, std::vector<TBytes>{testing::BytesOf("abc")});
+
+  const TBytes behind = testing::Concat({testing::Hex("00 00 00"), padded});
+  const TSalvageReport report = Salvage(behind).report;
+  EXPECT_EQ(report.KeptCount(), 0);
+  ExpectTiles(report, behind.size());
+}
+
+// With no work left to spend nothing more is decoded, and what was not searched says so;
+// nothing before it is lost for that.
+TEST(SalvageSections, ReportsWhatItHadNoWorkLeftFor) {
+  const auto& pack = CleanPack();
+  const std::string not_searched = Format(texts::kSalvageNotSearched, {std::int64_t{0}});
+  const TSalvageReport none = Salvage(pack.File(), {.budget = 0}).report;
+  ASSERT_EQ(none.entries.size(), 1u);
+  EXPECT_EQ(none.entries[0].message, not_searched);
+  EXPECT_EQ(none.entries[0].size, static_cast<std::int64_t>(pack.File().size()));
+
+  // Enough for the first sections, read in turn, but not to decide on a damaged one larger
+  // than what is left: it and what follows are not searched.
+  ASSERT_GT(pack.stored[6].size(), 8192u);
+  TDamagedFile file;
+  file.Section(pack, 0);
+  file.Section(pack, 1);
+  file.Changed(pack, 6, [](TBytes& s) { testing::FlipPayloadBit(s, 40, 0); });
+  file.Section(pack, 2);
+  const TSalvageReport report = Salvage(file.Bytes(), {.budget = 4096}).report;
+  ExpectTiles(report, file.Bytes().size());
+  EXPECT_EQ(KeptOffsets(report),
+            (std::vector<std::int64_t>{file.SparedOffsets()[0], file.SparedOffsets()[1]}));
+  EXPECT_EQ(report.entries.back().message,
+            Format(texts::kSalvageNotSearched, {std::int64_t{4096}}));
+}
+
+// Random damage to random sections, and junk between them: every section left as it was comes
+// back, where it now lies, and every kept section is one the reader reads.
+TEST(SalvageSections, EverySectionThatDamageSparedComesBack) {
+  const auto& pack = CleanPack();
+  const int sections = static_cast<int>(pack.stored.size());
+  testing::TRandom random(2024);
+  for (int trial = 0; trial < 300; ++trial) {
+    TDamagedFile file;
+    for (int row = 0; row < sections; ++row) {
+      const std::size_t size = pack.stored[static_cast<std::size_t>(row)].size();
+      const auto at = [&](std::size_t below) {
+        return random.Below(static_cast<std::uint32_t>(below));
+      };
+      switch (random.Below(8)) {
+        case 0:
+          file.Changed(pack, row, [&](TBytes& s) {
+            testing::FlipPayloadBit(s, at(size - 10), static_cast<int>(at(8)));
+          });
+          break;
+        case 1:
+          file.Changed(pack, row, [&](TBytes& s) { testing::RandomHeader(s, random.Next()); });
+          break;
+        case 2:
+          file.Changed(pack, row, [&](TBytes& s) { testing::CutTo(s, at(size)); });
+          break;
+        case 3:
+          file.Changed(pack, row,
+                       [&](TBytes& s) { testing::StretchCompressedSize(s, 1 + at(4000)); });
+          break;
+        case 4: {
+          // A stretch of random bytes written over the section.
+          file.Changed(pack, row, [&](TBytes& s) {
+            const std::size_t from = at(size);
+            const TBytes noise = testing::RandomBytes(1 + at(64), random.Next());
+            for (std::size_t i = 0; i < noise.size() && from + i < s.size(); ++i)
+              s[from + i] ^= noise[i] | 1;
+          });
+          break;
+        }
+        default:
+          file.Section(pack, row);
+          break;
+      }
+      if (random.Below(5) == 0)
+        file.Junk(testing::RandomBytes(1 + random.Below(40), random.Next()));
+    }
+    const TSalvageReport report = Salvage(file.Bytes()).report;
+    ExpectTiles(report, file.Bytes().size());
+    const std::vector<std::int64_t> kept = KeptOffsets(report);
+    for (const std::int64_t offset : file.SparedOffsets()) {
+      EXPECT_NE(std::find(kept.begin(), kept.end(), offset), kept.end())
+          << "trial " << trial << ": the section at " << offset << " was lost";
+    }
+    for (const TSalvageEntry& entry : report.entries) {
+      if (entry.state == TState::Kept) {
+        EXPECT_EQ(ReaderSays(file.Bytes(), entry.offset), "");
+      }
+    }
+    if (HasFailure()) break;
+  }
+}
+
+}  // namespace
+}  // namespace dat
