@@ -59,6 +59,16 @@ inline constexpr std::string_view kExtractItem = "Extract...";
 // Filled with the row's two-digit number as the list shows it ("03" for row #03).
 inline constexpr std::string_view kReplaceDialogTitle = "Select file to replace section %s with...";
 
+// The command line: `datmanager --help` and its errors. The "%1" is the program's name.
+inline constexpr std::string_view kCommandLineDescription =
+    "Lists the sections of a DAT file and lets you add, delete, reorder and extract them.";
+inline constexpr std::string_view kCommandLineFile =
+    "The DAT file to open, as if it had been picked in Open...";
+inline constexpr std::string_view kCommandLineHelp = "Show this help and exit.";
+inline constexpr std::string_view kCommandLineVersion = "Show the version and exit.";
+inline constexpr std::string_view kCommandLineOneFile = "Only one FILE can be opened.";
+inline constexpr std::string_view kCommandLineTryHelp = "Try '%1 --help' for more information.";
+
 // For a failure that carries no message of its own.
 inline constexpr std::string_view kUnknownError = "An unexpected error occurred";
 
