@@ -44,16 +44,19 @@ struct TControlPlace {
   int left, top, width, height;
   std::string_view text;
   int tabOrder;  // -1: not reached with Tab
+  // For assistive technology; an empty name leaves the control's text to say it.
+  std::string_view accessibleName;
+  std::string_view accessibleDescription;
 };
 
 constexpr std::array<TControlPlace, 7> kLayout = {{
-    {"Label1", 16, 8, 89, 13, texts::kContentsLabel, -1},
-    {"lbContents", 8, 24, 329, 265, {}, 0},
-    {"btnAdd", 8, 296, 57, 25, texts::kAddButton, 1},
-    {"btnDel", 72, 296, 57, 25, texts::kDeleteButton, 2},
-    {"btnMoveUp", 136, 296, 65, 25, texts::kMoveUpButton, 3},
-    {"btnMoveDown", 208, 296, 65, 25, texts::kMoveDownButton, 4},
-    {"btnExtract", 280, 296, 57, 25, texts::kExtractButton, 5},
+    {"Label1", 16, 8, 89, 13, texts::kContentsLabel, -1, {}, {}},
+    {"lbContents", 8, 24, 329, 265, {}, 0, texts::kContentsName, texts::kContentsDescription},
+    {"btnAdd", 8, 296, 57, 25, texts::kAddButton, 1, {}, texts::kAddDescription},
+    {"btnDel", 72, 296, 57, 25, texts::kDeleteButton, 2, {}, texts::kDeleteDescription},
+    {"btnMoveUp", 136, 296, 65, 25, texts::kMoveUpButton, 3, {}, texts::kMoveUpDescription},
+    {"btnMoveDown", 208, 296, 65, 25, texts::kMoveDownButton, 4, {}, texts::kMoveDownDescription},
+    {"btnExtract", 280, 296, 57, 25, texts::kExtractButton, 5, {}, texts::kExtractDescription},
 }};
 
 QString Name(std::string_view name) {
@@ -141,11 +144,17 @@ void TFDatManager::CreateControls() {
       button->setText(FromText(place.text));
       button->setAutoDefault(false);
     }
+    if (!place.accessibleName.empty()) control->setAccessibleName(FromText(place.accessibleName));
+    if (!place.accessibleDescription.empty()) {
+      control->setAccessibleDescription(FromText(place.accessibleDescription));
+    }
     if (place.tabOrder >= 0) tab_chain[std::size_t(place.tabOrder)] = control;
   }
   for (std::size_t i = 0; i + 1 < tab_chain.size() && tab_chain[i + 1] != nullptr; ++i) {
     setTabOrder(tab_chain[i], tab_chain[i + 1]);
   }
+  // The label names the list for assistive technology; it has no "&", so no shortcut.
+  Label1->setBuddy(lbContents);
   lbContents->setFocus();
 
   // The window keeps the size of its client area plus the menu bar: no resizing.
