@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -11,9 +12,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <array>
 #include <exception>
 #include <new>
+#include <utility>
 
 #include "dat_version.h"
 #include "document/section_kind.h"
@@ -245,6 +248,12 @@ void TFDatManager::ConnectHandlers() {
   lbContents->OnRowsDragged([this](const std::vector<int>& rows, int before) {
     Guarded([&] { lbContentsDragDrop(rows, before); });
   });
+  lbContents->OnRowsExport([this](const std::vector<int>& rows) {
+    std::vector<std::string> files;
+    Guarded([&] { files = lbContentsExport(rows); });
+    return files;
+  });
+  lbContents->OnDragEnded([this] { Guarded([&] { lbContentsDragEnded(); }); });
   lbContents->OnContextMenu(
       [this](QPoint where) { Guarded([&] { lbContentsContextPopup(where); }); });
 }
@@ -505,13 +514,53 @@ void TFDatManager::btnExtractClick() {
       if (!chosen.accepted || chosen.files.empty()) continue;
       name = chosen.files.front();
     }
-    try {
-      TBusyCursor busy;
-      fDocument.ExtractRow(i, name);
-    } catch (const std::exception&) {
-      shell_.ShowMessage(Format(texts::kCouldNotSaveSection, {ZeroPad(i, 2), name}));
+    if (const std::optional<std::string> failed = WriteSection(i, name)) {
+      shell_.ShowMessage(*failed);
     }
   }
+}
+
+std::optional<std::string> TFDatManager::WriteSection(int row, const std::string& name) {
+  try {
+    TBusyCursor busy;
+    fDocument.ExtractRow(row, name);
+    return std::nullopt;
+  } catch (const std::exception&) {
+    return Format(texts::kCouldNotSaveSection, {ZeroPad(row, 2), name});
+  }
+}
+
+std::vector<std::string> TFDatManager::lbContentsExport(const std::vector<int>& rows) {
+  auto folder =
+      std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/datmanager-drag-XXXXXX"));
+  if (!folder->isValid()) {
+    drag_failures_.push_back(
+        Format(texts::kCouldNotSaveSection,
+               {ZeroPad(rows.empty() ? 0 : rows.front(), 2), ToPath(folder->path())}));
+    return {};
+  }
+  const std::string target = WithTrailingSeparator(ToPath(folder->path()));
+  const std::string executable_folder = shell_.ExecutableFolder();
+  std::vector<std::string> written;
+  for (const int row : rows) {
+    if (row < 0 || row >= fDocument.Count()) continue;
+    // The proposed name's file name: the one Extract answered with No would write.
+    const std::string proposed = fDocument.ProposedName(row, executable_folder);
+    const std::string name = target + proposed.substr(ExtractFilePath(proposed).size());
+    if (const std::optional<std::string> failed = WriteSection(row, name)) {
+      drag_failures_.push_back(*failed);
+    } else {
+      written.push_back(name);
+    }
+  }
+  drag_folders_.push_back(std::move(folder));
+  return written;
+}
+
+void TFDatManager::lbContentsDragEnded() {
+  // Not during the drag: a box then would appear while the pointer still carries the rows.
+  const std::vector<std::string> failures = std::exchange(drag_failures_, {});
+  for (const std::string& message : failures) shell_.ShowMessage(message);
 }
 
 void TFDatManager::Undo1Click() {
