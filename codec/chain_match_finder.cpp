@@ -12,7 +12,9 @@ namespace dat {
 namespace {
 
 constexpr int kChains = 4;
-constexpr std::int32_t kMaxChainWindow = std::numeric_limits<std::uint16_t>::max() + 1;
+// Read only by the assertion below, which release builds leave out.
+[[maybe_unused]] constexpr std::int32_t kMaxChainWindow =
+    std::numeric_limits<std::uint16_t>::max() + 1;
 
 using bytes::Load64;
 
@@ -58,8 +60,8 @@ TChainMatchFinder::TChainMatchFinder(const TMatchLimits& limits, std::int32_t bl
       block_size_(block_size),
       reach_(std::max(
           {limits.longWindow, limits.copy2Window, limits.copy3Window, limits.copy4Window})) {
-  assert(limits.LongWindow <= kMaxChainWindow && limits.Copy2Window <= kMaxChainWindow &&
-         limits.Copy3Window <= kMaxChainWindow && limits.Copy4Window <= kMaxChainWindow);
+  assert(limits.longWindow <= kMaxChainWindow && limits.copy2Window <= kMaxChainWindow &&
+         limits.copy3Window <= kMaxChainWindow && limits.copy4Window <= kMaxChainWindow);
   assert(block_size > 0);
   const std::int32_t long_key = std::clamp(limits.minLongLength, 1, 8);
   chains_ = {{{long_key, limits.longWindow},
