@@ -45,6 +45,10 @@ std::string PageText(const std::string& name) {
         ++i;
         continue;
       }
+      if (next == 'f' && i + 2 < roff.size()) {  // a font change: \fB, \fI, \fR
+        i += 2;
+        continue;
+      }
       if (next == 'e') {
         text += '\\';
         ++i;
