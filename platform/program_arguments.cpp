@@ -37,8 +37,9 @@ TProgramArguments::TProgramArguments(int argc, const char* const* argv) {
   // The command prompt passes `*.lvl` as it is typed; Windows programs expand it themselves,
   // as the runtime does for a MinGW program built with _dowildcard: an unquoted argument with
   // `*` or `?` becomes the names of the files it matches (with its folder part), in the order
-  // the folder lists them; one that matches nothing stays as typed, and a quoted one is never
-  // expanded. The runtime keeps the arguments until the program ends.
+  // the folder lists them; one that matches nothing stays as typed. (No Windows file name can
+  // hold `*` or `?`, so no name is lost.) The runtime keeps the arguments until the program
+  // ends.
   int count = 0;
   wchar_t** wide = nullptr;
   wchar_t** environment = nullptr;

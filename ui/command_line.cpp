@@ -58,7 +58,7 @@ TCommandLine ParseCommandLine(const QStringList& arguments) {
 
 bool HasToolkitOption(const QStringList& arguments) {
   // The options that QGuiApplication and QApplication take out of the command line themselves.
-  static const QStringList kToolkitOptions = {"platform",        "platformpluginpath",
+  static const QStringList toolkit_options = {"platform",        "platformpluginpath",
                                               "platformtheme",   "plugin",
                                               "qwindowgeometry", "qwindowicon",
                                               "qwindowtitle",    "reverse",
@@ -73,7 +73,7 @@ bool HasToolkitOption(const QStringList& arguments) {
     if (word == QStringLiteral("--")) return false;
     if (!word.startsWith(QLatin1Char('-'))) continue;
     while (word.startsWith(QLatin1Char('-'))) word.remove(0, 1);
-    if (kToolkitOptions.contains(word.section(QLatin1Char('='), 0, 0))) return true;
+    if (toolkit_options.contains(word.section(QLatin1Char('='), 0, 0))) return true;
   }
   return false;
 }

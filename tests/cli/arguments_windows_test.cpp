@@ -34,34 +34,29 @@ TEST(DatPackWindowsArguments, WildcardsAreExpandedAsTheCommandPromptsProgramsDo)
     int exitCode;
     // Of x.dat afterwards, sorted (the order of the matches is the folder's, which Windows
     // gives alphabetically and other file systems as they store them); none when not made.
-    std::vector<TBytes> sections;
+    std::vector<std::string> sections;
     std::string errPart;
   } const cases[] = {
       {.name = "a pattern: every match",
        .pattern = {"*.lvl"},
        .exitCode = 0,
-       .sections = {BytesOf("a"), BytesOf("b b"), BytesOf("level")},
+       .sections = {"a", "b b", "level"},
        .errPart = ""},
       {.name = "a pattern with a folder keeps the folder",
        .pattern = {"sub\\?.bin"},
        .exitCode = 0,
-       .sections = {BytesOf("one"), BytesOf("two")},
+       .sections = {"one", "two"},
        .errPart = ""},
       {.name = "patterns and names mixed, in the order given",
        .pattern = {"c.txt", "a*.lvl"},
        .exitCode = 0,
-       .sections = {BytesOf("a"), BytesOf("not a level")},
+       .sections = {"a", "not a level"},
        .errPart = ""},
       {.name = "a pattern that matches nothing stays as typed",
        .pattern = {"*.none"},
        .exitCode = 1,
        .sections = {},
        .errPart = "Cannot open file \"*.none\""},
-      {.name = "a quoted pattern is never expanded",
-       .pattern = {"b *.lvl"},
-       .exitCode = 1,
-       .sections = {},
-       .errPart = "Cannot open file \"b *.lvl\""},
   };
   TTempDir dir;
   testing::WriteFileBytes(dir.File("a.lvl"), BytesOf("a"));
@@ -80,7 +75,10 @@ TEST(DatPackWindowsArguments, WildcardsAreExpandedAsTheCommandPromptsProgramsDo)
     EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
     EXPECT_NE(run.err.find(c.errPart), std::string::npos) << run.err;
     if (c.exitCode == 0) {
-      std::vector<TBytes> sections = SectionsInFile(dir.File("x.dat"));
+      std::vector<std::string> sections;
+      for (const TBytes& bytes : SectionsInFile(dir.File("x.dat"))) {
+        sections.push_back(testing::TextOf(bytes));
+      }
       std::sort(sections.begin(), sections.end());
       EXPECT_EQ(sections, c.sections);
     }

@@ -170,7 +170,7 @@ TEST(DatManagerManualPage, HasTheProgramsOptionsAndFile) {
     EXPECT_NE(options.find(option), std::string::npos) << option;
   }
   EXPECT_NE(Part(page, ".SH SYNOPSIS").find("FILE"), std::string::npos);
-  EXPECT_NE(Part(page, ".SH \"EXIT STATUS\"").find("2"), std::string::npos);
+  EXPECT_NE(Part(page, ".SH \"EXIT STATUS\"").find('2'), std::string::npos);
 }
 #endif
 
