@@ -1,30 +1,63 @@
 // SPDX-License-Identifier: MIT
 // The program: the application object, the one window, the message loop; a DAT file named on
-// the command line is opened once the window is on screen.
+// the command line is opened once the window is on screen. `--help` and `--version` are
+// answered before any window exists, so they need no display.
 #include <QApplication>
 #include <QIcon>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <cstdio>
 #include <memory>
 
 #include "platform/file_size_signal.h"
+#include "ui/command_line.h"
 #include "ui/fdat_manager.h"
+#include "ui/no_settings.h"
 #include "ui/qt_shell.h"
-#include "ui/start_file.h"
+
+namespace {
+
+int Print(std::FILE* stream, const std::string& text, int exit_code) {
+  return std::fputs(text.c_str(), stream) < 0 || std::fflush(stream) != 0 ? 1 : exit_code;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
+  {
+    // Without a display: a core application knows the arguments but opens no window.
+    const QCoreApplication probe(argc, argv);
+    const dat::TCommandLine asked = dat::ParseCommandLine(QCoreApplication::arguments());
+    if (asked.action == dat::TCommandLine::TAction::Help ||
+        asked.action == dat::TCommandLine::TAction::Version) {
+      return Print(stdout, asked.text, 0);
+    }
+    if (asked.action == dat::TCommandLine::TAction::UsageError &&
+        !dat::HasToolkitOption(QCoreApplication::arguments())) {
+      return Print(stderr, asked.text, dat::kUsageExitCode);
+    }
+  }
   QApplication application(argc, argv);
   dat::IgnoreFileSizeSignal();
-  // The installed launcher and icon (app/datmanager.desktop, datmanager.svg) go by this name.
-  QGuiApplication::setDesktopFileName(QStringLiteral("datmanager"));
+  // Again, now that the toolkit has taken its own options (-platform, -style) out.
+  const dat::TCommandLine asked = dat::ParseCommandLine(QCoreApplication::arguments());
+  if (asked.action == dat::TCommandLine::TAction::UsageError) {
+    return Print(stderr, asked.text, dat::kUsageExitCode);
+  }
+  const dat::TNoSettings no_settings;
+  // The installed launcher and icons (app/org.tarnwick.datmanager.desktop, datmanager.svg)
+  // go by these names.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.tarnwick.datmanager"));
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("datmanager")));
   dat::TQtShell shell;
   const auto FDatManager = std::make_unique<dat::TFDatManager>(shell);
   shell.SetParentWindow(FDatManager.get());
   FDatManager->show();
   // From the message loop, so a damaged or missing file's error box shows over the window.
-  if (const std::optional<std::string> file = dat::StartFile(QCoreApplication::arguments())) {
-    QTimer::singleShot(0, FDatManager.get(),
-                       [window = FDatManager.get(), path = *file] { window->OpenAtStart(path); });
+  if (asked.file) {
+    QTimer::singleShot(0, FDatManager.get(), [window = FDatManager.get(), path = *asked.file] {
+      window->OpenAtStart(path);
+    });
   }
   return QApplication::exec();
 }

@@ -14,7 +14,7 @@ namespace dat {
 namespace {
 
 constexpr int kChains = 4;
-// Only the assertions use it.
+// Read only by the assertion below, which release builds leave out.
 [[maybe_unused]] constexpr std::int32_t kMaxChainWindow =
     std::numeric_limits<std::uint16_t>::max() + 1;
 

@@ -15,6 +15,19 @@ inline constexpr std::string_view kMoveUpButton = "Move Up";
 inline constexpr std::string_view kMoveDownButton = "Move Down";
 inline constexpr std::string_view kExtractButton = "Extract";
 
+// What assistive technology (a screen reader) says for the list and the buttons.
+inline constexpr std::string_view kContentsName = "DAT File Contents";
+inline constexpr std::string_view kContentsDescription =
+    "The sections of the open DAT file, one row each, numbered from 1. Drag selected rows to "
+    "move them, or onto a folder to extract them there.";
+inline constexpr std::string_view kAddDescription = "Adds files as new sections at the end";
+inline constexpr std::string_view kDeleteDescription = "Removes the selected sections";
+inline constexpr std::string_view kMoveUpDescription = "Moves each selected section one place up";
+inline constexpr std::string_view kMoveDownDescription =
+    "Moves each selected section one place down";
+inline constexpr std::string_view kExtractDescription =
+    "Writes each selected section to a file of its own";
+
 inline constexpr std::string_view kFileMenu = "File";
 inline constexpr std::string_view kNewItem = "New";
 inline constexpr std::string_view kOpenItem = "Open...";

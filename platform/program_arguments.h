@@ -2,7 +2,8 @@
 #pragma once
 // The program's command line and standard streams, the same on every system: arguments are
 // UTF-8 (on Windows they are read from the system's UTF-16 command line, since the narrow
-// argv that main receives holds only what the ANSI code page can say), and standard output
+// argv that main receives holds only what the ANSI code page can say, and wildcards in them are
+// expanded, as Windows programs do themselves), and standard output
 // and error carry UTF-8 with "\n" line ends.
 #include <string>
 #include <vector>
@@ -26,7 +27,8 @@ class TProgramArguments {
 };
 
 // Standard output and error as UTF-8 text with "\n" line ends: on Windows both streams go to
-// binary mode (no "\r" added) and the console shows UTF-8. Nothing to do on POSIX.
+// binary mode (no "\r" added) and the console shows UTF-8 while the program runs (its code page
+// is set back at exit). Nothing to do on POSIX.
 void UseUtf8StandardStreams();
 
 }  // namespace dat

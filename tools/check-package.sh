@@ -13,7 +13,7 @@ debs=("$build_dir"/*.deb)
 [ ${#debs[@]} -eq 2 ] || { echo "expected 2 packages in $build_dir, found ${#debs[@]}" >&2; exit 1; }
 echo "== lintian ${debs[*]}"
 lintian --fail-on error --info "${debs[@]}"
-echo "== desktop-file-validate app/datmanager.desktop"
-desktop-file-validate app/datmanager.desktop
+echo "== desktop-file-validate app/org.tarnwick.datmanager.desktop"
+desktop-file-validate app/org.tarnwick.datmanager.desktop
 echo "== appstreamcli validate"
 appstreamcli validate --no-net --strict "$build_dir/packaging/org.tarnwick.datmanager.metainfo.xml"

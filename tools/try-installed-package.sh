@@ -20,6 +20,15 @@ for program in /usr/bin/datpack /usr/bin/datmanager; do
   [ -x "$program" ] || { echo "$program is not installed" >&2; exit 1; }
 done
 /usr/bin/datpack --version
+# The window's program answers --version without a display.
+env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb /usr/bin/datmanager --version
+for page in datpack datmanager; do
+  [ -f "/usr/share/man/man1/$page.1.gz" ] || { echo "no manual page $page.1.gz" >&2; exit 1; }
+done
+for size in 16 22 24 32 48 64 128 256; do
+  icon="/usr/share/icons/hicolor/${size}x${size}/apps/datmanager.png"
+  [ -f "$icon" ] || { echo "no icon $icon" >&2; exit 1; }
+done
 
 cd "$work"
 seq 1 1000 >numbers.txt

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -11,9 +12,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <array>
 #include <exception>
 #include <new>
+#include <utility>
 
 #include "dat_version.h"
 #include "document/message_text.h"
@@ -44,16 +47,19 @@ struct TControlPlace {
   int left, top, width, height;
   std::string_view text;
   int tabOrder;  // -1: not reached with Tab
+  // For assistive technology; an empty name leaves the control's text to say it.
+  std::string_view accessibleName;
+  std::string_view accessibleDescription;
 };
 
 constexpr std::array<TControlPlace, 7> kLayout = {{
-    {"Label1", 16, 8, 89, 13, texts::kContentsLabel, -1},
-    {"lbContents", 8, 24, 329, 265, {}, 0},
-    {"btnAdd", 8, 296, 57, 25, texts::kAddButton, 1},
-    {"btnDel", 72, 296, 57, 25, texts::kDeleteButton, 2},
-    {"btnMoveUp", 136, 296, 65, 25, texts::kMoveUpButton, 3},
-    {"btnMoveDown", 208, 296, 65, 25, texts::kMoveDownButton, 4},
-    {"btnExtract", 280, 296, 57, 25, texts::kExtractButton, 5},
+    {"Label1", 16, 8, 89, 13, texts::kContentsLabel, -1, {}, {}},
+    {"lbContents", 8, 24, 329, 265, {}, 0, texts::kContentsName, texts::kContentsDescription},
+    {"btnAdd", 8, 296, 57, 25, texts::kAddButton, 1, {}, texts::kAddDescription},
+    {"btnDel", 72, 296, 57, 25, texts::kDeleteButton, 2, {}, texts::kDeleteDescription},
+    {"btnMoveUp", 136, 296, 65, 25, texts::kMoveUpButton, 3, {}, texts::kMoveUpDescription},
+    {"btnMoveDown", 208, 296, 65, 25, texts::kMoveDownButton, 4, {}, texts::kMoveDownDescription},
+    {"btnExtract", 280, 296, 57, 25, texts::kExtractButton, 5, {}, texts::kExtractDescription},
 }};
 
 QString Name(std::string_view name) {
@@ -141,11 +147,17 @@ void TFDatManager::CreateControls() {
       button->setText(FromText(place.text));
       button->setAutoDefault(false);
     }
+    if (!place.accessibleName.empty()) control->setAccessibleName(FromText(place.accessibleName));
+    if (!place.accessibleDescription.empty()) {
+      control->setAccessibleDescription(FromText(place.accessibleDescription));
+    }
     if (place.tabOrder >= 0) tab_chain[std::size_t(place.tabOrder)] = control;
   }
   for (std::size_t i = 0; i + 1 < tab_chain.size() && tab_chain[i + 1] != nullptr; ++i) {
     setTabOrder(tab_chain[i], tab_chain[i + 1]);
   }
+  // The label names the list for assistive technology; it has no "&", so no shortcut.
+  Label1->setBuddy(lbContents);
   lbContents->setFocus();
 
   // The window keeps the size of its client area plus the menu bar: no resizing.
@@ -236,6 +248,12 @@ void TFDatManager::ConnectHandlers() {
   lbContents->OnRowsDragged([this](const std::vector<int>& rows, int before) {
     Guarded([&] { lbContentsDragDrop(rows, before); });
   });
+  lbContents->OnRowsExport([this](const std::vector<int>& rows) {
+    std::vector<std::string> files;
+    Guarded([&] { files = lbContentsExport(rows); });
+    return files;
+  });
+  lbContents->OnDragEnded([this] { Guarded([&] { lbContentsDragEnded(); }); });
   lbContents->OnContextMenu(
       [this](QPoint where) { Guarded([&] { lbContentsContextPopup(where); }); });
 }
@@ -496,13 +514,53 @@ void TFDatManager::btnExtractClick() {
       if (!chosen.accepted || chosen.files.empty()) continue;
       name = chosen.files.front();
     }
-    try {
-      TBusyCursor busy;
-      fDocument.ExtractRow(i, name);
-    } catch (const std::exception&) {
-      shell_.ShowMessage(Format(texts::kCouldNotSaveSection, {ZeroPad(i, 2), name}));
+    if (const std::optional<std::string> failed = WriteSection(i, name)) {
+      shell_.ShowMessage(*failed);
     }
   }
+}
+
+std::optional<std::string> TFDatManager::WriteSection(int row, const std::string& name) {
+  try {
+    TBusyCursor busy;
+    fDocument.ExtractRow(row, name);
+    return std::nullopt;
+  } catch (const std::exception&) {
+    return Format(texts::kCouldNotSaveSection, {ZeroPad(row, 2), name});
+  }
+}
+
+std::vector<std::string> TFDatManager::lbContentsExport(const std::vector<int>& rows) {
+  auto folder =
+      std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/datmanager-drag-XXXXXX"));
+  if (!folder->isValid()) {
+    drag_failures_.push_back(
+        Format(texts::kCouldNotSaveSection,
+               {ZeroPad(rows.empty() ? 0 : rows.front(), 2), ToPath(folder->path())}));
+    return {};
+  }
+  const std::string target = WithTrailingSeparator(ToPath(folder->path()));
+  const std::string executable_folder = shell_.ExecutableFolder();
+  std::vector<std::string> written;
+  for (const int row : rows) {
+    if (row < 0 || row >= fDocument.Count()) continue;
+    // The proposed name's file name: the one Extract answered with No would write.
+    const std::string proposed = fDocument.ProposedName(row, executable_folder);
+    const std::string name = target + proposed.substr(ExtractFilePath(proposed).size());
+    if (const std::optional<std::string> failed = WriteSection(row, name)) {
+      drag_failures_.push_back(*failed);
+    } else {
+      written.push_back(name);
+    }
+  }
+  drag_folders_.push_back(std::move(folder));
+  return written;
+}
+
+void TFDatManager::lbContentsDragEnded() {
+  // Not during the drag: a box then would appear while the pointer still carries the rows.
+  const std::vector<std::string> failures = std::exchange(drag_failures_, {});
+  for (const std::string& message : failures) shell_.ShowMessage(message);
 }
 
 void TFDatManager::Undo1Click() {

@@ -9,6 +9,8 @@
 #include <QMainWindow>
 #include <QPoint>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QPushButton;
+class QTemporaryDir;
 
 namespace dat {
 
@@ -90,8 +93,22 @@ class TFDatManager : public QMainWindow {
   void lbContentsContextPopup(QPoint where);
   // Rows dragged within the list and dropped into the gap before row `before`.
   void lbContentsDragDrop(const std::vector<int>& rows, int before);
+  // Rows dragged out of the window, asked for as files: each is written under its proposed
+  // name, as Extract answered with No writes it, into a folder of the drag's own, from which
+  // the file manager takes them. Returns the files written.
+  [[nodiscard]] std::vector<std::string> lbContentsExport(const std::vector<int>& rows);
+  // Shows what could not be written for a drag, once the drag is over.
+  void lbContentsDragEnded();
+  // Writes one section's bytes to a file through the safe save; the message to show when it
+  // could not. Extract and a drag out of the window both write through here.
+  [[nodiscard]] std::optional<std::string> WriteSection(int row, const std::string& name);
 
   TShell& shell_;
+  // The folders the files of drags out of the window were written to: a file manager may
+  // still be copying from them after the drop, so they go only with the window.
+  std::vector<std::unique_ptr<QTemporaryDir>> drag_folders_;
+  // The messages of sections a drag could not write, shown when it ends.
+  std::vector<std::string> drag_failures_;
 
   // The Add dialog's file-type entry chosen last: the window's own memory, which outlives any
   // one document (New and Open keep it).

@@ -9,6 +9,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QUrl>
@@ -50,6 +51,47 @@ const QString kRowsType = QStringLiteral("application/x-datmanager-rows");
 // The drop line's thickness in pixels.
 constexpr int kGapLineWidth = 2;
 
+const QString kUriListType = QStringLiteral("text/uri-list");
+
+// Rows of the list, and, for whoever asks for files (a file manager), the files the rows are
+// written to. They are written on the first request only: a drag that ends in the list itself
+// writes nothing.
+class TRowsMimeData : public QMimeData {
+ public:
+  using TExport = std::function<std::vector<std::string>()>;
+  explicit TRowsMimeData(TExport export_files) : export_(std::move(export_files)) {}
+
+  [[nodiscard]] QStringList formats() const override {
+    QStringList result = QMimeData::formats();
+    if (export_) result.append(kUriListType);
+    return result;
+  }
+  [[nodiscard]] bool hasFormat(const QString& type) const override {
+    return (export_ && type == kUriListType) || QMimeData::hasFormat(type);
+  }
+
+ protected:
+  [[nodiscard]] QVariant retrieveData(const QString& type, QMetaType wanted) const override {
+    if (!export_ || type != kUriListType) return QMimeData::retrieveData(type, wanted);
+    if (!exported_) {
+      exported_ = true;
+      try {
+        for (const std::string& path : export_()) urls_.append(QUrl::fromLocalFile(FromPath(path)));
+      } catch (...) {
+        // Asked from the drag's event loop, which nothing may leave by an exception: the rows
+        // that were not written are not offered.
+      }
+    }
+    // Qt turns the list into the bytes of a URI list where those are asked for.
+    return urls_;
+  }
+
+ private:
+  TExport export_;
+  mutable bool exported_ = false;
+  mutable QVariantList urls_;
+};
+
 }  // namespace
 
 TSectionListBox::TSectionListBox(int item_height, QWidget* parent) : QListWidget(parent) {
@@ -70,7 +112,9 @@ std::unique_ptr<QMimeData> TSectionListBox::RowsData(const std::vector<int>& row
   out << quint64(QCoreApplication::applicationPid()) << quint64(reinterpret_cast<quintptr>(this))
       << quint32(rows.size());
   for (const int row : rows) out << qint32(row);
-  auto data = std::make_unique<QMimeData>();
+  TRowsMimeData::TExport export_files;
+  if (rows_export_) export_files = [export_rows = rows_export_, rows] { return export_rows(rows); };
+  auto data = std::make_unique<TRowsMimeData>(std::move(export_files));
   data->setData(kRowsType, payload);
   return data;
 }
@@ -102,6 +146,15 @@ std::vector<int> TSectionListBox::OwnRows(const QMimeData* data) const noexcept 
   return {};
 }
 
+void TSectionListBox::mousePressEvent(QMouseEvent* event) {
+  // Only a press on a selected row can start a drag of rows; from any other the list's own
+  // handling selects as the pointer moves on.
+  const QModelIndex pressed = indexAt(event->position().toPoint());
+  setDragEnabled(event->button() == Qt::LeftButton && pressed.isValid() &&
+                 selectionModel()->isSelected(pressed));
+  QListWidget::mousePressEvent(event);
+}
+
 void TSectionListBox::startDrag(Qt::DropActions /*supported_actions*/) {
   try {
     StartRowsDrag();
@@ -110,6 +163,7 @@ void TSectionListBox::startDrag(Qt::DropActions /*supported_actions*/) {
     // cannot start (out of memory) does not start, and nothing has changed.
   }
   MarkGap(-1);
+  if (drag_ended_) drag_ended_();
 }
 
 void TSectionListBox::StartRowsDrag() {
@@ -131,7 +185,12 @@ void TSectionListBox::StartRowsDrag() {
     drag->setHotSpot(QPoint(std::clamp(pointer.x(), 0, rect.width() - 1),
                             std::clamp(pointer.y(), 0, rect.height() - 1)));
   }
-  drag->exec(Qt::MoveAction, Qt::MoveAction);
+  // Within the list the rows move; a file manager may copy or move the files written for it.
+  if (drag_runner_) {
+    drag_runner_(*drag);
+  } else {
+    drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+  }
 }
 
 int TSectionListBox::GapAt(QPoint point) const {

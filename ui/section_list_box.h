@@ -7,12 +7,19 @@
 // the gap they were dropped into to the window, which moves the sections in the document and
 // refreshes the list; files dropped from outside are handed on as their paths, in the order
 // dropped. While rows are dragged over the list, a line marks the gap they would land in.
+//
+// A press on a row that is not selected selects it, and dragging on from there extends the
+// selection, as in any list; only a drag that starts on a selected row carries the selection.
+// Such a drag can also leave the window: dropped onto a file manager's folder, the rows come as
+// files. They are written only when the file manager asks for them, by the window's exporter,
+// which hands back the files it wrote.
 #include <QListWidget>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+class QDrag;
 class QMimeData;
 
 namespace dat {
@@ -26,19 +33,31 @@ class TSectionListBox : public QListWidget {
   // Where a context menu was asked for, on the screen: at the pointer for a right-click, at the
   // current row for the menu key.
   using TContextMenu = std::function<void(QPoint where)>;
+  // Writes these rows (ascending) as files for a drag out of the window and returns the files
+  // written; rows that could not be written are left out.
+  using TRowsExport = std::function<std::vector<std::string>(const std::vector<int>& rows)>;
+  // Runs a drag once its data is set: QDrag::exec, or what a test puts in its place.
+  using TDragRunner = std::function<void(QDrag& drag)>;
+  // A drag of rows has ended, wherever they were dropped.
+  using TDragEnded = std::function<void()>;
 
   // Rows are `item_height` pixels high, whatever the font asks for.
   TSectionListBox(int item_height, QWidget* parent);
   void OnFilesDropped(TFilesDropped handler) { files_dropped_ = std::move(handler); }
   void OnRowsDragged(TRowsDragged handler) { rows_dragged_ = std::move(handler); }
   void OnContextMenu(TContextMenu handler) { context_menu_ = std::move(handler); }
+  void OnRowsExport(TRowsExport handler) { rows_export_ = std::move(handler); }
+  void OnDragEnded(TDragEnded handler) { drag_ended_ = std::move(handler); }
+  void SetDragRunner(TDragRunner runner) { drag_runner_ = std::move(runner); }
 
-  // What a drag of these rows carries: only this list takes it as rows of its own.
+  // What a drag of these rows carries: only this list takes it as rows of its own; anything
+  // else that asks for files gets them from the exporter.
   [[nodiscard]] std::unique_ptr<QMimeData> RowsData(const std::vector<int>& rows) const;
   // The gap marked while rows are dragged over the list; -1 when none is.
   [[nodiscard]] int DropGap() const { return drop_gap_; }
 
  protected:
+  void mousePressEvent(QMouseEvent* event) override;
   void startDrag(Qt::DropActions supported_actions) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
@@ -58,6 +77,9 @@ class TSectionListBox : public QListWidget {
   TFilesDropped files_dropped_;
   TRowsDragged rows_dragged_;
   TContextMenu context_menu_;
+  TRowsExport rows_export_;
+  TDragEnded drag_ended_;
+  TDragRunner drag_runner_;
   int drop_gap_ = -1;
 };
 

@@ -9,8 +9,8 @@
 namespace dat {
 
 // The first argument after the program's own name, as a full path (a name relative to the
-// folder the program was started in is taken from there); none when no file was named. Any
-// further arguments are ignored: the program has no options.
+// folder the program was started in is taken from there); none when no file was named. The
+// command line (ui/command_line.h) passes the one FILE it allows here.
 [[nodiscard]] std::optional<std::string> StartFile(const QStringList& arguments);
 
 }  // namespace dat

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "tests/cli/datpack_run.h"
+#include "tests/cli/help_names.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace dat {
 namespace {
 
+using testing::HelpNames;
 using testing::RunDatPack;
 using testing::TTempDir;
 
@@ -40,28 +42,6 @@ std::vector<std::string> Completions(const std::string& line, const std::string&
     if (!word.empty()) offered.push_back(word);
   }
   return offered;
-}
-
-// The names in the help's section `heading` ("Subcommands:", "Options:"): the first word of
-// each indented line, each of a comma-separated option's spellings.
-std::vector<std::string> HelpNames(const std::string& help, const std::string& heading) {
-  std::vector<std::string> names;
-  std::istringstream lines(help);
-  bool inside = false;
-  for (std::string line; std::getline(lines, line);) {
-    if (line == heading) {
-      inside = true;
-      continue;
-    }
-    if (!inside) continue;
-    if (line.empty() || line[0] != ' ') break;
-    std::istringstream words(line);
-    std::string first;
-    words >> first;
-    std::istringstream spellings(first);
-    for (std::string spelling; std::getline(spellings, spelling, ',');) names.push_back(spelling);
-  }
-  return names;
 }
 
 bool Offers(const std::vector<std::string>& offered, const std::string& word) {

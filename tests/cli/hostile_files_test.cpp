@@ -71,13 +71,13 @@ bool PlantLink(const TTempDir& dir, const std::string& name, TLinkOwner owner) {
 struct TSharedCase {
   const char* name;
   TLinkOwner owner;
-  std::vector<std::string> args;  // run in the test's folder
+  std::vector<std::string> args = {};  // run in the test's folder
   int exitCode = 0;
-  std::string err;
+  std::string err = {};
   // What the victim's file and the link's name hold afterwards; empty: as before.
-  std::vector<TBytes> victim;
-  std::string linkName;  // "shared/<name>"
-  TBytes replacedBy;     // the regular file that took the link's place; empty: the link stays
+  std::vector<TBytes> victim = {};
+  std::string linkName = {};  // "shared/<name>"
+  TBytes replacedBy = {};     // the regular file that took the link's place; empty: the link stays
 };
 
 // gtest shows the case by its name.

@@ -81,17 +81,18 @@ std::string CannotReplace(const std::string& reason) {
 }
 const std::string kExists = ErrorLine("t.dat", "the file exists; give -f to replace it");
 
+// Designated initialisers name only the fields a case needs; the others take these defaults.
 struct TKindCase {
   const char* name;
   TKind kind;
-  std::vector<std::string> args;
+  std::vector<std::string> args = {};
   int exitCode = 0;
-  std::string out;
-  std::string err;
+  std::string out = {};
+  std::string err = {};
   // The one file that the command writes (relative to the folder), and the sections it then
   // holds; nothing else may change. Empty: the command changes nothing.
-  std::string rewritten;
-  std::vector<TBytes> sections;
+  std::string rewritten = {};
+  std::vector<TBytes> sections = {};
 };
 
 // gtest shows the case by its name.
@@ -301,8 +302,8 @@ struct TInputCase {
   const char* name;
   TKind kind;
   int exitCode = 0;
-  std::string err;
-  std::vector<TBytes> sections;  // of pack.dat afterwards
+  std::string err = {};
+  std::vector<TBytes> sections = {};  // of pack.dat afterwards
 };
 
 // gtest shows the case by its name.
@@ -385,9 +386,9 @@ struct TExtractCase {
   const char* name;
   TKind kind;  // of x00
   int exitCode = 0;
-  std::string out;
-  std::string err;
-  std::string written;  // the file that now holds the first section's bytes; empty for none
+  std::string out = {};
+  std::string err = {};
+  std::string written = {};  // the file that now holds the first section's bytes; empty for none
 };
 
 // gtest shows the case by its name.

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
 // Add, Delete, Move Up, Move Down and Extract, and files dropped onto the list.
+#include <QDrag>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QTest>
 #include <QUrl>
 
 #include "platform/file_system.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/ui/window_fixture.h"
+#include "ui/section_list_box.h"
 
 namespace dat {
 namespace {
@@ -294,6 +298,78 @@ TEST_F(TExtractTest, AWriteThatFailsKeepsTheExistingFile) {
   EXPECT_EQ(testing::ReadFileBytes(dir.File("pack00.lvl")), testing::FenlowLevel("Alpha"));
   EXPECT_EQ(testing::ReadFileBytes(dir.File("pack03")), old_level);
   EXPECT_EQ(dir.Entries(), entries);
+}
+
+// The selected rows dragged out of the window with the mouse onto a file manager, which asks
+// for them as files; the files it is given, and the messages shown while it asked.
+struct TDragOut {
+  std::vector<std::string> files;
+  std::size_t messagesDuringTheDrag = 0;
+};
+TDragOut DragOut(testing::TScriptedShell& shell, QListWidget& list) {
+  TDragOut result;
+  auto& rows = dynamic_cast<TSectionListBox&>(list);
+  rows.SetDragRunner([&](QDrag& drag) {
+    for (const QUrl& url : drag.mimeData()->urls()) {
+      result.files.push_back(url.toLocalFile().toStdString());
+    }
+    result.messagesDuringTheDrag = shell.messages.size();
+  });
+  list.window()->show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(list.window()));
+  const QRect first = list.visualItemRect(list.selectedItems().front());
+  const QPoint from = first.center();
+  const QPoint to = from + QPoint(0, 4 * first.height());
+  QWidget* viewport = list.viewport();
+  const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button,
+                        Qt::MouseButtons buttons) {
+    QMouseEvent event(type, QPointF(at), QPointF(viewport->mapToGlobal(at)), button, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(viewport, &event);
+  };
+  send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  // The first move makes it a drag, the next one far enough away starts it.
+  send(QEvent::MouseMove, from + QPoint(0, 1), Qt::NoButton, Qt::LeftButton);
+  // The drag takes the button's release (it is the drop); the list never sees it.
+  send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+  return result;
+}
+
+// Extract's No path, without the question: the proposed names, the same bytes, the same safe
+// write, into a folder of the drag's own that the file manager copies from.
+TEST_F(TExtractTest, DraggedOutRowsAreWrittenUnderTheirProposedNames) {
+  Select({0, 1, 2});
+  const TDragOut out = DragOut(shell, List());
+  ASSERT_EQ(out.files.size(), 3u);
+  const std::string folder = ExtractFilePath(out.files[0]);
+  EXPECT_NE(folder, dir.Path()) << "the DAT file's folder is left alone";
+  EXPECT_EQ(out.files, (std::vector<std::string>{folder + "pack00.lvl", folder + "pack01",
+                                                 folder + "pack02.lvl"}));
+  EXPECT_EQ(testing::ReadFileBytes(out.files[0]), testing::FenlowLevel("Alpha"));
+  EXPECT_EQ(testing::ReadFileBytes(out.files[1]), BytesOf("raw bytes"));
+  EXPECT_EQ(testing::ReadFileBytes(out.files[2]), testing::Format4Level("Gamma", 200));
+  EXPECT_TRUE(shell.questions.empty());
+  EXPECT_EQ(shell.dialogs.size(), 1u) << "only the Open dialog";
+  EXPECT_TRUE(shell.messages.empty());
+  EXPECT_EQ(SelectedRows(), (std::vector<int>{0, 1, 2}));
+  EXPECT_TRUE(window->Saved());
+}
+
+TEST_F(TExtractTest, ADraggedOutRowThatCannotBeWrittenIsReportedOnceTheDragIsOver) {
+  AddFiles({WriteFile("big.bin", TBytes(64 * 1024, 'b'))});
+  Select({0, 3});
+  TDragOut out;
+  {
+    testing::TFileSizeLimit limit(4096);
+    out = DragOut(shell, List());
+  }
+  ASSERT_EQ(out.files.size(), 1u);
+  EXPECT_EQ(testing::ReadFileBytes(out.files[0]), testing::FenlowLevel("Alpha"));
+  EXPECT_EQ(out.messagesDuringTheDrag, 0u);
+  const std::string folder = ExtractFilePath(out.files[0]);
+  EXPECT_EQ(shell.messages,
+            std::vector<std::string>{"Could not save Section 03 to\r" + folder + "pack03"});
+  EXPECT_FALSE(FileExists(folder + "pack03")) << "nothing half-written is left";
 }
 
 TEST_F(TExtractTest, ExtractedThenAddedBackGivesTheSameBytes) {

@@ -3,10 +3,13 @@
 // into, a line marks that gap while they are dragged, and the list never reorders itself.
 #include "ui/section_list_box.h"
 
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QTest>
 #include <QUrl>
 
 #include "tests/ui/window_fixture.h"
@@ -45,6 +48,37 @@ class TSectionListBoxTest : public ::testing::Test {
     QApplication::sendEvent(viewport, &drop);
     EXPECT_EQ(drop.dropAction(), Qt::MoveAction);
     return drop.isAccepted();
+  }
+  // The left button pressed at one point, the pointer moved to the others with it held, and
+  // released at the last; what a drag carried, if one started.
+  std::optional<std::vector<int>> PressAndDrag(const std::vector<QPoint>& path) {
+    std::optional<std::vector<int>> carried;
+    list.SetDragRunner([&](QDrag& drag) { carried = OwnRowsOf(drag.mimeData()); });
+    QWidget* viewport = list.viewport();
+    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button,
+                          Qt::MouseButtons buttons) {
+      QMouseEvent event(type, QPointF(at), QPointF(viewport->mapToGlobal(at)), button, buttons,
+                        Qt::NoModifier);
+      QApplication::sendEvent(viewport, &event);
+    };
+    send(QEvent::MouseButtonPress, path.front(), Qt::LeftButton, Qt::LeftButton);
+    for (const QPoint& at : path) send(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+    // A drag takes the button's release (it is the drop); otherwise the list sees it.
+    if (!carried) send(QEvent::MouseButtonRelease, path.back(), Qt::LeftButton, Qt::NoButton);
+    return carried;
+  }
+  // The rows a drag's data names, read back through a drop onto the list.
+  std::vector<int> OwnRowsOf(const QMimeData* data) {
+    dragged.clear();
+    if (!Drag(*data, {InRow(0, 0.1)})) return {};
+    return dragged.empty() ? std::vector<int>{} : dragged.front().rows;
+  }
+  [[nodiscard]] std::vector<int> Selected() const {
+    std::vector<int> rows;
+    for (int i = 0; i < list.count(); ++i) {
+      if (list.item(i)->isSelected()) rows.push_back(i);
+    }
+    return rows;
   }
   [[nodiscard]] std::string Texts() const {
     std::string texts;
@@ -98,6 +132,92 @@ TEST_F(TSectionListBoxTest, DropHandsOnTheRowsAndTheGapNearestToThePointer) {
     EXPECT_EQ(list.DropGap(), -1) << "no line once dropped";
     EXPECT_EQ(Texts(), "ABCDE") << "the list leaves the moving to its owner";
   }
+}
+
+// Pressing on a row that is not selected and dragging selects, as lists always do; only a press
+// on a selected row carries the selection away.
+TEST_F(TSectionListBoxTest, OnlyAPressOnASelectedRowStartsADragOfRows) {
+  list.setSelectionMode(QAbstractItemView::ExtendedSelection);
+  list.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  struct {
+    const char* name;
+    std::vector<int> selected;  // before the press
+    int pressed;
+    int movedTo;
+    std::optional<std::vector<int>> carried;
+    std::vector<int> selectedAfter;
+  } const cases[] = {
+      {.name = "nothing selected: the drag selects a range",
+       .selected = {},
+       .pressed = 1,
+       .movedTo = 3,
+       .carried = std::nullopt,
+       .selectedAfter = {1, 2, 3}},
+      {.name = "on an unselected row: a new range, upwards too",
+       .selected = {0},
+       .pressed = 4,
+       .movedTo = 2,
+       .carried = std::nullopt,
+       .selectedAfter = {2, 3, 4}},
+      {.name = "on an unselected row beside a selected block",
+       .selected = {1, 2},
+       .pressed = 3,
+       .movedTo = 4,
+       .carried = std::nullopt,
+       .selectedAfter = {3, 4}},
+      {.name = "on a selected row: the selection is carried",
+       .selected = {1, 2},
+       .pressed = 2,
+       .movedTo = 4,
+       .carried = std::vector<int>{1, 2},
+       .selectedAfter = {1, 2}},
+      {.name = "on the one selected row",
+       .selected = {3},
+       .pressed = 3,
+       .movedTo = 0,
+       .carried = std::vector<int>{3},
+       .selectedAfter = {3}},
+      {.name = "rows apart are carried together",
+       .selected = {0, 4},
+       .pressed = 4,
+       .movedTo = 2,
+       .carried = std::vector<int>{0, 4},
+       .selectedAfter = {0, 4}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    list.clearSelection();
+    for (const int row : c.selected) list.item(row)->setSelected(true);
+    const std::optional<std::vector<int>> carried =
+        PressAndDrag({InRow(c.pressed, 0.5), InRow(c.pressed, 0.9), InRow(c.movedTo, 0.5)});
+    EXPECT_EQ(carried, c.carried);
+    EXPECT_EQ(Selected(), c.selectedAfter);
+    EXPECT_EQ(Texts(), "ABCDE");
+  }
+}
+
+// A drag out of the window asks for files only where its target wants them: within the list
+// nothing is written; a file manager's request writes the rows once, however often it asks.
+TEST_F(TSectionListBoxTest, FilesAreWrittenOnlyWhenTheDragsTargetAsksForThem) {
+  std::vector<std::vector<int>> exported;
+  list.OnRowsExport([&](const std::vector<int>& rows) {
+    exported.push_back(rows);
+    return std::vector<std::string>{"/tmp/out/pack01", "/tmp/out/pack03.lvl"};
+  });
+  const std::unique_ptr<QMimeData> inside = list.RowsData({1, 3});
+  ASSERT_TRUE(Drag(*inside, {InRow(4, 0.75)}));
+  EXPECT_EQ(dragged, (std::vector<TDragged>{{{1, 3}, 5}}));
+  EXPECT_TRUE(exported.empty()) << "a drag within the list writes nothing";
+
+  const std::unique_ptr<QMimeData> outside = list.RowsData({1, 3});
+  ASSERT_TRUE(outside->hasUrls());
+  const QList<QUrl> expected = {QUrl::fromLocalFile("/tmp/out/pack01"),
+                                QUrl::fromLocalFile("/tmp/out/pack03.lvl")};
+  EXPECT_EQ(outside->urls(), expected);
+  EXPECT_EQ(outside->data("text/uri-list"),
+            QByteArray("file:///tmp/out/pack01\r\nfile:///tmp/out/pack03.lvl\r\n"));
+  EXPECT_EQ(exported, (std::vector<std::vector<int>>{{1, 3}}));
 }
 
 TEST_F(TSectionListBoxTest, TheLineFollowsThePointerAndGoesWhenTheDragLeaves) {

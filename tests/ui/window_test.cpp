@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The window as it starts: its layout, menus and font, and New, Exit and About; the rules
 // for the texts of the error display and the caption of every box.
+#include <QAccessible>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -47,6 +48,42 @@ TEST_F(TWindowTest, ControlsSitWhereTheLayoutPutsThemWithTheirTexts) {
     if (auto* button = qobject_cast<QPushButton*>(control)) text = button->text();
     EXPECT_EQ(text.toStdString(), expected.text);
   }
+}
+
+// What a screen reader says for each control: its name and what it does.
+TEST_F(TWindowTest, TheListAndTheButtonsHaveAccessibleNamesAndDescriptions) {
+  struct {
+    const char* control;
+    const char* name;
+    const char* descriptionStart;
+  } const cases[] = {
+      {.control = "lbContents",
+       .name = "DAT File Contents",
+       .descriptionStart = "The sections of the open DAT file"},
+      {.control = "btnAdd", .name = "Add", .descriptionStart = "Adds files as new sections"},
+      {.control = "btnDel", .name = "Delete", .descriptionStart = "Removes the selected"},
+      {.control = "btnMoveUp", .name = "Move Up", .descriptionStart = "Moves each selected"},
+      {.control = "btnMoveDown", .name = "Move Down", .descriptionStart = "Moves each selected"},
+      {.control = "btnExtract", .name = "Extract", .descriptionStart = "Writes each selected"},
+  };
+  window->show();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.control);
+    QAccessibleInterface* control =
+        QAccessible::queryAccessibleInterface(window->findChild<QWidget*>(c.control));
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->text(QAccessible::Name).toStdString(), c.name);
+    EXPECT_TRUE(control->text(QAccessible::Description).startsWith(c.descriptionStart))
+        << control->text(QAccessible::Description).toStdString();
+  }
+  // The label belongs to the list, and brings no keyboard shortcut with it.
+  auto* label = window->findChild<QLabel*>("Label1");
+  EXPECT_EQ(label->buddy(), window->findChild<QWidget*>("lbContents"));
+  EXPECT_FALSE(label->text().contains('&'));
+  const auto relations =
+      QAccessible::queryAccessibleInterface(label)->relations(QAccessible::Labelled);
+  ASSERT_EQ(relations.size(), 1);
+  EXPECT_EQ(relations.front().first->object(), window->findChild<QWidget*>("lbContents"));
 }
 
 TEST_F(TWindowTest, EveryTextFitsItsControlInTheWindowFont) {
@@ -102,8 +139,8 @@ TEST_F(TWindowTest, MenuBarHoldsFileAndHelpWithTheirEntriesInOrder) {
     for (QAction* item : top->menu()->actions()) {
       EXPECT_TRUE(item->shortcut().isEmpty());
       EXPECT_TRUE(item->isEnabled());
-      entries.push_back("  " + item->objectName().toStdString() +
-                        (item->isSeparator() ? " -" : " " + item->text().toStdString()));
+      const QString text = item->isSeparator() ? QStringLiteral("-") : item->text();
+      entries.push_back(QStringLiteral("  %1 %2").arg(item->objectName(), text).toStdString());
     }
   }
   EXPECT_EQ(entries, (std::vector<std::string>{"File1 File", "  New1 New", "  Open1 Open...",

@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: MIT
+// `datmanager [--help] [--version] [FILE]`: what each command line asks for, and the real
+// program answering --help and --version without a display.
+#include "ui/command_line.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include "tests/support/child_process.h"
+#include "tests/ui/window_fixture.h"
+#include "ui/no_settings.h"
+
+namespace dat {
+namespace {
+
+using TAction = TCommandLine::TAction;
+
+TEST(CommandLine, EachFormAsksForItsAction) {
+  const std::string here = QDir::currentPath().toStdString();
+  struct {
+    const char* name;
+    QStringList arguments;
+    TAction action;
+    std::optional<std::string> file;
+    const char* textStart;  // what the printed text starts with
+  } const cases[] = {
+      {.name = "nothing",
+       .arguments = {"datmanager"},
+       .action = TAction::Run,
+       .file = {},
+       .textStart = ""},
+      {.name = "a file",
+       .arguments = {"datmanager", "pack.dat"},
+       .action = TAction::Run,
+       .file = here + "/pack.dat",
+       .textStart = ""},
+      {.name = "--help",
+       .arguments = {"/usr/bin/datmanager", "--help"},
+       .action = TAction::Help,
+       .file = {},
+       .textStart = "Usage: datmanager [options] [FILE]\n"},
+      {.name = "-h beside a file",
+       .arguments = {"datmanager", "pack.dat", "-h"},
+       .action = TAction::Help,
+       .file = {},
+       .textStart = "Usage: datmanager"},
+      {.name = "--version",
+       .arguments = {"datmanager", "--version"},
+       .action = TAction::Version,
+       .file = {},
+       .textStart = "datmanager " DAT_TEST_VERSION "\n"},
+      {.name = "-v",
+       .arguments = {"datmanager", "-v"},
+       .action = TAction::Version,
+       .file = {},
+       .textStart = "datmanager "},
+      {.name = "-- makes an option a file name",
+       .arguments = {"datmanager", "--", "--help"},
+       .action = TAction::Run,
+       .file = here + "/--help",
+       .textStart = ""},
+      {.name = "an unknown option",
+       .arguments = {"datmanager", "--bogus"},
+       .action = TAction::UsageError,
+       .file = {},
+       .textStart = "datmanager: Unknown option 'bogus'.\nTry 'datmanager --help'"},
+      {.name = "two files",
+       .arguments = {"datmanager", "a.dat", "b.dat"},
+       .action = TAction::UsageError,
+       .file = {},
+       .textStart = "datmanager: Only one FILE can be opened.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TCommandLine parsed = ParseCommandLine(c.arguments);
+    EXPECT_EQ(parsed.action, c.action);
+    EXPECT_EQ(parsed.file, c.file);
+    EXPECT_TRUE(parsed.text.starts_with(c.textStart)) << parsed.text;
+    if (c.action != TAction::Run) {
+      EXPECT_TRUE(parsed.text.ends_with('\n'));
+    }
+  }
+}
+
+TEST(CommandLine, TheToolkitsOwnOptionsAreLeftToTheApplication) {
+  struct {
+    QStringList arguments;
+    bool toolkit;
+  } const cases[] = {
+      {.arguments = {"datmanager", "-platform", "offscreen", "a.dat"}, .toolkit = true},
+      {.arguments = {"datmanager", "--style=fusion"}, .toolkit = true},
+      {.arguments = {"datmanager", "--bogus"}, .toolkit = false},
+      {.arguments = {"datmanager", "--", "-style"}, .toolkit = false},
+      {.arguments = {"datmanager", "style"}, .toolkit = false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HasToolkitOption(c.arguments), c.toolkit) << c.arguments.join(' ').toStdString();
+  }
+}
+
+TEST(CommandLine, HelpNamesEveryOption) {
+  const std::string help = ParseCommandLine({"datmanager", "--help"}).text;
+  for (const char* option : {"-h, --help", "-v, --version", "FILE"}) {
+    EXPECT_NE(help.find(option), std::string::npos) << option << " in\n" << help;
+  }
+}
+
+// The program itself, on a display that does not exist: asking it for help or its version
+// must not need one (a window would fail to connect and end the program).
+TEST(CommandLine, TheProgramAnswersWithoutADisplay) {
+  struct {
+    const char* option;
+    int exitCode;
+    const char* outStart;
+    const char* errStart;
+  } const cases[] = {
+      {.option = "--version",
+       .exitCode = 0,
+       .outStart = "datmanager " DAT_TEST_VERSION "\n",
+       .errStart = ""},
+      {.option = "--help",
+       .exitCode = 0,
+       .outStart = "Usage: datmanager [options] [FILE]",
+       .errStart = ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    testing::TTempDir dir;
+    testing::TChildProcess program({DATMANAGER_PATH, c.option}, dir.Path(), dir.File("out"),
+                                   dir.File("err"),
+                                   {"QT_QPA_PLATFORM=xcb", "DISPLAY=:no-such-display"});
+    EXPECT_EQ(program.Wait(), c.exitCode);
+    const std::string out = testing::TextOf(testing::ReadFileBytes(dir.File("out")));
+    const std::string err = testing::TextOf(testing::ReadFileBytes(dir.File("err")));
+    EXPECT_TRUE(out.starts_with(c.outStart)) << out;
+    EXPECT_TRUE(err.starts_with(c.errStart)) << err;
+    if (*c.errStart == '\0') {
+      EXPECT_EQ(err, "");
+    }
+  }
+}
+
+// Qt's file dialog writes its history and last folder when it closes; with the program's
+// TNoSettings in place that goes to its private folder, and the user's file stays as it was.
+TEST(NoSettings, TheFileDialogWritesNothingToTheUsersConfiguration) {
+  const QString users =
+      QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/QtProject.conf";
+  const auto contents = [](const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? std::optional<QByteArray>(file.readAll())
+                                          : std::nullopt;
+  };
+  const std::optional<QByteArray> before = contents(users);
+  QString folder;
+  {
+    const TNoSettings no_settings;
+    folder = no_settings.Folder();
+    {
+      QFileDialog dialog(nullptr, "title", "/");
+      dialog.setOption(QFileDialog::DontUseNativeDialog);
+    }
+    EXPECT_TRUE(QFile::exists(folder + "/QtProject.conf"))
+        << "the dialog's settings go to the private folder";
+  }
+  EXPECT_FALSE(QDir(folder).exists()) << "and it goes when the program ends";
+  EXPECT_EQ(contents(users), before);
+}
+
+}  // namespace
+}  // namespace dat
