@@ -42,7 +42,7 @@ std::string RowLabel(int row) {
 TExitCode TPrinter::Render(const TReport& report) {
   // What comes from the files (titles, names, and the messages that quote them) may hold
   // control characters; they are printed escaped.
-  const auto text = [](const std::string& raw) { return EscapeControlCharacters(raw); };
+  const auto text = [](const std::string& raw) { return TerminalText(raw); };
   for (const std::string& row : report.rows) Line(text(row));
   if (report.summary) {
     Line(text(
@@ -50,14 +50,22 @@ TExitCode TPrinter::Render(const TReport& report) {
   }
   TExitCode code = TExitCode::Success;
   if (report.form == TOutputForm::Json) {
-    if (report.pack) Line(JsonText(PackJson(*report.pack)));
-    if (report.diff) Line(JsonText(DiffJson(*report.diff)));
+    // One document, whatever happened.
+    if (report.pack) {
+      Line(JsonText(PackJson(*report.pack, report.failure)));
+    } else if (report.diff) {
+      Line(JsonText(DiffJson(*report.diff, report.failure)));
+    } else if (report.failure) {
+      Line(JsonText(FailureJson(*report.failure)));
+    }
   } else if (report.diff) {
     DiffLines(*report.diff);
   }
   if (report.diff && !report.diff->Identical()) code = TExitCode::Failure;
   for (const TWrittenFile& file : report.files) {
-    if (file.error.empty()) {
+    if (file.kept) {
+      Notice(text(file.path), std::string(ct::kKeptExisting));
+    } else if (file.error.empty()) {
       Line(text(file.path));
     } else {
       Error(text(file.path), text(file.error));
@@ -93,7 +101,7 @@ void TPrinter::DiffLines(const TDiffFacts& diff) {
     }
     Line(Padded(DiffStateWord(entry.state), state_width) + "  " +
          Padded(RowLabel(entry.aRow), a_width) + "  " + Padded(RowLabel(entry.bRow), b_width) +
-         "  " + EscapeControlCharacters(shown));
+         "  " + TerminalText(shown));
   }
 }
 
@@ -103,6 +111,10 @@ void TPrinter::Error(const std::string& path, const std::string& message) {
                                   : Format(ct::kErrorWithPath, {ct::kProgramName, path, message});
   line += '\n';
   std::fputs(line.c_str(), stderr);
+}
+
+void TPrinter::Notice(const std::string& path, const std::string& message) {
+  if (!quiet_) Error(path, message);
 }
 
 void TPrinter::Line(const std::string& line) {

@@ -7,13 +7,14 @@
 #include <set>
 #include <stdexcept>
 
+#include "codec/compressor.h"
 #include "codec/format.h"
 #include "document/document_texts.h"
+#include "document/extract_files.h"
 #include "document/row_moves.h"
 #include "document/section_kind.h"
 #include "document/section_names.h"
 #include "platform/atomic_file.h"
-#include "platform/atomic_file_batch.h"
 #include "platform/file_stream.h"
 #include "platform/format.h"
 #include "platform/platform_texts.h"
@@ -27,13 +28,6 @@ void CheckRow(int row, int count) {
     throw std::out_of_range("TDatDocument: row " + std::to_string(row) + " outside 0.." +
                             std::to_string(count));
   }
-}
-
-// A section holding the whole of a file.
-std::shared_ptr<TDatSection> LoadSection(const std::string& path) {
-  auto section = std::make_shared<TDatSection>();
-  section->LoadFromFile(path);
-  return section;
 }
 
 // Called in a catch block: the error in flight as the error of the item at `index`. Errors
@@ -50,8 +44,7 @@ std::shared_ptr<TDatSection> LoadSection(const std::string& path) {
 
 // Reads every section of the open file, handing each to `take`, and turns what stopped it
 // into the result: the damaged section, or a tail too short for a header.
-TOpenResult ReadSections(TFileStream& file, const TSectionSink& take,
-                         const TReadProgress& progress) {
+TOpenResult ReadSections(TStream& file, const TSectionSink& take, const TReadProgress& progress) {
   // Where the last two sections ended: a last section that took fewer bytes than a header is
   // the tail the reader turned into an empty section.
   int count = 0;
@@ -87,9 +80,24 @@ TOpenResult ReadSections(TFileStream& file, const TSectionSink& take,
 TOpenResult ScanDat(const std::string& path, const TSectionVisitor& visit,
                     const TReadProgress& progress) {
   TFileStream file(path, TFileStream::TMode::OpenRead);
+  return ScanDat(file, visit, progress);
+}
+
+TOpenResult ScanDat(TStream& source, const TSectionVisitor& visit, const TReadProgress& progress) {
   return ReadSections(
-      file, [&](int row, std::unique_ptr<TDatSection> section) { visit(row, section->Bytes()); },
+      source, [&](int row, std::unique_ptr<TDatSection> section) { visit(row, section->Bytes()); },
       progress);
+}
+
+std::shared_ptr<TDatSection> LoadSectionFile(const std::string& path) {
+  {
+    // A file of 4 GiB would be read whole, only for its section to be refused after.
+    const TFileStream file(path, TFileStream::TMode::OpenRead);
+    CheckSectionInputSize(file.Size());
+  }
+  auto section = std::make_shared<TDatSection>();
+  section->LoadFromFile(path);
+  return section;
 }
 
 EChangedOnDisk::EChangedOnDisk(std::string path)
@@ -201,14 +209,15 @@ void TDatDocument::SaveAs(const std::string& path, const TProgress& progress,
   Save(progress, if_changed);
 }
 
-int TDatDocument::AddFiles(const std::vector<std::string>& paths, TRowSelection selection) {
+int TDatDocument::AddFiles(const std::vector<std::string>& paths, TRowSelection selection,
+                           const TSectionLoader& load) {
   // A file that cannot be read ends the command there; the ones before it stay added, and
   // are one step to undo like a complete Add.
   TSections before = sections_;
   int added = 0;
   for (const std::string& path : paths) {
     try {
-      sections_.Add(LoadSection(path));
+      sections_.Add(load(path));
     } catch (...) {
       if (added > 0) Changed(std::move(before), std::move(selection));
       RethrowForItem(added);
@@ -288,10 +297,10 @@ TRowSelection TDatDocument::MoveRows(const std::vector<int>& rows, int before) {
   return std::move(move.rows);
 }
 
-void TDatDocument::Replace(int row, const std::string& path) {
+void TDatDocument::Replace(int row, const std::string& path, const TSectionLoader& load) {
   CheckRow(row, Count());
   // The file is read before anything changes, so a file that cannot be read changes nothing.
-  std::shared_ptr<TDatSection> section = LoadSection(path);
+  std::shared_ptr<TDatSection> section = load(path);
   TSections before = sections_;
   sections_.Replace(row, std::move(section));
   Changed(std::move(before), {row});
@@ -339,27 +348,12 @@ void TDatDocument::ExtractRow(int row, const std::string& name) const {
 void TDatDocument::ExtractRows(
     const std::vector<int>& rows, const std::vector<std::string>& names,
     const std::function<void(std::size_t, const Exception*)>& done) const {
-  TAtomicFileBatch batch;
-  std::size_t reported = 0;
-  const auto commit = [&] {
-    for (const std::exception_ptr& outcome : batch.Commit()) {
-      const std::size_t index = reported++;
-      if (outcome == nullptr) {
-        done(index, nullptr);
-        continue;
-      }
-      try {
-        std::rethrow_exception(outcome);
-      } catch (const Exception& error) {
-        done(index, &error);
-      }
-    }
-  };
-  for (std::size_t k = 0; k < rows.size(); ++k) {
-    batch.Add(names.at(k), Bytes(rows[k]));
-    if (batch.Full()) commit();
-  }
-  commit();
+  ExtractFiles(
+      rows.size(),
+      [&](std::size_t k) {
+        return TExtractFile{names.at(k), sections_.Share(rows.at(k))};
+      },
+      {}, [&](std::size_t k, TExtractOutcome, const Exception* error) { done(k, error); });
 }
 
 std::string TDatDocument::ProposedName(int row, std::string_view executable_folder) const {

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -66,6 +67,17 @@ using TSectionVisitor = std::function<void(int row, std::span<const std::uint8_t
 // result, as Open's.
 [[nodiscard]] TOpenResult ScanDat(const std::string& path, const TSectionVisitor& visit,
                                   const TReadProgress& progress = {});
+// The same for a DAT file already open as a stream, from its position on.
+[[nodiscard]] TOpenResult ScanDat(TStream& source, const TSectionVisitor& visit,
+                                  const TReadProgress& progress = {});
+
+// A section holding the whole of a file. A file too large for one section is refused from the
+// size the system reports, before anything is read, with the compressor's "Cannot compress"
+// error (ETooLarge); otherwise the errors of TMemoryStream::LoadFromFile.
+[[nodiscard]] std::shared_ptr<TDatSection> LoadSectionFile(const std::string& path);
+// How Add and Replace read a file into a section: LoadSectionFile, unless a front end reads
+// some names its own way (datpack reads "-" from standard input).
+using TSectionLoader = std::function<std::shared_ptr<TDatSection>(const std::string& path)>;
 
 // What a save does when the DAT file on the disk is no longer the one the document read or
 // last wrote under that name: another program replaced it or wrote to it since.
@@ -152,7 +164,8 @@ class TDatDocument {
   // Appends one section per file, in order; returns how many. EItemError naming the file that
   // could not be read: the ones before it stay added. Unsaved once anything was added.
   // `selection` is what Undo selects again: the rows selected when the files were added.
-  int AddFiles(const std::vector<std::string>& paths, TRowSelection selection = {});
+  int AddFiles(const std::vector<std::string>& paths, TRowSelection selection = {},
+               const TSectionLoader& load = LoadSectionFile);
   // Deletes the sections at the given rows (any order, each once); false when there were none.
   bool DeleteRows(const std::vector<int>& rows);
   // Moves each selected row one place up (down), one row at a time from the top (bottom), and
@@ -171,7 +184,7 @@ class TDatDocument {
   TRowSelection MoveRows(const std::vector<int>& rows, int before);
   // The section at `row` takes the bytes of a file, keeping its place. When the file cannot be
   // read, its error goes to the caller and nothing changes.
-  void Replace(int row, const std::string& path);
+  void Replace(int row, const std::string& path, const TSectionLoader& load = LoadSectionFile);
 
   // Puts the sections at `rows` of another document (in that order; a row may come twice)
   // into this one, the first at row `at` (0 to Count(): Count() appends) and the others after
