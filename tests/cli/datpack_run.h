@@ -39,8 +39,7 @@ inline std::string DatPackPath() {
 // they never show among the files that a test inspects. Standard output goes to `out_target`
 // instead when one is given; standard input comes from the file `in_path` when one is given.
 inline TRunResult RunDatPack(const std::vector<std::string>& args, const std::string& cwd = {},
-                             const std::string& out_target = {},
-                             const std::string& in_path = {}) {
+                             const std::string& out_target = {}, const std::string& in_path = {}) {
   TTempDir captures;
   const std::string out_path = out_target.empty() ? captures.File("stdout") : out_target;
   const std::string err_path = captures.File("stderr");

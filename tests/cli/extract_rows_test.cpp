@@ -42,8 +42,8 @@ std::vector<TDamagedRow> DamagedRows() {
   bad_checksum[1] ^= 0x01;
   TBytes cut = AbcSection();
   cut.resize(12);
-  const TBytes copy_outside = {0x02, 0x02, 0x00, 0x00, 0x00, 0x01, 0x00,
-                               0x00, 0x00, 0x0C, 0x00, 0x02};
+  const TBytes copy_outside = {0x02, 0x02, 0x00, 0x00, 0x00, 0x01,
+                               0x00, 0x00, 0x00, 0x0C, 0x00, 0x02};
   return {
       {"BadChecksum", Concat({AbcSection(), bad_checksum, AbcSection()}), true,
        "section #02: Checksum error occurred during decompression"},

@@ -144,10 +144,10 @@ TEST_F(DatPackStandardInput, WhereItCannotStand) {
 TEST_F(DatPackStandardInput, ReadsFromAPipe) {
   WriteFileBytes(inputs.File("in.dat"), DatFileOf(contents));
   const testing::TTempDir captures;
-  const std::string command = "cat '" + inputs.File("in.dat") + "' | '" +
-                              testing::DatPackPath() + "' extract - 3 --stdout";
-  const int code = testing::RunProgram({"/bin/sh", "-c", command}, dir.Path(),
-                                       captures.File("out"), captures.File("err"));
+  const std::string command =
+      "cat '" + inputs.File("in.dat") + "' | '" + testing::DatPackPath() + "' extract - 3 --stdout";
+  const int code = testing::RunProgram({"/bin/sh", "-c", command}, dir.Path(), captures.File("out"),
+                                       captures.File("err"));
   EXPECT_EQ(code, 0) << testing::TextOf(ReadFileBytes(captures.File("err")));
   EXPECT_EQ(ReadFileBytes(captures.File("out")), contents[2]);
 }
