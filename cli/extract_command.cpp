@@ -145,9 +145,9 @@ class TExtractCommand final : public TCommand {
 
   void MakeOutputFolder() const {
     if (output_folder_.empty() || FolderExists(output_folder_)) return;
-    if (const int error = MakeFolders(output_folder_); error != 0) {
+    if (const std::error_code error = MakeFolders(output_folder_)) {
       throw ECommandError(TExitCode::Failure, output_folder_,
-                          Format(ct::kCannotMakeFolder, {SystemErrorText(error)}));
+                          Format(ct::kCannotMakeFolder, {error.message()}));
     }
   }
 

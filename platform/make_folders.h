@@ -2,11 +2,13 @@
 #pragma once
 // Making a folder with every folder above it that is missing, as `mkdir -p` does.
 #include <string>
+#include <system_error>
 
 namespace dat {
 
-// 0 when the folder exists afterwards (it may have existed already), or the system's error
-// number (ENOTDIR when a part of the path is a file).
-[[nodiscard]] int MakeFolders(const std::string& path);
+// No error when the folder exists afterwards (it may have existed already); otherwise the
+// system's error, whose message() is the reason to show ("Not a directory" when a part of the
+// path is a file).
+[[nodiscard]] std::error_code MakeFolders(const std::string& path);
 
 }  // namespace dat
