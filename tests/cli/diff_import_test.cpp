@@ -173,7 +173,9 @@ TEST(DatPackDiffFailures, ExitCodes) {
     const auto run = RunDatPack(args, dir.Path());
     EXPECT_EQ(run.exitCode, row.exitCode) << args[1] << " " << args[2];
     EXPECT_EQ(run.err, row.err) << args[1] << " " << args[2];
-    if (row.exitCode == 2) EXPECT_EQ(run.out, "") << args[1] << " " << args[2];
+    if (row.exitCode == 2) {
+      EXPECT_EQ(run.out, "") << args[1] << " " << args[2];
+    }
 
     args.push_back("--json");
     const auto json_run = RunDatPack(args, dir.Path());

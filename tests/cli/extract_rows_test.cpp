@@ -80,7 +80,9 @@ TEST(DatPackExtractRows, DamageCostsTheDamagedRowOnly) {
     run = RunDatPack({"extract", "bad.dat", "1"}, dir.Path());
     EXPECT_EQ(run.exitCode, damage.headersIntact ? 0 : 1);
     EXPECT_EQ(run.err, damage.headersIntact ? "" : error);
-    if (damage.headersIntact) EXPECT_EQ(ReadFileBytes(dir.File("bad00")), BytesOf("abc"));
+    if (damage.headersIntact) {
+      EXPECT_EQ(ReadFileBytes(dir.File("bad00")), BytesOf("abc"));
+    }
     EXPECT_EQ(ReadFileBytes(dir.File("bad.dat")), damage.file);
   }
 }

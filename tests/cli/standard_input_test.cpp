@@ -62,7 +62,9 @@ TEST_F(DatPackStandardInput, ReadsTheDatFileOfTheCommandsThatOnlyLook) {
     const auto run = RunDatPack(row.args, dir.Path(), {}, piped);
     EXPECT_EQ(run.exitCode, row.exitCode) << row.args[0] << ": " << run.err;
     EXPECT_EQ(run.err, "") << row.args[0];
-    if (!row.out.empty()) EXPECT_EQ(run.out, row.out) << row.args[0];
+    if (!row.out.empty()) {
+      EXPECT_EQ(run.out, row.out) << row.args[0];
+    }
   }
   EXPECT_EQ(ReadFileBytes(dir.File("section_00.lvl")), contents[0]);
   EXPECT_EQ(ReadFileBytes(dir.File("section_01")), contents[1]);
