@@ -141,6 +141,8 @@ inline constexpr std::string_view kStandardInputTwice =
     "standard input (\"-\") can be read only once; name it once, or give the file's name";
 inline constexpr std::string_view kStandardInputNotWritable =
     "\"-\" is standard input, which cannot be written; for a file named -, write ./-";
+inline constexpr std::string_view kStandardInputNotASource =
+    "\"-\" is standard input, which import does not read; for a file named -, write ./-";
 inline constexpr std::string_view kChangedMeanwhile =
     "another program changed the file while datpack worked on it; nothing was written";
 

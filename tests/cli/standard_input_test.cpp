@@ -129,6 +129,9 @@ TEST_F(DatPackStandardInput, WhereItCannotStand) {
       {.args = {"move", "-", "1", "2"}, .err = unwritable},
       {.args = {"replace", "-", "1", "new.lvl"}, .err = unwritable},
       {.args = {"import", "-", "pack.dat", "1"}, .err = unwritable},
+      {.args = {"import", "pack.dat", "-", "1"},
+       .err = "datpack: -: \"-\" is standard input, which import does not read; for a file "
+              "named -, write ./-\n"},
   };
   const auto before = dir.Entries();
   const TBytes pack = ReadFileBytes(dir.File("pack.dat"));
