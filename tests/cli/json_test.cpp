@@ -149,6 +149,13 @@ TEST_F(DatPackJson, AnEmptyFile) {
                                    {"error", nullptr}}));
 }
 
+// What the system says when a folder is opened as a file.
+#ifdef _WIN32
+constexpr std::string_view kFolderReason = "Permission denied";
+#else
+constexpr std::string_view kFolderReason = "Is a directory";
+#endif
+
 // Whatever stops them, list --json and test --json print one document, which names the error
 // as standard error does; the exit code is the one without --json.
 TEST_F(DatPackJson, AFileThatCannotBeReadStillGetsItsDocument) {
@@ -166,7 +173,7 @@ TEST_F(DatPackJson, AFileThatCannotBeReadStillGetsItsDocument) {
                  {"path", "missing.dat"}},
        .sections = 0},
       {.file = "folder.dat",
-       .error = {{"message", "Cannot open file \"folder.dat\". Is a directory"},
+       .error = {{"message", "Cannot open file \"folder.dat\". " + std::string(kFolderReason)},
                  {"path", "folder.dat"}},
        .sections = 0},
       {.file = "text.dat",

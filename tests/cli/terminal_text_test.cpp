@@ -112,14 +112,19 @@ TEST(TerminalText, TitlesAndNamesInDatpacksOutput) {
   };
   for (const TEscape& row : names) {
 #ifdef _WIN32
-    // Windows names are UTF-16: a byte that is no UTF-8 cannot name a file there.
+    // Windows names are UTF-16 without C0 controls: a byte that is no UTF-8 cannot reach a
+    // file name there, nor can a control character.
     if (std::string(row.name) == "RawCsiByte") continue;
 #endif
     const auto run = RunDatPack({"test", row.text}, dir.Path());
     EXPECT_EQ(run.exitCode, 1) << row.name;
-    EXPECT_EQ(run.err, "datpack: " + row.shown + ": Cannot open file \"" + row.shown +
-                           "\". No such file or directory\n")
-        << row.name;
+    EXPECT_EQ(
+        run.err.rfind("datpack: " + row.shown + ": Cannot open file \"" + row.shown + "\". ", 0),
+        0u)
+        << row.name << ": " << run.err;
+#ifdef _WIN32
+    if (std::string(row.name) == "C0") continue;
+#endif
     WriteFileBytes(dir.File(row.text), DatFileOf({FenlowLevel("x")}));
     const auto extract = RunDatPack({"extract", row.text}, dir.Path());
     EXPECT_EQ(extract.out, row.shown.substr(0, row.shown.size() - 4) + "00.lvl\n") << row.name;
