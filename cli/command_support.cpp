@@ -5,14 +5,12 @@
 
 #include <algorithm>
 #include <charconv>
-#include <memory>
 #include <system_error>
 
 #include "cli/cli_texts.h"
 #include "document/natural_order.h"
 #include "document/section_kind.h"
 #include "document/stored_sections.h"
-#include "platform/file_stream.h"
 #include "platform/format.h"
 
 namespace dat {
