@@ -195,9 +195,13 @@ TEST(DatPackMemory, ExtractAndDiffHoldOneSectionAtATime) {
   WriteFileBytes(dir.File("copy.dat"), pack);
   const std::vector<std::string> env = {"ASAN_OPTIONS=quarantine_size_mb=0"};
 
+  // What datpack holds for a file of nothing: the program itself (under a sanitizer, its
+  // shadow memory too).
+  WriteFileBytes(dir.File("tiny.dat"), small);
+  const long baseline = testing::RunDatPack({"extract", "tiny.dat"}, dir.Path(), env).peakMemoryKib;
   auto run = testing::RunDatPack({"extract", "big.dat", "4"}, dir.Path(), env);
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_LT(run.peakMemoryKib, long(kSection / 2 / 1024)) << "extract of the small row";
+  EXPECT_LT(run.peakMemoryKib, baseline + long(kSection / 4 / 1024)) << "extract of the small row";
   EXPECT_EQ(ReadFileBytes(dir.File("big03")), BytesOf("small"));
 
   run = testing::RunDatPack({"extract", "big.dat", "-o", "all"}, dir.Path(), env);
