@@ -62,7 +62,8 @@ inline constexpr std::string_view kRowsHelp =
 inline constexpr std::string_view kRowHelp = "Row number, from 1";
 inline constexpr std::string_view kToHelp = "The row number it gets";
 inline constexpr std::string_view kOutputFolderHelp =
-    "Write the files into this folder instead of beside the DAT file";
+    "Write the files into this folder instead of beside the DAT file (made, with the folders "
+    "above it, when missing)";
 inline constexpr std::string_view kNoClobberHelp =
     "Keep files that exist already instead of replacing them (each is named as skipped)";
 inline constexpr std::string_view kStdoutHelp =
