@@ -21,7 +21,8 @@ inline constexpr std::string_view kDescription =
     "datpack lists, checks, builds and edits DAT files from the command line. Rows are "
     "numbered as the DAT Manager's list numbers them: row 1 is the row shown as #01.";
 inline constexpr std::string_view kFooter =
-    "Exit codes: 0 success, 1 damaged data or a file error, 2 wrong usage.";
+    "Exit codes: 0 success, 1 damaged data or a file error, 2 wrong usage; diff: 0 same, 1 "
+    "different, 2 trouble.";
 inline constexpr std::string_view kVersionHelp = "Print the version and exit";
 inline constexpr std::string_view kVersion = "datpack %s";
 
@@ -42,7 +43,7 @@ inline constexpr std::string_view kImportHelp =
     "Copy sections from another DAT file, after the last row or at a row";
 inline constexpr std::string_view kDiffHelp =
     "Compare two DAT files section by section: same, moved, changed, added, removed; exit code "
-    "0 when they hold the same sections in the same order, 1 otherwise";
+    "0 when they hold the same sections in the same order, 1 when they differ, 2 on trouble";
 inline constexpr std::string_view kSalvageHelp =
     "Copy every section of a damaged DAT file that still decodes, in order, into a new DAT "
     "file and report what was lost, reading the damaged file only; exit code 0 when nothing "
@@ -52,16 +53,25 @@ inline constexpr std::string_view kThreadsHelp =
     "Threads that compress (1 to 1024; default: DAT_THREADS, else the machine's cores)";
 
 inline constexpr std::string_view kDatFileHelp = "The DAT file";
+inline constexpr std::string_view kReadDatFileHelp =
+    "The DAT file; - reads it from standard input (-- - for a file named -)";
 inline constexpr std::string_view kNewDatFileHelp = "The DAT file to make";
-inline constexpr std::string_view kInputFilesHelp = "Files to store as sections, in order";
-inline constexpr std::string_view kInputFileHelp = "The file whose bytes become the section";
+inline constexpr std::string_view kInputFilesHelp =
+    "Files to store as sections, in order; - reads one from standard input";
+inline constexpr std::string_view kInputFileHelp =
+    "The file whose bytes become the section; - reads it from standard input";
 inline constexpr std::string_view kRowsHelp =
     "Rows, from 1: a row (3), a list (1,4), a range (2-5), a range to the last row (7-), or a "
     "mix (1,3-5,9)";
 inline constexpr std::string_view kRowHelp = "Row number, from 1";
 inline constexpr std::string_view kToHelp = "The row number it gets";
 inline constexpr std::string_view kOutputFolderHelp =
-    "Write the files into this folder instead of beside the DAT file";
+    "Write the files into this folder instead of beside the DAT file (made, with the folders "
+    "above it, when missing)";
+inline constexpr std::string_view kNoClobberHelp =
+    "Keep files that exist already instead of replacing them (each is named as skipped)";
+inline constexpr std::string_view kStdoutHelp =
+    "Write the rows' bytes to standard output, one after another, instead of to files";
 inline constexpr std::string_view kForceHelp = "Replace an existing DAT file";
 inline constexpr std::string_view kNoWaitHelp =
     "Fail at once when another program is changing the DAT file, instead of waiting for it";
@@ -84,8 +94,10 @@ inline constexpr std::string_view kDamagedDatHelp = "The damaged DAT file, which
 inline constexpr std::string_view kSalvageOutHelp =
     "The DAT file to write the sections that decode to (not the damaged file itself)";
 inline constexpr std::string_view kSalvageForceHelp = "Replace OUT.dat if it exists";
-inline constexpr std::string_view kFirstDatHelp = "The DAT file to compare from (A)";
-inline constexpr std::string_view kSecondDatHelp = "The DAT file to compare with (B)";
+inline constexpr std::string_view kFirstDatHelp =
+    "The DAT file to compare from (A); - reads it from standard input";
+inline constexpr std::string_view kSecondDatHelp =
+    "The DAT file to compare with (B); - reads it from standard input";
 
 // Results.
 inline constexpr std::string_view kAllIntact = "%s: %s, all intact";
@@ -141,8 +153,19 @@ inline constexpr std::string_view kSameName =
 inline constexpr std::string_view kDiffNoRow = "-";
 inline constexpr std::string_view kDiffTextChange = "%s -> %s";
 inline constexpr std::string_view kOutputExists = "the file exists; give -f to replace it";
-inline constexpr std::string_view kNoSuchFolder = "the folder does not exist";
 inline constexpr std::string_view kNotAFolder = "not a folder";
+inline constexpr std::string_view kStdoutAlone =
+    "--stdout writes no files: it takes no -o, --name or --no-clobber";
+inline constexpr std::string_view kCannotMakeFolder = "cannot make the folder: %s";
+// A file that extract -n kept; said on standard error, so that standard output lists only the
+// files written.
+inline constexpr std::string_view kKeptExisting = "skipped: the file exists";
+inline constexpr std::string_view kStandardInputTwice =
+    "standard input (\"-\") can be read only once; name it once, or give the file's name";
+inline constexpr std::string_view kStandardInputNotWritable =
+    "\"-\" is standard input, which cannot be written; for a file named -, write ./-";
+inline constexpr std::string_view kStandardInputNotASource =
+    "\"-\" is standard input, which import does not read; for a file named -, write ./-";
 inline constexpr std::string_view kChangedMeanwhile =
     "another program changed the file while datpack worked on it; nothing was written";
 

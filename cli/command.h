@@ -19,10 +19,12 @@ class App;
 
 namespace dat {
 
-// A file a command wrote, or failed to write (then `error` holds the message).
+// A file a command wrote, or failed to write (then `error` holds the message), or kept as it was
+// (extract -n).
 struct TWrittenFile {
   std::string path;
   std::string error;
+  bool kept = false;
 };
 
 // A check that found nothing wrong: the file and its number of sections.
@@ -73,6 +75,9 @@ class TCommand {
   // Runs with the parsed arguments. ECommandError, when it ends early, stands for a report
   // holding only that failure.
   [[nodiscard]] virtual TReport Run(TCommandContext& context) = 0;
+  // The exit code of a failure that is not wrong usage: a file that cannot be read or written,
+  // damaged data. Failure, but a command whose exit code 1 means something else gives another.
+  [[nodiscard]] virtual TExitCode TroubleCode() const { return TExitCode::Failure; }
 };
 
 // One line of the command table: the word, its help text and how to make the command.

@@ -14,6 +14,8 @@ enum class TExitCode : int {
   Failure = 1,
   // Wrong usage: an unknown command, a missing or bad argument, a row number out of range.
   Usage = 2,
+  // For diff, whose 1 means "they differ", as for diff and cmp: any trouble at all.
+  Trouble = 2,
 };
 
 class ECommandError : public Exception {

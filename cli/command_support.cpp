@@ -6,14 +6,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <memory>
 #include <system_error>
 
 #include "cli/cli_texts.h"
 #include "document/natural_order.h"
 #include "document/section_kind.h"
 #include "document/stored_sections.h"
-#include "platform/file_stream.h"
 #include "platform/format.h"
 
 namespace dat {
@@ -74,13 +72,9 @@ TOpenResult OpenDat(TDatDocument& document, const std::string& path, TCommandCon
   }
 }
 
-TOpenResult ReadEachSection(const std::string& path, const TSectionVisitor& visit,
+TOpenResult ReadEachSection(TDatSource& source, const TSectionVisitor& visit,
                             TCommandContext& context) {
-  try {
-    return ScanDat(path, visit, ReadingProgress(path, context));
-  } catch (const EFileError& error) {
-    throw ECommandError(TExitCode::Failure, path, error.Message());
-  }
+  return ScanDat(source.Stream(), visit, ReadingProgress(source.Path(), context));
 }
 
 std::optional<TFailure> DamageOf(const TOpenResult& opened, int sections, const std::string& path) {
@@ -114,6 +108,7 @@ TDatDocument OpenIntact(const std::string& path, TCommandContext& context) {
 }
 
 TDatDocument OpenToRewrite(const std::string& path, bool no_wait, TCommandContext& context) {
+  RefuseStandardInput(path);
   TDatDocument document;
   LockDat(document, path, no_wait);
   const TOpenResult opened = OpenDat(document, path, context);
@@ -150,8 +145,9 @@ std::vector<std::string> InputOrder(std::vector<std::string> files, bool sorted)
 }
 
 void AddFilesTo(TDatDocument& document, const std::vector<std::string>& files) {
+  CheckStandardInputOnce(files);
   try {
-    static_cast<void>(document.AddFiles(files));
+    static_cast<void>(document.AddFiles(files, {}, LoadInput));
   } catch (const EItemError& error) {
     throw ECommandError(TExitCode::Failure, files[static_cast<std::size_t>(error.Index())],
                         error.Message());
@@ -162,35 +158,29 @@ void BindJson(CLI::App& command, bool& json) {
   command.add_flag("--json", json, std::string(ct::kJsonHelp));
 }
 
-namespace {
+TFailure FailureOf(const ECommandError& error) {
+  return TFailure{error.Code(), error.Path(), error.Message()};
+}
 
-// The compressed sizes and checksums from the file's headers. ECommandError when the file
-// cannot be opened again; headers that cannot be read only leave them out.
-std::vector<TStoredSection> StoredSectionsOf(const std::string& path) {
-  std::unique_ptr<TFileStream> file;
-  try {
-    file = std::make_unique<TFileStream>(path, TFileStream::TMode::OpenRead);
-  } catch (const EFileError& error) {
-    throw ECommandError(TExitCode::Failure, path, error.Message());
-  }
+TReport UnreadPackReport(const std::string& path, const ECommandError& error) {
+  TReport report;
+  report.form = TOutputForm::Json;
+  report.pack.emplace();
+  report.pack->path = path;
+  report.failure = FailureOf(error);
+  return report;
+}
+
+TPackFacts FactsOf(TDatSource& source, std::vector<TSectionFacts> sections,
+                   const TOpenResult& opened) {
+  // Headers that cannot be read only leave the compressed sizes and checksums out.
   std::vector<TStoredSection> stored;
   try {
-    stored = ReadStoredSections(*file);
+    source.Stream().Seek(0);
+    stored = ReadStoredSections(source.Stream());
   } catch (const Exception&) {
   }
-  return stored;
-}
-
-}  // namespace
-
-TPackFacts FactsOf(const std::string& path, const TDatDocument& document,
-                   const TOpenResult& opened) {
-  return PackFactsOf(path, document, opened, StoredSectionsOf(path));
-}
-
-TPackFacts FactsOf(const std::string& path, std::vector<TSectionFacts> sections,
-                   const TOpenResult& opened) {
-  return PackFactsOf(path, std::move(sections), opened, StoredSectionsOf(path));
+  return PackFactsOf(source.Path(), std::move(sections), opened, stored);
 }
 
 void CheckRowSyntax(const std::vector<std::string>& rows) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/dat_source.h"
 #include "document/dat_document.h"
 
 namespace dat {
@@ -37,11 +38,12 @@ void LockDat(TDatDocument& document, const std::string& path, bool no_wait);
 // Opens `path` and refuses, with ECommandError, unless every section is intact.
 [[nodiscard]] TDatDocument OpenIntact(const std::string& path, TCommandContext& context);
 // The same for a rewrite: the file is locked first (LockDat) and stays locked until it is saved.
+// "-" is refused: standard input cannot be rewritten.
 [[nodiscard]] TDatDocument OpenToRewrite(const std::string& path, bool no_wait,
                                          TCommandContext& context);
-// Reads `path` one section at a time, as a command that only looks needs it: `visit` sees each
-// section, which is dropped after it. ECommandError when the file cannot be opened.
-[[nodiscard]] TOpenResult ReadEachSection(const std::string& path, const TSectionVisitor& visit,
+// Reads the DAT file one section at a time, as a command that only looks needs it: `visit`
+// sees each section, which is dropped after it.
+[[nodiscard]] TOpenResult ReadEachSection(TDatSource& source, const TSectionVisitor& visit,
                                           TCommandContext& context);
 // Saves the document under `path`, replacing the file in one step. ECommandError when it fails,
 // and when another program (one that does not take the lock) changed the file while the
@@ -50,18 +52,21 @@ void SaveDat(TDatDocument& document, const std::string& path, TCommandContext& c
              TIfExists if_exists = TIfExists::Replace);
 // The files to add: as given, or sorted in natural order of their names (natural_order.h).
 [[nodiscard]] std::vector<std::string> InputOrder(std::vector<std::string> files, bool sorted);
-// Adds the files as sections. ECommandError naming the file that could not be read.
+// Adds the files as sections, "-" from standard input. ECommandError naming the file that could
+// not be read.
 void AddFilesTo(TDatDocument& document, const std::vector<std::string>& files);
 
 // The --json flag of the commands that can print JSON.
 void BindJson(CLI::App& command, bool& json);
+// What ended a command early, as its report's failure.
+[[nodiscard]] TFailure FailureOf(const ECommandError& error);
+// For list --json and test --json: a file that could not be read at all still gets its
+// document, which holds no sections and the error.
+[[nodiscard]] TReport UnreadPackReport(const std::string& path, const ECommandError& error);
 
-// The facts of an opened document, with the compressed sizes and checksums of its sections
-// read from the file's headers. ECommandError when the file cannot be opened again.
-[[nodiscard]] TPackFacts FactsOf(const std::string& path, const TDatDocument& document,
-                                 const TOpenResult& opened);
-// The same for a file read one section at a time (ReadEachSection), from each section's facts.
-[[nodiscard]] TPackFacts FactsOf(const std::string& path, std::vector<TSectionFacts> sections,
+// The facts of a file read one section at a time (ReadEachSection), from each section's facts,
+// with the compressed sizes and checksums read from the file's headers.
+[[nodiscard]] TPackFacts FactsOf(TDatSource& source, std::vector<TSectionFacts> sections,
                                  const TOpenResult& opened);
 
 // "1 section", "12 sections".

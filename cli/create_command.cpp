@@ -28,6 +28,8 @@ class TCreateCommand final : public TCommand {
   }
 
   TReport Run(TCommandContext& context) override {
+    RefuseStandardInput(dat_path_);
+    CheckStandardInputOnce(files_);
     // Whatever has that name counts: a FIFO, a device or a link that points nowhere is never
     // taken for room to write in. With -f, a save still refuses what is not a regular file.
     if (!force_ && PathExists(dat_path_)) {

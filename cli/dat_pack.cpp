@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "cli/cli_texts.h"
 #include "cli/command.h"
+#include "cli/dat_source.h"
 #include "cli/printer.h"
 #include "dat_version.h"
 #include "platform/format.h"
@@ -47,7 +49,7 @@ TReport Failed(TExitCode code, std::string path, std::string message) {
 }
 
 // Runs the command; whatever ends it early becomes the report's failure.
-TReport RunCommand(TCommand& command, TCommandContext& context) {
+TReport RunReport(TCommand& command, TCommandContext& context) {
   try {
     return command.Run(context);
   } catch (const ECommandError& error) {
@@ -57,6 +59,25 @@ TReport RunCommand(TCommand& command, TCommandContext& context) {
   } catch (const std::exception& error) {
     return Failed(TExitCode::Failure, {}, error.what());
   }
+}
+
+TReport RunCommand(TCommand& command, TCommandContext& context) {
+  TReport report = RunReport(command, context);
+  if (report.failure && report.failure->code == TExitCode::Failure) {
+    report.failure->code = command.TroubleCode();
+  }
+  return report;
+}
+
+// "-" after "--" is a file of that name, not standard input (dat_source.h).
+std::vector<std::string> Arguments(int argc, const char* const* argv) {
+  std::vector<std::string> arguments(argv, argv + argc);
+  const auto end_of_options =
+      std::find(arguments.begin() + std::min(argc, 1), arguments.end(), "--");
+  for (auto argument = end_of_options; argument != arguments.end(); ++argument) {
+    if (*argument == kStandardInputName) *argument = kFileNamedDash;
+  }
+  return arguments;
 }
 
 }  // namespace
@@ -86,8 +107,11 @@ int TDatPack::Run(int argc, const char* const* argv) {
     bound.command->Bind(*bound.parser);
   }
 
+  const std::vector<std::string> arguments = Arguments(argc, argv);
+  std::vector<const char*> words;
+  for (const std::string& argument : arguments) words.push_back(argument.c_str());
   try {
-    app.parse(argc, argv);
+    app.parse(argc, words.data());
   } catch (const CLI::ParseError& error) {
     // Help and version are "errors" with exit code 0 that print to standard output.
     if (error.get_exit_code() == 0) {
@@ -115,17 +139,20 @@ int TDatPack::Run(int argc, const char* const* argv) {
     printer.SetQuiet(true);
   }
   TExitCode code = TExitCode::Success;
+  TExitCode trouble = TExitCode::Failure;
   TCommandContext context{progress, threads};
   for (const TBoundCommand& bound : commands) {
     if (!bound.parser->parsed()) continue;
     const TReport report = RunCommand(*bound.command, context);
     progress.Clear();
     code = printer.Render(report);
+    trouble = bound.command->TroubleCode();
   }
-  // A full disk or a broken device behind standard output must not pass for success.
+  // A full disk or a broken device behind standard output must not pass for success, nor for
+  // the answer of a diff.
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
     printer.Error(Text(ct::kStandardOutput), EWriteError().Message());
-    if (code == TExitCode::Success) code = TExitCode::Failure;
+    if (code == TExitCode::Success || trouble != TExitCode::Failure) code = trouble;
   }
   return static_cast<int>(code);
 }

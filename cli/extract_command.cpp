@@ -1,21 +1,32 @@
 // SPDX-License-Identifier: MIT
 // datpack extract: writes sections to files under the names the window proposes, or under
-// names from a template (--name), beside the DAT file or in a folder given with -o. As in the
-// window, one section that cannot be written does not stop the others; names that a template
-// cannot give every section once are refused before anything is written.
+// names from a template (--name), beside the DAT file or in a folder given with -o (made, with
+// the folders above it, when it does not exist), or sends their bytes to standard output
+// (--stdout). As in the window, one section that cannot be written does not stop the others;
+// names that a template cannot give every section once are refused before anything is written.
+//
+// The sections are found from their headers and only the rows asked for are decoded, one at a
+// time: memory is bounded by the largest section extracted, whatever lies before it. A file
+// whose headers do not lead to its end is refused before anything is written, since its rows
+// cannot be counted; a row whose data is damaged is reported in its place and the others are
+// still written (with --stdout, where a gap would go unseen, the output stops there).
 #include <CLI/CLI.hpp>
 
-#include <filesystem>
 #include <map>
 #include <optional>
-#include <system_error>
 
 #include "cli/cli_texts.h"
 #include "cli/command_support.h"
+#include "cli/dat_source.h"
 #include "cli/row_list.h"
+#include "document/extract_files.h"
 #include "document/name_template.h"
+#include "document/section_index.h"
+#include "document/section_names.h"
 #include "platform/file_system.h"
 #include "platform/format.h"
+#include "platform/make_folders.h"
+#include "platform/standard_streams.h"
 
 namespace dat {
 
@@ -26,15 +37,22 @@ namespace ct = texts::cli;
 class TExtractCommand final : public TCommand {
  public:
   void Bind(CLI::App& command) override {
-    BindDatFile(command, dat_path_, ct::kDatFileHelp);
+    BindDatFile(command, dat_path_, ct::kReadDatFileHelp);
     command.add_option("ROW", rows_, std::string(ct::kRowsHelp))->type_name("");
-    command.add_option("-o,--output", output_folder_, std::string(ct::kOutputFolderHelp))
-        ->option_text("DIR");
+    output_given_ =
+        command.add_option("-o,--output", output_folder_, std::string(ct::kOutputFolderHelp))
+            ->option_text("DIR");
     name_given_ =
         command.add_option("--name", name_, std::string(ct::kNameHelp))->option_text("TEMPLATE");
+    command.add_flag("-n,--no-clobber", keep_existing_, std::string(ct::kNoClobberHelp));
+    command.add_flag("-O,--stdout", to_stdout_, std::string(ct::kStdoutHelp));
   }
 
   TReport Run(TCommandContext& context) override {
+    // Standard output takes the bytes: no file is named, so nothing can be kept.
+    if (to_stdout_ && (*output_given_ || *name_given_ || keep_existing_)) {
+      throw ECommandError(TExitCode::Usage, {}, std::string(ct::kStdoutAlone));
+    }
     const TRowList given(rows_);
     std::optional<TNameTemplate> name_template;
     if (*name_given_) {
@@ -45,65 +63,123 @@ class TExtractCommand final : public TCommand {
       }
     }
     CheckOutputFolder();
-    const TDatDocument document = OpenIntact(dat_path_, context);
-    std::vector<int> rows = given.Resolve(document.Count(), dat_path_);
+    TDatSource source(dat_path_);
+    const TSectionIndex index = IndexSections(source.Stream());
+    // A tail is the row after the last section, as the list shows it.
+    const int listed = static_cast<int>(index.sections.size()) + (index.result.tailBytes > 0);
+    if (const std::optional<TFailure> damage = DamageOf(index.result, listed, dat_path_)) {
+      throw ECommandError(damage->code, damage->path, damage->message);
+    }
+    std::vector<int> rows = given.Resolve(static_cast<int>(index.sections.size()), dat_path_);
     // All of them when none is given.
     if (given.Empty()) {
-      for (int i = 0; i < document.Count(); ++i) rows.push_back(i);
+      for (int i = 0; i < static_cast<int>(index.sections.size()); ++i) rows.push_back(i);
     }
-    const std::vector<std::string> targets = name_template
-                                                 ? NamedTargets(document, rows, *name_template)
-                                                 : ProposedTargets(document, rows);
+    if (to_stdout_) {
+      for (const int row : rows) {
+        const std::shared_ptr<const TDatSection> section = Section(source, index, row);
+        try {
+          WriteStandardOutput(section->Bytes());
+        } catch (const Exception& error) {
+          throw ECommandError(TExitCode::Failure, std::string(ct::kStandardOutput),
+                              error.Message());
+        }
+      }
+      return {};
+    }
+    const std::vector<std::string> named = name_template
+                                               ? NamedTargets(source, index, rows, *name_template)
+                                               : std::vector<std::string>();
+    MakeOutputFolder();
 
     TReport report;
-    for (const std::string& target : targets) report.files.push_back(TWrittenFile{target, {}});
-    document.ExtractRows(rows, targets, [&](std::size_t k, const Exception* error) {
-      if (error != nullptr) report.files[k].error = MessageWithReason(*error);
-      context.progress.Show(
-          Format(ct::kProgressExtracting,
-                 {static_cast<std::int64_t>(k + 1), static_cast<std::int64_t>(rows.size())}));
-    });
+    report.files.resize(rows.size());
+    const std::string base = ProposedBase();
+    ExtractFiles(
+        rows.size(),
+        [&](std::size_t k) {
+          const int row = rows[k];
+          std::shared_ptr<const TDatSection> section;
+          try {
+            section = Section(source, index, row);
+          } catch (const ECommandError& error) {
+            report.files[k].path = dat_path_;
+            throw Exception(error.Message());
+          }
+          report.files[k].path =
+              name_template ? named[k] : ProposedSectionName(base, row, section->Bytes());
+          return TExtractFile{report.files[k].path, std::move(section)};
+        },
+        TExtractOptions{.keepExisting = keep_existing_},
+        [&](std::size_t k, TExtractOutcome outcome, const Exception* error) {
+          if (error != nullptr) report.files[k].error = MessageWithReason(*error);
+          report.files[k].kept = outcome == TExtractOutcome::Kept;
+          context.progress.Show(
+              Format(ct::kProgressExtracting,
+                     {static_cast<std::int64_t>(k + 1), static_cast<std::int64_t>(rows.size())}));
+        });
     return report;
   }
 
  private:
-  void CheckOutputFolder() const {
-    if (output_folder_.empty() || FolderExists(output_folder_)) return;
-    const bool exists = PathExists(output_folder_);
-    throw ECommandError(TExitCode::Failure, output_folder_,
-                        std::string(exists ? ct::kNotAFolder : ct::kNoSuchFolder));
-  }
-
-  // The folder the files go into: the one given, or the DAT file's own.
-  [[nodiscard]] std::string Folder() const {
-    return output_folder_.empty() ? ExtractFilePath(dat_path_)
-                                  : WithTrailingSeparator(output_folder_);
-  }
-
-  [[nodiscard]] std::vector<std::string> ProposedTargets(const TDatDocument& document,
-                                                         const std::vector<int>& rows) const {
-    const std::string executable_folder = ExtractFilePath(ExecutablePath());
-    std::vector<std::string> targets;
-    for (const int row : rows) {
-      std::string target = document.ProposedName(row, executable_folder);
-      // The proposed file name, in the folder given instead of its own.
-      if (!output_folder_.empty())
-        target = Folder() + target.substr(ExtractFilePath(target).size());
-      targets.push_back(std::move(target));
+  // The section at a row, decoded. ECommandError naming the row when its data is damaged.
+  [[nodiscard]] std::shared_ptr<const TDatSection> Section(TDatSource& source,
+                                                           const TSectionIndex& index,
+                                                           int row) const {
+    try {
+      return ReadIndexedSection(source.Stream(), index.sections[static_cast<std::size_t>(row)]);
+    } catch (const Exception& error) {
+      throw ECommandError(TExitCode::Failure, dat_path_,
+                          Format(ct::kDamagedSection, {ZeroPad(row + 1, 2), error.Message()}));
     }
-    return targets;
+  }
+
+  // A name that is not a folder is refused before the DAT file is read; a folder that does not
+  // exist is made once the rows are known.
+  void CheckOutputFolder() const {
+    if (output_folder_.empty() || FolderExists(output_folder_) || !PathExists(output_folder_)) {
+      return;
+    }
+    throw ECommandError(TExitCode::Failure, output_folder_, std::string(ct::kNotAFolder));
+  }
+
+  void MakeOutputFolder() const {
+    if (output_folder_.empty() || FolderExists(output_folder_)) return;
+    if (const std::error_code error = MakeFolders(output_folder_)) {
+      throw ECommandError(TExitCode::Failure, output_folder_,
+                          Format(ct::kCannotMakeFolder, {error.message()}));
+    }
+  }
+
+  // The folder the files go into: the one given, or the DAT file's own (the current folder
+  // for standard input).
+  [[nodiscard]] std::string Folder() const {
+    if (!output_folder_.empty()) return WithTrailingSeparator(output_folder_);
+    return IsStandardInput(dat_path_) ? std::string() : ExtractFilePath(dat_path_);
+  }
+
+  // What every proposed name starts with: the DAT file's name without its extension, in the
+  // folder; "section_" for a DAT file from standard input, as the window names the sections
+  // of a file without a name.
+  [[nodiscard]] std::string ProposedBase() const {
+    if (IsStandardInput(dat_path_)) return ExtractBaseName({}, Folder());
+    const std::string base = ExtractBaseName(dat_path_, {});
+    return Folder() + base.substr(ExtractFilePath(base).size());
   }
 
   // Each row's name from the template, in the folder. The names are plain file names
-  // (name_template.h), so none can reach outside it; two rows must not share one.
-  [[nodiscard]] std::vector<std::string> NamedTargets(const TDatDocument& document,
+  // (name_template.h), so none can reach outside it; two rows must not share one. Each row is
+  // decoded for its kind and title and dropped again.
+  [[nodiscard]] std::vector<std::string> NamedTargets(TDatSource& source,
+                                                      const TSectionIndex& index,
                                                       const std::vector<int>& rows,
                                                       const TNameTemplate& name_template) const {
     const std::string folder = Folder();
     std::map<std::string, int> taken;  // FileNameKey -> row
     std::vector<std::string> targets;
     for (const int row : rows) {
-      const std::span<const std::uint8_t> bytes = document.Bytes(row);
+      const std::shared_ptr<const TDatSection> section = Section(source, index, row);
+      const std::span<const std::uint8_t> bytes = section->Bytes();
       const TSectionKind kind = IdentifySection(bytes);
       const std::string title = IsLevel(kind) ? SectionTitle(bytes) : std::string();
       const std::string name = name_template.Expand(TNameFields{row, kind, title});
@@ -116,7 +192,7 @@ class TExtractCommand final : public TCommand {
       }
       // A section written over the DAT file it comes from would destroy the rest of it.
       std::string target = folder + name;
-      if (SameFile(target, dat_path_)) {
+      if (!IsStandardInput(dat_path_) && SameFile(target, dat_path_)) {
         throw ECommandError(TExitCode::Usage, {}, Format(ct::kNameOfTheDatFile, {listed, name}));
       }
       targets.push_back(std::move(target));
@@ -128,7 +204,10 @@ class TExtractCommand final : public TCommand {
   std::vector<std::string> rows_;
   std::string output_folder_;
   std::string name_;
+  CLI::Option* output_given_ = nullptr;
   CLI::Option* name_given_ = nullptr;
+  bool keep_existing_ = false;
+  bool to_stdout_ = false;
 };
 
 }  // namespace

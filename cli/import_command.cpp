@@ -10,6 +10,7 @@
 
 #include "cli/cli_texts.h"
 #include "cli/command_support.h"
+#include "cli/dat_source.h"
 #include "cli/row_list.h"
 #include "platform/format.h"
 
@@ -36,6 +37,11 @@ class TImportCommand final : public TCommand {
   TReport Run(TCommandContext& context) override {
     const TRowList given(rows_);
     if (*at_given_) CheckRowSyntax({at_});
+    // The source is read as a whole document, which a pipe cannot give it.
+    if (IsStandardInput(source_path_)) {
+      throw ECommandError(TExitCode::Usage, source_path_,
+                          std::string(ct::kStandardInputNotASource));
+    }
     TDatDocument target = OpenToRewrite(target_path_, no_wait_, context);
     const TDatDocument source = OpenIntact(source_path_, context);
     const std::vector<int> rows = given.Resolve(source.Count(), source_path_);

@@ -31,6 +31,12 @@ TJson Optional(const auto& value) {
   return value ? TJson(*value) : TJson(nullptr);
 }
 
+TJson ErrorJson(const std::optional<TFailure>& failure) {
+  if (!failure) return nullptr;
+  return TJson{{"message", failure->message},
+               {"path", failure->path.empty() ? TJson(nullptr) : TJson(failure->path)}};
+}
+
 }  // namespace
 
 TJson SectionJson(const TSectionFacts& section) {
@@ -49,10 +55,11 @@ TJson SectionJson(const TSectionFacts& section) {
   return json;
 }
 
-TJson PackJson(const TPackFacts& pack) {
+TJson PackJson(const TPackFacts& pack, const std::optional<TFailure>& failure) {
   TJson json;
+  json["format"] = kJsonFormat;
   json["file"] = pack.path;
-  json["intact"] = pack.Intact();
+  json["intact"] = pack.Intact() && !failure;
   json["sections"] = TJson::array();
   for (const TSectionFacts& section : pack.sections)
     json["sections"].push_back(SectionJson(section));
@@ -63,10 +70,11 @@ TJson PackJson(const TPackFacts& pack) {
   if (pack.tailBytes > 0) {
     json["tail"] = {{"row", static_cast<int>(pack.sections.size()) + 1}, {"size", pack.tailBytes}};
   }
+  json["error"] = ErrorJson(failure);
   return json;
 }
 
-TJson DiffJson(const TDiffFacts& diff) {
+TJson DiffJson(const TDiffFacts& diff, const std::optional<TFailure>& failure) {
   const auto side = [](const TPackFacts& pack) {
     return TJson{{"file", pack.path}, {"sections", pack.sections.size()}};
   };
@@ -74,6 +82,7 @@ TJson DiffJson(const TDiffFacts& diff) {
     return row < 0 ? TJson(nullptr) : SectionJson(pack.sections[static_cast<std::size_t>(row)]);
   };
   TJson json;
+  json["format"] = kJsonFormat;
   json["identical"] = diff.Identical();
   json["a"] = side(diff.a);
   json["b"] = side(diff.b);
@@ -83,11 +92,21 @@ TJson DiffJson(const TDiffFacts& diff) {
                                     {"a", section(diff.a, entry.aRow)},
                                     {"b", section(diff.b, entry.bRow)}});
   }
+  json["error"] = ErrorJson(failure);
+  return json;
+}
+
+TJson FailureJson(const TFailure& failure) {
+  TJson json;
+  json["format"] = kJsonFormat;
+  json["error"] = ErrorJson(failure);
   return json;
 }
 
 TJson SalvageJson(const TSalvageFacts& salvage) {
   TJson json;
+  json["format"] = kJsonFormat;
+  json["error"] = nullptr;
   json["file"] = salvage.path;
   json["out"] = salvage.outPath;
   json["complete"] = salvage.Complete();

@@ -10,21 +10,36 @@
 // that know the text another way.
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "cli/command.h"
 #include "cli/pack_facts.h"
 
 namespace dat {
 
+// The version of the documents' form: raised on any change that a reader of the old form
+// could misread (a field removed, or given another meaning). Adding a field is no such change.
+inline constexpr int kJsonFormat = 1;
+
+// Every document has "format" first and "error" last: null, or {"message", "path"} when the
+// command failed (the same message as on standard error; "path" is null when no file is
+// involved). A document is printed even when the file could not be read at all.
+
 // {"row", "kind", "title", ["title_hex",] "size", "compressed_size", "checksum"}
 [[nodiscard]] nlohmann::ordered_json SectionJson(const TSectionFacts& section);
-// {"file", "intact", "sections": [...], "damage": null | {"row", "message"},
-//  "tail": null | {"row", "size"}}
-[[nodiscard]] nlohmann::ordered_json PackJson(const TPackFacts& pack);
-// {"identical", "a": {"file", "sections"}, "b": {...},
-//  "entries": [{"state", "a": null | section, "b": null | section}]}
-[[nodiscard]] nlohmann::ordered_json DiffJson(const TDiffFacts& diff);
+// {"format", "file", "intact", "sections": [...], "damage": null | {"row", "message"},
+//  "tail": null | {"row", "size"}, "error"}; a file that could not be read is not intact and
+// has no sections.
+[[nodiscard]] nlohmann::ordered_json PackJson(const TPackFacts& pack,
+                                              const std::optional<TFailure>& failure);
+// {"format", "identical", "a": {"file", "sections"}, "b": {...},
+//  "entries": [{"state", "a": null | section, "b": null | section}], "error"}
+[[nodiscard]] nlohmann::ordered_json DiffJson(const TDiffFacts& diff,
+                                              const std::optional<TFailure>& failure);
+// {"format", "error"}: a command that failed before it had anything else to say.
+[[nodiscard]] nlohmann::ordered_json FailureJson(const TFailure& failure);
 
 // {"file", "out", "complete", "kept", "lost_bytes", "entries": [{"state": "kept", "offset",
 //  "size", "section": section} | {"state": "lost", "offset", "size", "message"}]}

@@ -7,6 +7,7 @@
 
 #include "cli/cli_texts.h"
 #include "cli/command_support.h"
+#include "cli/dat_source.h"
 #include "document/section_kind.h"
 
 namespace dat {
@@ -16,33 +17,44 @@ namespace {
 class TListCommand final : public TCommand {
  public:
   void Bind(CLI::App& command) override {
-    BindDatFile(command, dat_path_, texts::cli::kDatFileHelp);
+    BindDatFile(command, dat_path_, texts::cli::kReadDatFileHelp);
     BindJson(command, json_);
   }
 
   TReport Run(TCommandContext& context) override {
+    if (!json_) return Scan(context);
+    try {
+      return Scan(context);
+    } catch (const ECommandError& error) {
+      return UnreadPackReport(dat_path_, error);
+    }
+  }
+
+ private:
+  TReport Scan(TCommandContext& context) {
     TReport report;
+    TDatSource source(dat_path_);
     std::vector<TSectionFacts> sections;
     const TOpenResult opened = ReadEachSection(
-        dat_path_,
+        source,
         [&](int row, std::span<const std::uint8_t> bytes) {
+          TSectionFacts facts = SectionFactsOf(row, bytes);
           if (json_) {
-            sections.push_back(SectionFactsOf(row, bytes));
+            sections.push_back(std::move(facts));
           } else {
-            report.rows.push_back(SectionLine(row, bytes));
+            report.rows.push_back(std::move(facts.line));
           }
         },
         context);
     const int count = static_cast<int>(json_ ? sections.size() : report.rows.size());
     if (json_) {
       report.form = TOutputForm::Json;
-      report.pack = FactsOf(dat_path_, std::move(sections), opened);
+      report.pack = FactsOf(source, std::move(sections), opened);
     }
     report.failure = DamageOf(opened, count, dat_path_);
     return report;
   }
 
- private:
   std::string dat_path_;
   bool json_ = false;
 };

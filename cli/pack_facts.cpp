@@ -1,14 +1,23 @@
 // SPDX-License-Identifier: MIT
 #include "cli/pack_facts.h"
 
+#include "document/title_text.h"
+
 namespace dat {
 
 TSectionFacts SectionFactsOf(int row, std::span<const std::uint8_t> bytes) {
   TSectionFacts section;
   section.row = row;
   section.kind = IdentifySection(bytes);
-  if (IsLevel(section.kind)) section.title = SectionTitle(bytes);
   section.line = SectionLine(row, bytes);
+  if (IsLevel(section.kind)) {
+    section.title = SectionTitle(bytes);
+    // A level's line ends with its title in parentheses: the title's bytes become their
+    // characters there, as the window shows them.
+    section.line.resize(section.line.size() - section.title.size() - 1);
+    section.line += TitleToUtf8(section.title);
+    section.line += ')';
+  }
   section.size = static_cast<std::int64_t>(bytes.size());
   return section;
 }
@@ -32,15 +41,6 @@ TPackFacts PackFactsOf(const std::string& path, std::vector<TSectionFacts> secti
     }
   }
   return facts;
-}
-
-TPackFacts PackFactsOf(const std::string& path, const TDatDocument& document,
-                       const TOpenResult& opened, const std::vector<TStoredSection>& stored) {
-  std::vector<TSectionFacts> sections;
-  for (int row = 0; row < document.Count(); ++row) {
-    sections.push_back(SectionFactsOf(row, document.Bytes(row)));
-  }
-  return PackFactsOf(path, std::move(sections), opened, stored);
 }
 
 }  // namespace dat

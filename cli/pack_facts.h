@@ -21,7 +21,9 @@ struct TSectionFacts {
   int row = 0;  // 0-based
   TSectionKind kind = skUnknown;
   std::string title;  // a level's title bytes; empty for others
-  std::string line;   // the list's row: "#01: Fenlow Level (My Level)"
+  // The list's row, "#01: Fenlow Level (My Level)", in UTF-8: the title's bytes as the
+  // characters of the same numbers (ISO 8859-1), as the window and the JSON show them.
+  std::string line;
   std::int64_t size = 0;
   // From the section's header; absent only if the file changed between the two reads.
   std::optional<std::int64_t> compressedSize;
@@ -43,12 +45,9 @@ struct TPackFacts {
   [[nodiscard]] bool Intact() const { return !damage && tailBytes == 0; }
 };
 
-// The facts of an opened document; `stored` comes from the same file (ReadStoredSections).
-[[nodiscard]] TPackFacts PackFactsOf(const std::string& path, const TDatDocument& document,
-                                     const TOpenResult& opened,
-                                     const std::vector<TStoredSection>& stored);
-// The same from the facts of each section as it was read (SectionFactsOf), for a file read one
-// section at a time; the short tail's empty section, if the last one is that, is dropped.
+// The facts of a file from the facts of each section as it was read (SectionFactsOf), one
+// section at a time; `stored` comes from the same file (ReadStoredSections). The short tail's
+// empty section, if the last one is that, is dropped.
 [[nodiscard]] TPackFacts PackFactsOf(const std::string& path, std::vector<TSectionFacts> sections,
                                      const TOpenResult& opened,
                                      const std::vector<TStoredSection>& stored);

@@ -42,7 +42,7 @@ std::string RowLabel(int row) {
 TExitCode TPrinter::Render(const TReport& report) {
   // What comes from the files (titles, names, and the messages that quote them) may hold
   // control characters; they are printed escaped.
-  const auto text = [](const std::string& raw) { return EscapeControlCharacters(raw); };
+  const auto text = [](const std::string& raw) { return TerminalText(raw); };
   for (const std::string& row : report.rows) Line(text(row));
   if (report.summary) {
     Line(text(
@@ -50,9 +50,16 @@ TExitCode TPrinter::Render(const TReport& report) {
   }
   TExitCode code = TExitCode::Success;
   if (report.form == TOutputForm::Json) {
-    if (report.pack) Line(JsonText(PackJson(*report.pack)));
-    if (report.diff) Line(JsonText(DiffJson(*report.diff)));
-    if (report.salvage) Line(JsonText(SalvageJson(*report.salvage)));
+    // One document, whatever happened.
+    if (report.pack) {
+      Line(JsonText(PackJson(*report.pack, report.failure)));
+    } else if (report.diff) {
+      Line(JsonText(DiffJson(*report.diff, report.failure)));
+    } else if (report.salvage) {
+      Line(JsonText(SalvageJson(*report.salvage)));
+    } else if (report.failure) {
+      Line(JsonText(FailureJson(*report.failure)));
+    }
   } else if (report.diff) {
     DiffLines(*report.diff);
   } else if (report.salvage) {
@@ -61,7 +68,9 @@ TExitCode TPrinter::Render(const TReport& report) {
   if (report.diff && !report.diff->Identical()) code = TExitCode::Failure;
   if (report.salvage && !report.salvage->Complete()) code = TExitCode::Failure;
   for (const TWrittenFile& file : report.files) {
-    if (file.error.empty()) {
+    if (file.kept) {
+      Notice(text(file.path), std::string(ct::kKeptExisting));
+    } else if (file.error.empty()) {
       Line(text(file.path));
     } else {
       Error(text(file.path), text(file.error));
@@ -97,7 +106,7 @@ void TPrinter::DiffLines(const TDiffFacts& diff) {
     }
     Line(Padded(DiffStateWord(entry.state), state_width) + "  " +
          Padded(RowLabel(entry.aRow), a_width) + "  " + Padded(RowLabel(entry.bRow), b_width) +
-         "  " + EscapeControlCharacters(shown));
+         "  " + TerminalText(shown));
   }
 }
 
@@ -113,19 +122,18 @@ void TPrinter::SalvageLines(const TSalvageFacts& salvage) {
     const bool kept = line.section.has_value();
     Line(std::string(kept ? ct::kSalvageKept : ct::kSalvageLost) + "  " +
          Padded(range(line.entry), width) + "  " +
-         EscapeControlCharacters(kept ? line.section->line : line.entry.message));
+         TerminalText(kept ? line.section->line : line.entry.message));
   }
   const std::string kept = SectionCount(salvage.kept);
   if (salvage.Complete()) {
-    Line(EscapeControlCharacters(
-        Format(ct::kSalvageAllKept, {salvage.path, kept, salvage.outPath})));
+    Line(TerminalText(Format(ct::kSalvageAllKept, {salvage.path, kept, salvage.outPath})));
     return;
   }
   const std::string places = salvage.lostRanges == 1
                                  ? std::string(ct::kSalvageOnePlace)
                                  : Format(ct::kSalvagePlaces, {std::int64_t{salvage.lostRanges}});
-  Line(EscapeControlCharacters(Format(
-      ct::kSalvageSummary, {salvage.path, kept, salvage.outPath, salvage.lostBytes, places})));
+  Line(TerminalText(Format(ct::kSalvageSummary,
+                           {salvage.path, kept, salvage.outPath, salvage.lostBytes, places})));
 }
 
 void TPrinter::Error(const std::string& path, const std::string& message) {
@@ -134,6 +142,10 @@ void TPrinter::Error(const std::string& path, const std::string& message) {
                                   : Format(ct::kErrorWithPath, {ct::kProgramName, path, message});
   line += '\n';
   std::fputs(line.c_str(), stderr);
+}
+
+void TPrinter::Notice(const std::string& path, const std::string& message) {
+  if (!quiet_) Error(path, message);
 }
 
 void TPrinter::Line(const std::string& line) {

@@ -20,6 +20,8 @@ class TPrinter {
   // An error line; an empty path means that no file is involved.
   void Error(const std::string& path, const std::string& message);
   void Line(const std::string& line);
+  // A line on standard error, as an error's, that is no error: quiet, it is not printed.
+  void Notice(const std::string& path, const std::string& message);
 
  private:
   void DiffLines(const TDiffFacts& diff);

@@ -25,7 +25,7 @@ class TReplaceCommand final : public TCommand {
     TDatDocument document = OpenToRewrite(dat_path_, no_wait_, context);
     const int row = RowIndex(row_, document.Count(), dat_path_);
     try {
-      document.Replace(row, file_);
+      document.Replace(row, file_, LoadInput);
     } catch (const Exception& error) {
       throw ECommandError(TExitCode::Failure, file_, error.Message());
     }

@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 #include "cli/cli_texts.h"
@@ -83,6 +84,20 @@ class TSalvageCommand final : public TCommand {
   }
 
   TReport Run(TCommandContext& /*context*/) override {
+    // With --json, one document whatever happens: a failure is its error object.
+    try {
+      return Salvage();
+    } catch (const ECommandError& error) {
+      if (!json_ || error.Code() == TExitCode::Usage) throw;
+      TReport report;
+      report.form = TOutputForm::Json;
+      report.failure = FailureOf(error);
+      return report;
+    }
+  }
+
+ private:
+  TReport Salvage() {
     if (const std::optional<TFileIdentity> damaged = IdentityOf(damaged_path_)) {
       if (SameFile(out_path_, *damaged)) {
         throw ECommandError(TExitCode::Usage, out_path_, std::string(ct::kSameFile));
@@ -145,18 +160,23 @@ class TSalvageCommand final : public TCommand {
     return result;
   }
 
- private:
   // Replaces OUT in one step, holding its lock if it exists (a rewrite of it running now must
   // not be lost without a word), then reads it back from the disk.
   void Write(std::span<const std::uint8_t> bytes) const {
     try {
       std::optional<TFileLock> lock;
       if (FileExists(out_path_)) lock.emplace(out_path_, TFileLock::TWait::Block);
-      TAtomicFile target(out_path_);
+      // Without -f, OUT takes the name only while it is still free.
+      TAtomicFile target(out_path_, force_ ? TTargetRule::FollowLinks : TTargetRule::MustBeNew);
       target.Stream().Write(bytes);
       target.Commit();
-    } catch (const EFileError& error) {
+    } catch (const EFCreateError& error) {
+      if (!force_ && error.ErrorNumber() == EEXIST) {
+        throw ECommandError(TExitCode::Failure, out_path_, std::string(ct::kOutputExists));
+      }
       throw ECommandError(TExitCode::Failure, out_path_, error.Message());
+    } catch (const EFileError& error) {
+      throw ECommandError(TExitCode::Failure, out_path_, MessageWithReason(error));
     }
     TMemoryStream written;
     try {

@@ -6,6 +6,7 @@
 
 #include "cli/cli_texts.h"
 #include "cli/command_support.h"
+#include "cli/dat_source.h"
 
 namespace dat {
 
@@ -14,16 +15,27 @@ namespace {
 class TTestCommand final : public TCommand {
  public:
   void Bind(CLI::App& command) override {
-    BindDatFile(command, dat_path_, texts::cli::kDatFileHelp);
+    BindDatFile(command, dat_path_, texts::cli::kReadDatFileHelp);
     BindJson(command, json_);
   }
 
   TReport Run(TCommandContext& context) override {
+    if (!json_) return Scan(context);
+    try {
+      return Scan(context);
+    } catch (const ECommandError& error) {
+      return UnreadPackReport(dat_path_, error);
+    }
+  }
+
+ private:
+  TReport Scan(TCommandContext& context) {
     TReport report;
+    TDatSource source(dat_path_);
     std::vector<TSectionFacts> sections;
     int count = 0;
     const TOpenResult opened = ReadEachSection(
-        dat_path_,
+        source,
         [&](int row, std::span<const std::uint8_t> bytes) {
           if (json_) sections.push_back(SectionFactsOf(row, bytes));
           ++count;
@@ -31,7 +43,7 @@ class TTestCommand final : public TCommand {
         context);
     if (json_) {
       report.form = TOutputForm::Json;
-      report.pack = FactsOf(dat_path_, std::move(sections), opened);
+      report.pack = FactsOf(source, std::move(sections), opened);
       report.failure = DamageOf(opened, count, dat_path_);
       return report;
     }
@@ -42,7 +54,6 @@ class TTestCommand final : public TCommand {
     return report;
   }
 
- private:
   std::string dat_path_;
   bool json_ = false;
 };

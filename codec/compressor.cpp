@@ -23,6 +23,7 @@ namespace {
 
 // Both sizes in the header are read back as signed 32-bit numbers.
 constexpr std::int64_t kLargestStored = std::numeric_limits<std::int32_t>::max();
+static_assert(kLargestStored == kLargestSectionInput);
 
 [[noreturn]] void ThrowTooLarge(std::int64_t size) {
   throw ETooLarge(Format(texts::kSectionTooLarge, {size, kLargestStored}));
@@ -468,6 +469,10 @@ void TDosDatCompressor::Release() {
 void PackSectionTo(TStream& source, TStream& target) {
   TDosDatCompressor compressor;
   static_cast<void>(compressor.PackSection(source, target));
+}
+
+void CheckSectionInputSize(std::int64_t size) {
+  if (size > kLargestStored) ThrowTooLarge(size);
 }
 
 }  // namespace dat

@@ -92,4 +92,10 @@ class TDosDatCompressor {
 // One section through a compressor made for it alone.
 void PackSectionTo(TStream& source, TStream& target);
 
+// The most bytes one section can hold: the header stores its sizes as signed 32-bit numbers.
+inline constexpr std::int64_t kLargestSectionInput = 0x7FFF'FFFF;
+// ETooLarge, with the message the compressor gives, when `size` bytes cannot become one
+// section: for a file whose size is known, so it is refused before it is read.
+void CheckSectionInputSize(std::int64_t size);
+
 }  // namespace dat

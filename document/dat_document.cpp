@@ -7,13 +7,14 @@
 #include <set>
 #include <stdexcept>
 
+#include "codec/compressor.h"
 #include "codec/format.h"
 #include "document/document_texts.h"
+#include "document/extract_files.h"
 #include "document/row_moves.h"
 #include "document/section_kind.h"
 #include "document/section_names.h"
 #include "platform/atomic_file.h"
-#include "platform/atomic_file_batch.h"
 #include "platform/file_stream.h"
 #include "platform/format.h"
 #include "platform/memory_stream.h"
@@ -34,13 +35,6 @@ void CheckRow(int row, int count) {
 std::shared_ptr<TDatSection> BytesSection(std::span<const std::uint8_t> bytes) {
   auto section = std::make_shared<TDatSection>();
   section->Assign(TByteBuffer(bytes.begin(), bytes.end()));
-  return section;
-}
-
-// A section holding the whole of a file.
-std::shared_ptr<TDatSection> LoadSection(const std::string& path) {
-  auto section = std::make_shared<TDatSection>();
-  section->LoadFromFile(path);
   return section;
 }
 
@@ -94,9 +88,24 @@ TOpenResult ReadSections(TStream& file, const TSectionSink& take, const TReadPro
 TOpenResult ScanDat(const std::string& path, const TSectionVisitor& visit,
                     const TReadProgress& progress) {
   TFileStream file(path, TFileStream::TMode::OpenRead);
+  return ScanDat(file, visit, progress);
+}
+
+TOpenResult ScanDat(TStream& source, const TSectionVisitor& visit, const TReadProgress& progress) {
   return ReadSections(
-      file, [&](int row, std::unique_ptr<TDatSection> section) { visit(row, section->Bytes()); },
+      source, [&](int row, std::unique_ptr<TDatSection> section) { visit(row, section->Bytes()); },
       progress);
+}
+
+std::shared_ptr<TDatSection> LoadSectionFile(const std::string& path) {
+  {
+    // A file of 4 GiB would be read whole, only for its section to be refused after.
+    const TFileStream file(path, TFileStream::TMode::OpenRead);
+    CheckSectionInputSize(file.Size());
+  }
+  auto section = std::make_shared<TDatSection>();
+  section->LoadFromFile(path);
+  return section;
 }
 
 EChangedOnDisk::EChangedOnDisk(std::string path)
@@ -278,14 +287,15 @@ int TDatDocument::AddBytes(const std::vector<std::span<const std::uint8_t>>& fil
   return added;
 }
 
-int TDatDocument::AddFiles(const std::vector<std::string>& paths, TRowSelection selection) {
+int TDatDocument::AddFiles(const std::vector<std::string>& paths, TRowSelection selection,
+                           const TSectionLoader& load) {
   // A file that cannot be read ends the command there; the ones before it stay added, and
   // are one step to undo like a complete Add.
   TSections before = sections_;
   int added = 0;
   for (const std::string& path : paths) {
     try {
-      sections_.Add(LoadSection(path));
+      sections_.Add(load(path));
     } catch (...) {
       if (added > 0) Changed(std::move(before), std::move(selection));
       RethrowForItem(added);
@@ -365,10 +375,10 @@ TRowSelection TDatDocument::MoveRows(const std::vector<int>& rows, int before) {
   return std::move(move.rows);
 }
 
-void TDatDocument::Replace(int row, const std::string& path) {
+void TDatDocument::Replace(int row, const std::string& path, const TSectionLoader& load) {
   CheckRow(row, Count());
   // The file is read before anything changes, so a file that cannot be read changes nothing.
-  std::shared_ptr<TDatSection> section = LoadSection(path);
+  std::shared_ptr<TDatSection> section = load(path);
   TSections before = sections_;
   sections_.Replace(row, std::move(section));
   Changed(std::move(before), {row});
@@ -424,31 +434,12 @@ void TDatDocument::ExtractRow(int row, const std::string& name) const {
 void TDatDocument::ExtractRows(
     const std::vector<int>& rows, const std::vector<std::string>& names,
     const std::function<void(std::size_t, const Exception*)>& done) const {
-  TAtomicFileBatch batch;
-  std::size_t reported = 0;
-  const auto commit = [&] {
-    for (const std::exception_ptr& outcome : batch.Commit()) {
-      const std::size_t index = reported++;
-      if (outcome == nullptr) {
-        done(index, nullptr);
-        continue;
-      }
-      try {
-        std::rethrow_exception(outcome);
-      } catch (const Exception& error) {
-        done(index, &error);
-      }
-    }
-  };
-  for (std::size_t k = 0; k < rows.size(); ++k) {
-    // Out of descriptors with files in flight: those go in place first, freeing theirs.
-    if (!batch.Add(names.at(k), Bytes(rows[k]), TTargetRule::ReplaceLinks)) {
-      commit();
-      static_cast<void>(batch.Add(names.at(k), Bytes(rows[k]), TTargetRule::ReplaceLinks));
-    }
-    if (batch.Full()) commit();
-  }
-  commit();
+  ExtractFiles(
+      rows.size(),
+      [&](std::size_t k) {
+        return TExtractFile{names.at(k), sections_.Share(rows.at(k))};
+      },
+      {}, [&](std::size_t k, TExtractOutcome, const Exception* error) { done(k, error); });
 }
 
 std::string TDatDocument::ProposedName(int row, std::string_view executable_folder) const {

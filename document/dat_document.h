@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -67,6 +68,17 @@ using TSectionVisitor = std::function<void(int row, std::span<const std::uint8_t
 // result, as Open's.
 [[nodiscard]] TOpenResult ScanDat(const std::string& path, const TSectionVisitor& visit,
                                   const TReadProgress& progress = {});
+// The same for a DAT file already open as a stream, from its position on.
+[[nodiscard]] TOpenResult ScanDat(TStream& source, const TSectionVisitor& visit,
+                                  const TReadProgress& progress = {});
+
+// A section holding the whole of a file. A file too large for one section is refused from the
+// size the system reports, before anything is read, with the compressor's "Cannot compress"
+// error (ETooLarge); otherwise the errors of TMemoryStream::LoadFromFile.
+[[nodiscard]] std::shared_ptr<TDatSection> LoadSectionFile(const std::string& path);
+// How Add and Replace read a file into a section: LoadSectionFile, unless a front end reads
+// some names its own way (datpack reads "-" from standard input).
+using TSectionLoader = std::function<std::shared_ptr<TDatSection>(const std::string& path)>;
 
 // What a save does when the DAT file on the disk is no longer the one the document read or
 // last wrote under that name: another program replaced it or wrote to it since.
@@ -182,7 +194,8 @@ class TDatDocument {
   // Appends one section per file, in order; returns how many. EItemError naming the file that
   // could not be read: the ones before it stay added. Unsaved once anything was added.
   // `selection` is what Undo selects again: the rows selected when the files were added.
-  int AddFiles(const std::vector<std::string>& paths, TRowSelection selection = {});
+  int AddFiles(const std::vector<std::string>& paths, TRowSelection selection = {},
+               const TSectionLoader& load = LoadSectionFile);
   // AddFiles for files that the caller has read: one section per byte string, in order, one
   // step to undo; returns how many. EItemError naming the one that did not fit in memory.
   int AddBytes(const std::vector<std::span<const std::uint8_t>>& files,
@@ -205,7 +218,7 @@ class TDatDocument {
   TRowSelection MoveRows(const std::vector<int>& rows, int before);
   // The section at `row` takes the bytes of a file, keeping its place. When the file cannot be
   // read, its error goes to the caller and nothing changes.
-  void Replace(int row, const std::string& path);
+  void Replace(int row, const std::string& path, const TSectionLoader& load = LoadSectionFile);
   // Replace with the bytes of a file that the caller has read.
   void ReplaceBytes(int row, std::span<const std::uint8_t> bytes);
 

@@ -4,16 +4,11 @@
 #include <algorithm>
 #include <deque>
 #include <map>
-#include <unordered_map>
 #include <utility>
 
 namespace dat {
 
 namespace {
-
-std::string_view BytesKey(std::span<const std::uint8_t> bytes) {
-  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
 
 // The pairs (A row, B row) sorted by A row: marks those on one longest run whose B rows rise
 // too. Patience sorting: tails[k] is the pair ending the rising run of length k + 1 with the
@@ -60,7 +55,7 @@ std::string_view DiffStateWord(TDiffState state) {
 
 TDiffSection DiffSectionOf(std::span<const std::uint8_t> bytes) {
   const TSectionKind kind = IdentifySection(bytes);
-  return TDiffSection{bytes, kind, IsLevel(kind) ? SectionTitle(bytes) : std::string()};
+  return TDiffSection{DigestOf(bytes), kind, IsLevel(kind) ? SectionTitle(bytes) : std::string()};
 }
 
 std::vector<TDiffEntry> DiffSections(std::span<const TDiffSection> a,
@@ -72,11 +67,11 @@ std::vector<TDiffEntry> DiffSections(std::span<const TDiffSection> a,
   std::vector<bool> a_taken(a.size(), false);
 
   // Equal bytes, first with first.
-  std::unordered_map<std::string_view, std::deque<int>> a_by_bytes;
-  for (int i = 0; i < a_count; ++i) a_by_bytes[BytesKey(a[std::size_t(i)].bytes)].push_back(i);
+  std::map<TSectionDigest, std::deque<int>> a_by_bytes;
+  for (int i = 0; i < a_count; ++i) a_by_bytes[a[std::size_t(i)].digest].push_back(i);
   std::vector<std::pair<int, int>> pairs;
   for (int j = 0; j < b_count; ++j) {
-    const auto found = a_by_bytes.find(BytesKey(b[std::size_t(j)].bytes));
+    const auto found = a_by_bytes.find(b[std::size_t(j)].digest);
     if (found == a_by_bytes.end() || found->second.empty()) continue;
     pairs.emplace_back(found->second.front(), j);
     found->second.pop_front();

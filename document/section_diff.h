@@ -2,8 +2,10 @@
 #pragma once
 // Which sections two DAT files share, matched by their bytes.
 //
-// - Sections with the same bytes are the same section. When bytes repeat, the first such
-//   section of A goes with the first of B, the second with the second, and so on.
+// - Sections with the same bytes are the same section. They are compared by their digests
+//   (section_digest.h), so that a diff holds one section's bytes at a time, not two files'. When
+//   bytes repeat, the first such section of A goes with the first of B, the second with the second,
+//   and so on.
 // - Of those, the longest run that keeps its order in both files is "same" (rows may shift, as
 //   when a section is inserted before them); the others have "moved". Among equally long runs
 //   the choice is fixed by the rows, so the same two files always give the same answer.
@@ -16,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "document/section_digest.h"
 #include "document/section_kind.h"
 
 namespace dat {
@@ -25,9 +28,9 @@ enum class TDiffState { Same, Moved, Changed, Added, Removed };
 // The fixed word of a state: "same", "moved", "changed", "added", "removed".
 [[nodiscard]] std::string_view DiffStateWord(TDiffState state);
 
-// One section as the diff sees it. The bytes must outlive the diff.
+// One section as the diff sees it.
 struct TDiffSection {
-  std::span<const std::uint8_t> bytes;
+  TSectionDigest digest;
   TSectionKind kind = skUnknown;
   std::string title;  // a level's title; empty for others
 };

@@ -78,3 +78,16 @@ done
 echo
 printf 'datpack extract of 1000 sections of 2 KiB into an empty folder, fastest of %d runs: %.2f s\n' \
   "$runs" "$extract_best"
+
+# Memory by the section: a small row behind three 64 MiB sections is extracted without them,
+# and a diff of two such files holds one section's payload and bytes at a time.
+"$datpack" -q create -f "$work/one.dat" "$input"
+head -c 9 "$input" >"$work/small"
+"$datpack" -q create -f "$work/small.dat" "$work/small"
+cat "$work/one.dat" "$work/one.dat" "$work/one.dat" "$work/small.dat" >"$work/big.dat"
+cp "$work/big.dat" "$work/copy.dat"
+peak_extract=$(/usr/bin/time -f '%M' "$datpack" -q extract "$work/big.dat" 4 -o "$work/rows" 2>&1 | tail -1)
+peak_diff=$(/usr/bin/time -f '%M' "$datpack" diff "$work/big.dat" "$work/copy.dat" 2>&1 >/dev/null | tail -1)
+echo
+echo "peak resident memory with three 64 MiB sections and a 9-byte one: extract of the small row" \
+  "$peak_extract KiB, diff of two such files $peak_diff KiB"

@@ -37,16 +37,16 @@ inline std::string DatPackPath() {
 
 // Runs datpack with `args` in the folder `cwd`; the captures live in a folder of their own so
 // they never show among the files that a test inspects. Standard output goes to `out_target`
-// instead when one is given.
+// instead when one is given; standard input comes from the file `in_path` when one is given.
 inline TRunResult RunDatPack(const std::vector<std::string>& args, const std::string& cwd = {},
-                             const std::string& out_target = {}) {
+                             const std::string& out_target = {}, const std::string& in_path = {}) {
   TTempDir captures;
   const std::string out_path = out_target.empty() ? captures.File("stdout") : out_target;
   const std::string err_path = captures.File("stderr");
   std::vector<std::string> words{DatPackPath()};
   words.insert(words.end(), args.begin(), args.end());
   TRunResult result;
-  result.exitCode = RunProgram(words, cwd, out_path, err_path);
+  result.exitCode = RunProgram(words, cwd, out_path, err_path, in_path);
   if (out_target.empty()) result.out = TextOf(ReadFileBytes(out_path));
   result.err = TextOf(ReadFileBytes(err_path));
   return result;
@@ -58,8 +58,10 @@ inline TRunResult RunDatPack(const std::vector<std::string>& args, const std::st
 class TDatPackProcess {
  public:
   explicit TDatPackProcess(const std::vector<std::string>& args, const std::string& cwd = {},
-                           const std::vector<std::string>& env = {})
-      : process_(Words(args), cwd, captures_.File("stdout"), captures_.File("stderr"), env) {}
+                           const std::vector<std::string>& env = {},
+                           const std::string& in_path = {})
+      : process_(Words(args), cwd, captures_.File("stdout"), captures_.File("stderr"), env,
+                 in_path) {}
 
   [[nodiscard]] pid_t Pid() const { return process_.Pid(); }
   [[nodiscard]] bool Ended() { return process_.Ended(); }

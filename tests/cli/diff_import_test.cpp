@@ -137,21 +137,57 @@ TEST(DatPackDiffJson, GivesTheStateAndBothSectionsOfEachEntry) {
   EXPECT_EQ(json::parse(same.out)["identical"], true);
 }
 
-// A damaged file is no side of a diff; wrong usage is exit code 2, as everywhere.
-TEST(DatPackDiffFailures, DamageAndUsage) {
+// As for diff and cmp: 0 same, 1 different, 2 trouble. A damaged file is no side of a diff, so
+// it is trouble, like a missing file and wrong usage; trouble prints nothing on standard output
+// but, with --json, the document with its error.
+TEST(DatPackDiffFailures, ExitCodes) {
   TTempDir dir;
   WriteFileBytes(dir.File("a.dat"), DatFileOf({BytesOf("abc")}));
+  WriteFileBytes(dir.File("b.dat"), DatFileOf({BytesOf("abd")}));
   TBytes bad = testing::AbcSection();
   bad[1] ^= 0x01;
   WriteFileBytes(dir.File("bad.dat"), bad);
-  auto run = RunDatPack({"diff", "a.dat", "bad.dat"}, dir.Path());
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err,
-            "datpack: bad.dat: section #01: Checksum error occurred during decompression\n");
-  run = RunDatPack({"diff", "a.dat"}, dir.Path());
-  EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(run.out, "");
+  struct TCase {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* err;
+  };
+  const TCase cases[] = {
+      {.args = {"a.dat", "a.dat"}, .exitCode = 0, .err = ""},
+      {.args = {"a.dat", "b.dat"}, .exitCode = 1, .err = ""},
+      {.args = {"a.dat", "bad.dat"},
+       .exitCode = 2,
+       .err = "datpack: bad.dat: section #01: Checksum error occurred during decompression\n"},
+      {.args = {"missing.dat", "a.dat"},
+       .exitCode = 2,
+       .err = "datpack: missing.dat: Cannot open file \"missing.dat\". No such file or "
+              "directory\n"},
+      {.args = {"-", "-"},
+       .exitCode = 2,
+       .err = "datpack: standard input (\"-\") can be read only once; name it once, or give "
+              "the file's name\n"},
+  };
+  for (const TCase& row : cases) {
+    std::vector<std::string> args{"diff"};
+    args.insert(args.end(), row.args.begin(), row.args.end());
+    const auto run = RunDatPack(args, dir.Path());
+    EXPECT_EQ(run.exitCode, row.exitCode) << args[1] << " " << args[2];
+    EXPECT_EQ(run.err, row.err) << args[1] << " " << args[2];
+    if (row.exitCode == 2) {
+      EXPECT_EQ(run.out, "") << args[1] << " " << args[2];
+    }
+
+    args.push_back("--json");
+    const auto json_run = RunDatPack(args, dir.Path());
+    EXPECT_EQ(json_run.exitCode, row.exitCode) << args[1] << " " << args[2];
+    const json doc = json::parse(json_run.out, nullptr, false);
+    ASSERT_FALSE(doc.is_discarded()) << json_run.out;
+    EXPECT_EQ(doc["format"], 1);
+    EXPECT_EQ(doc["error"].is_null(), row.exitCode != 2) << json_run.out;
+  }
+  const auto usage = RunDatPack({"diff", "a.dat"}, dir.Path());
+  EXPECT_EQ(usage.exitCode, 2);
+  EXPECT_EQ(usage.out, "");
 }
 
 // The target holds A B C, the source X Y Z.

@@ -102,7 +102,6 @@ INSTANTIATE_TEST_SUITE_P(
                                          std::vector<std::string>{"move", "bad.dat", "1", "2"},
                                          std::vector<std::string>{"replace", "bad.dat", "1",
                                                                   "FILE"},
-                                         std::vector<std::string>{"extract", "bad.dat"},
                                          std::vector<std::string>{"test", "bad.dat"})),
     [](const auto& info) {
       return std::string(Damages()[std::get<0>(info.param)].name) + "_" +
@@ -163,12 +162,8 @@ TEST_F(DatPackFileErrors, MissingInputCreatesNothing) {
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"pack.dat"});
 }
 
-TEST_F(DatPackFileErrors, ExtractNeedsAnExistingFolder) {
-  auto run = RunDatPack({"extract", "pack.dat", "-o", "nowhere"}, dir.Path());
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, "datpack: nowhere: the folder does not exist\n");
-
-  run = RunDatPack({"extract", "pack.dat", "-o", "pack.dat"}, dir.Path());
+TEST_F(DatPackFileErrors, ExtractNeedsAFolder) {
+  const auto run = RunDatPack({"extract", "pack.dat", "-o", "pack.dat"}, dir.Path());
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err, "datpack: pack.dat: not a folder\n");
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"pack.dat"});

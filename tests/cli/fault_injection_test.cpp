@@ -285,6 +285,10 @@ TEST(DatPackBatchFaults, AFailingCallCostsAtMostItsOwnFile) {
     EXPECT_LE(missed.size(), 1u) << "one failing call cost more than its own file";
     for (const std::size_t k : missed) {
       const std::string& name = targets[k].name;
+      // A section that could not be read from the DAT file is named by its row there.
+      const std::string row = "section #0" + std::to_string(k + 1) + ": ";
+      const std::vector<std::string> read_errors = ErrorsAbout(run.err, "pack.dat");
+      if (read_errors.size() == 1 && read_errors.front().rfind(row, 0) == 0) continue;
       const std::vector<std::string> errors = ErrorsAbout(run.err, name);
       ASSERT_EQ(errors.size(), 1u) << name << " failed unreported:\n" << run.err;
       const std::string& message = errors.front();

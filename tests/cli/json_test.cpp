@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace {
 
 using nlohmann::json;
 using testing::AbcSection;
+using testing::BytesOf;
 using testing::DatFileOf;
 using testing::RunDatPack;
 using testing::TBytes;
@@ -134,22 +136,65 @@ TEST_F(DatPackJson, DamageAndTailAreFieldsAndTheExitCodeIsOne) {
   EXPECT_EQ(doc["tail"], (json{{"row", 3}, {"size", 5}}));
 }
 
-TEST_F(DatPackJson, AnEmptyFileAndAMissingOne) {
+TEST_F(DatPackJson, AnEmptyFile) {
   WriteFileBytes(dat, {});
   const auto run = RunDatPack({"test", "--json", dat});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(Parsed(run.out), (json{{"file", dat},
+  EXPECT_EQ(Parsed(run.out), (json{{"format", 1},
+                                   {"file", dat},
                                    {"intact", true},
                                    {"sections", json::array()},
                                    {"damage", nullptr},
-                                   {"tail", nullptr}}));
+                                   {"tail", nullptr},
+                                   {"error", nullptr}}));
+}
 
-  // A file that cannot be opened has no facts: only the error.
-  const auto missing = RunDatPack({"list", "--json", "missing.dat"}, dir.Path());
-  EXPECT_EQ(missing.exitCode, 1);
-  EXPECT_EQ(missing.out, "");
-  EXPECT_EQ(missing.err,
-            "datpack: missing.dat: Cannot open file \"missing.dat\". No such file or directory\n");
+// What the system says when a folder is opened as a file.
+#ifdef _WIN32
+constexpr std::string_view kFolderReason = "Permission denied";
+#else
+constexpr std::string_view kFolderReason = "Is a directory";
+#endif
+
+// Whatever stops them, list --json and test --json print one document, which names the error
+// as standard error does; the exit code is the one without --json.
+TEST_F(DatPackJson, AFileThatCannotBeReadStillGetsItsDocument) {
+  std::filesystem::create_directory(dir.File("folder.dat"));
+  // Its header claims a section of 544698226 bytes ("wor" in its compressed size).
+  WriteFileBytes(dir.File("text.dat"), BytesOf("Hello, world! This is no DAT file."));
+  struct TCase {
+    const char* file;
+    json error;
+    int sections;
+  };
+  const TCase cases[] = {
+      {.file = "missing.dat",
+       .error = {{"message", "Cannot open file \"missing.dat\". No such file or directory"},
+                 {"path", "missing.dat"}},
+       .sections = 0},
+      {.file = "folder.dat",
+       .error = {{"message", "Cannot open file \"folder.dat\". " + std::string(kFolderReason)},
+                 {"path", "folder.dat"}},
+       .sections = 0},
+      {.file = "text.dat",
+       .error = {{"message", "section #01: Stream read error"}, {"path", "text.dat"}},
+       .sections = 0},
+  };
+  for (const char* command : {"list", "test"}) {
+    for (const TCase& row : cases) {
+      const auto run = RunDatPack({command, "--json", row.file}, dir.Path());
+      EXPECT_EQ(run.exitCode, 1) << command << " " << row.file;
+      const json doc = Parsed(run.out);
+      ASSERT_FALSE(doc.is_discarded()) << command << " " << row.file << ": " << run.out;
+      EXPECT_EQ(doc["format"], 1);
+      EXPECT_EQ(doc["file"], row.file);
+      EXPECT_EQ(doc["intact"], false);
+      EXPECT_EQ(doc["sections"].size(), std::size_t(row.sections));
+      EXPECT_EQ(doc["error"], row.error) << command << " " << row.file;
+      EXPECT_EQ(run.err, "datpack: " + std::string(row.file) + ": " +
+                             row.error["message"].get<std::string>() + "\n");
+    }
+  }
 }
 
 }  // namespace

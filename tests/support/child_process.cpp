@@ -91,15 +91,18 @@ HANDLE OpenOutput(const std::string& path) {
 }  // namespace
 
 int RunProgram(const std::vector<std::string>& argv, const std::string& cwd,
-               const std::string& out_path, const std::string& err_path) {
+               const std::string& out_path, const std::string& err_path,
+               const std::string& in_path) {
   std::wstring command_line;
   for (const std::string& argument : argv) {
     if (!command_line.empty()) command_line += L' ';
     command_line += Quoted(Wide(argument));
   }
   SECURITY_ATTRIBUTES inheritable = Inheritable();
-  const TInheritedHandle input(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                           &inheritable, OPEN_EXISTING, 0, nullptr));
+  const std::wstring input_name = in_path.empty() ? std::wstring(L"NUL") : Wide(in_path);
+  const TInheritedHandle input(CreateFileW(input_name.c_str(), GENERIC_READ,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                                           OPEN_EXISTING, 0, nullptr));
   const TInheritedHandle output(OpenOutput(out_path));
   const TInheritedHandle error(OpenOutput(err_path));
   if (!input.Valid() || !output.Valid() || !error.Valid()) {
@@ -144,7 +147,7 @@ std::uint64_t FileIdentity(const std::string& path) {
 
 TChildProcess::TChildProcess(const std::vector<std::string>& argv, const std::string& cwd,
                              const std::string& out_path, const std::string& err_path,
-                             const std::vector<std::string>& env)
+                             const std::vector<std::string>& env, const std::string& in_path)
     : program_(argv.empty() ? std::string() : argv[0]) {
   std::vector<std::string> words(argv);
   std::vector<char*> pointers;
@@ -159,7 +162,8 @@ TChildProcess::TChildProcess(const std::vector<std::string>& argv, const std::st
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 0, in_path.empty() ? "/dev/null" : in_path.c_str(),
+                                   O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
   posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -220,8 +224,9 @@ int TChildProcess::Wait() {
 }
 
 int RunProgram(const std::vector<std::string>& argv, const std::string& cwd,
-               const std::string& out_path, const std::string& err_path) {
-  return TChildProcess(argv, cwd, out_path, err_path).Wait();
+               const std::string& out_path, const std::string& err_path,
+               const std::string& in_path) {
+  return TChildProcess(argv, cwd, out_path, err_path, {}, in_path).Wait();
 }
 
 std::uint64_t FileIdentity(const std::string& path) {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Starts a program as a script would and waits for it to end: standard input empty, standard
-// output and standard error into files. The one place where the tests start processes.
+// Starts a program as a script would and waits for it to end: standard input empty or from a
+// file, standard output and standard error into files. The one place where the tests start
+// processes.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,10 +25,12 @@ inline constexpr std::string_view kFullOutput = "/dev/full";
 
 // Runs the program `argv[0]` with the arguments `argv` in the folder `cwd` (the current one
 // when empty), its standard output going to the file `out_path` (or kFullOutput) and its
-// standard error to `err_path`, and returns its exit code. When it cannot start or does not
-// end by exiting, the test fails and the result is -1.
+// standard error to `err_path`, its standard input coming from the file `in_path` (empty when
+// none is given), and returns its exit code. When it cannot start or does not end by exiting,
+// the test fails and the result is -1.
 int RunProgram(const std::vector<std::string>& argv, const std::string& cwd,
-               const std::string& out_path, const std::string& err_path);
+               const std::string& out_path, const std::string& err_path,
+               const std::string& in_path = {});
 
 #ifndef _WIN32
 // A program started as RunProgram starts it, with `env` ("NAME=value") added to this program's
@@ -37,7 +40,7 @@ class TChildProcess {
  public:
   TChildProcess(const std::vector<std::string>& argv, const std::string& cwd,
                 const std::string& out_path, const std::string& err_path,
-                const std::vector<std::string>& env = {});
+                const std::vector<std::string>& env = {}, const std::string& in_path = {});
   // Waits for it, if no one did.
   ~TChildProcess();
   TChildProcess(const TChildProcess&) = delete;

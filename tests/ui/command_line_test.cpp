@@ -8,7 +8,9 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "tests/support/bytes.h"
 #include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/no_settings.h"
 
@@ -145,8 +147,15 @@ TEST(CommandLine, TheProgramAnswersWithoutADisplay) {
 // Qt's file dialog writes its history and last folder when it closes; with the program's
 // TNoSettings in place that goes to its private folder, and the user's file stays as it was.
 TEST(NoSettings, TheFileDialogWritesNothingToTheUsersConfiguration) {
+  // A configuration folder of the test's own, holding a settings file of the user's: other
+  // tests that run at the same time may show dialogs without TNoSettings, and must not write
+  // to the file this one watches.
+  const testing::TTempDir config;
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.Path()));
+  testing::WriteFileBytes(config.File("QtProject.conf"), testing::BytesOf("[FileDialog]\n"));
   const QString users =
       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/QtProject.conf";
+  ASSERT_TRUE(QFile::exists(users)) << users.toStdString();
   const auto contents = [](const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? std::optional<QByteArray>(file.readAll())

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// Where datpack reads a file: the file of that name, or, for "-", standard input. "-" stands for
+// standard input wherever a command reads a file (the DAT file of list, test, diff and
+// extract; the inputs of create, add and replace); after "--" it is a file named "-", which
+// the program passes on as "./-".
+//
+// Standard input can be read once, from start to end, and has no size to look at first: a DAT
+// file from it is read whole into memory before its sections are, and an input too large for
+// one section is refused once it has been read to its end (holding no more than a section).
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/dat_section.h"
+#include "platform/stream.h"
+
+namespace dat {
+
+inline constexpr std::string_view kStandardInputName = "-";
+// What "-" is passed on as after "--": the file of that name in the current folder.
+inline constexpr std::string_view kFileNamedDash = "./-";
+
+[[nodiscard]] bool IsStandardInput(std::string_view path);
+// ECommandError (usage) when standard input is named more than once among `paths`: the second
+// read would find it empty.
+void CheckStandardInputOnce(const std::vector<std::string>& paths);
+// ECommandError (usage) when `path` names standard input where a command must write the file
+// it names.
+void RefuseStandardInput(const std::string& path);
+
+// The section for an input of create, add or replace: standard input for "-", otherwise the
+// file (LoadSectionFile). The errors of reading, and the compressor's "Cannot compress" error
+// for an input too large for one section.
+[[nodiscard]] std::shared_ptr<TDatSection> LoadInput(const std::string& path);
+
+// A DAT file a command only reads, open as a stream from its start.
+class TDatSource {
+ public:
+  // ECommandError, naming the path, when it cannot be opened or read.
+  explicit TDatSource(std::string path);
+  [[nodiscard]] TStream& Stream() { return *stream_; }
+  [[nodiscard]] const std::string& Path() const { return path_; }
+  [[nodiscard]] bool FromStandardInput() const { return IsStandardInput(path_); }
+
+ private:
+  std::string path_;
+  std::unique_ptr<TStream> stream_;
+};
+
+}  // namespace dat

@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: MIT
+// "-" as standard input: the DAT file of list, test, diff and extract, the inputs of create,
+// add and replace; "--" makes it a file name again; and where it cannot stand.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/cli/datpack_run.h"
+#include "tests/support/level_fixtures.h"
+#include "tests/support/temp_dir.h"
+
+namespace dat {
+namespace {
+
+using testing::BytesOf;
+using testing::DatFileOf;
+using testing::FenlowLevel;
+using testing::ReadFileBytes;
+using testing::RunDatPack;
+using testing::SectionsInFile;
+using testing::TBytes;
+using testing::TTempDir;
+using testing::WriteFileBytes;
+
+class DatPackStandardInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteFileBytes(dir.File("pack.dat"), DatFileOf(contents));
+    WriteFileBytes(dir.File("new.lvl"), FenlowLevel("Piped"));
+  }
+
+  TTempDir dir;
+  TTempDir inputs;  // standard input comes from files here, outside the folder looked at
+  const std::vector<TBytes> contents{FenlowLevel("One"), BytesOf("two"), FenlowLevel("Three")};
+};
+
+// A DAT file from standard input reads as the same file by its name; only its name is "-".
+TEST_F(DatPackStandardInput, ReadsTheDatFileOfTheCommandsThatOnlyLook) {
+  const std::string piped = inputs.File("in.dat");
+  WriteFileBytes(piped, DatFileOf(contents));
+  struct TCase {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string out;
+  };
+  const TCase cases[] = {
+      {.args = {"list", "-"},
+       .exitCode = 0,
+       .out = "#01: Fenlow Level (One)\n#02: Unknown File Type (Size: 3)\n"
+              "#03: Fenlow Level (Three)\n"},
+      {.args = {"test", "-"}, .exitCode = 0, .out = "-: 3 sections, all intact\n"},
+      {.args = {"diff", "-", "pack.dat"},
+       .exitCode = 0,
+       .out = "same     #01  #01  Fenlow Level (One)\nsame     #02  #02  Unknown File Type "
+              "(Size: 3)\nsame     #03  #03  Fenlow Level (Three)\n"},
+      {.args = {"diff", "pack.dat", "-", "--json"}, .exitCode = 0, .out = ""},
+      // No DAT file name to name them after: named as the window names a new file's sections.
+      {.args = {"extract", "-", "1", "2"}, .exitCode = 0, .out = "section_00.lvl\nsection_01\n"},
+  };
+  for (const TCase& row : cases) {
+    const auto run = RunDatPack(row.args, dir.Path(), {}, piped);
+    EXPECT_EQ(run.exitCode, row.exitCode) << row.args[0] << ": " << run.err;
+    EXPECT_EQ(run.err, "") << row.args[0];
+    if (!row.out.empty()) {
+      EXPECT_EQ(run.out, row.out) << row.args[0];
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(dir.File("section_00.lvl")), contents[0]);
+  EXPECT_EQ(ReadFileBytes(dir.File("section_01")), contents[1]);
+}
+
+// An input read from standard input becomes a section like a file of the same bytes.
+TEST_F(DatPackStandardInput, ReadsTheInputsOfCreateAddAndReplace) {
+  const std::string piped = inputs.File("in.lvl");
+  WriteFileBytes(piped, FenlowLevel("Piped"));
+  auto run = RunDatPack({"create", "made.dat", "new.lvl", "-"}, dir.Path(), {}, piped);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(SectionsInFile(dir.File("made.dat")),
+            (std::vector<TBytes>{FenlowLevel("Piped"), FenlowLevel("Piped")}));
+
+  run = RunDatPack({"add", "pack.dat", "-"}, dir.Path(), {}, piped);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  std::vector<TBytes> expected = contents;
+  expected.push_back(FenlowLevel("Piped"));
+  EXPECT_EQ(SectionsInFile(dir.File("pack.dat")), expected);
+
+  run = RunDatPack({"replace", "pack.dat", "2", "-"}, dir.Path(), {}, piped);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  expected[1] = FenlowLevel("Piped");
+  EXPECT_EQ(SectionsInFile(dir.File("pack.dat")), expected);
+}
+
+// After "--", "-" is a file of that name, in every place where "-" would be standard input.
+TEST_F(DatPackStandardInput, AfterTwoDashesItIsAFileName) {
+  WriteFileBytes(dir.File("-"), DatFileOf({BytesOf("dash")}));
+  const std::string piped = inputs.File("in.dat");
+  WriteFileBytes(piped, DatFileOf(contents));
+  auto run = RunDatPack({"list", "--", "-"}, dir.Path(), {}, piped);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "#01: Unknown File Type (Size: 4)\n");
+
+  run = RunDatPack({"add", "pack.dat", "--", "-"}, dir.Path(), {}, piped);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(SectionsInFile(dir.File("pack.dat")).back(), DatFileOf({BytesOf("dash")}));
+}
+
+// Standard input can be read once, and is never a file to rewrite: refused as wrong usage
+// before anything is read or written.
+TEST_F(DatPackStandardInput, WhereItCannotStand) {
+  const std::string piped = inputs.File("in.lvl");
+  WriteFileBytes(piped, BytesOf("piped"));
+  const std::string twice =
+      "datpack: standard input (\"-\") can be read only once; name it once, or give the file's "
+      "name\n";
+  const std::string unwritable =
+      "datpack: -: \"-\" is standard input, which cannot be written; for a file named -, write "
+      "./-\n";
+  struct TCase {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const TCase cases[] = {
+      {.args = {"create", "made.dat", "-", "new.lvl", "-"}, .err = twice},
+      {.args = {"add", "pack.dat", "-", "-"}, .err = twice},
+      {.args = {"create", "-", "new.lvl"}, .err = unwritable},
+      {.args = {"add", "-", "new.lvl"}, .err = unwritable},
+      {.args = {"delete", "-", "1"}, .err = unwritable},
+      {.args = {"move", "-", "1", "2"}, .err = unwritable},
+      {.args = {"replace", "-", "1", "new.lvl"}, .err = unwritable},
+      {.args = {"import", "-", "pack.dat", "1"}, .err = unwritable},
+      {.args = {"import", "pack.dat", "-", "1"},
+       .err = "datpack: -: \"-\" is standard input, which import does not read; for a file "
+              "named -, write ./-\n"},
+  };
+  const auto before = dir.Entries();
+  const TBytes pack = ReadFileBytes(dir.File("pack.dat"));
+  for (const TCase& row : cases) {
+    const auto run = RunDatPack(row.args, dir.Path(), {}, piped);
+    EXPECT_EQ(run.exitCode, 2) << row.args[0];
+    EXPECT_EQ(run.err, row.err) << row.args[0];
+  }
+  EXPECT_EQ(dir.Entries(), before);
+  EXPECT_EQ(ReadFileBytes(dir.File("pack.dat")), pack);
+}
+
+#ifndef _WIN32
+// Through a pipe, which can be neither sized nor read twice.
+TEST_F(DatPackStandardInput, ReadsFromAPipe) {
+  WriteFileBytes(inputs.File("in.dat"), DatFileOf(contents));
+  const testing::TTempDir captures;
+  const std::string command =
+      "cat '" + inputs.File("in.dat") + "' | '" + testing::DatPackPath() + "' extract - 3 --stdout";
+  const int code = testing::RunProgram({"/bin/sh", "-c", command}, dir.Path(), captures.File("out"),
+                                       captures.File("err"));
+  EXPECT_EQ(code, 0) << testing::TextOf(ReadFileBytes(captures.File("err")));
+  EXPECT_EQ(ReadFileBytes(captures.File("out")), contents[2]);
+}
+#endif
+
+}  // namespace
+}  // namespace dat
