@@ -58,11 +58,11 @@ TChainMatchFinder::TChainMatchFinder(const TMatchLimits& limits, std::int32_t bl
       block_size_(block_size),
       reach_(std::max(
           {limits.longWindow, limits.copy2Window, limits.copy3Window, limits.copy4Window})) {
-  assert(limits.LongWindow <= kMaxChainWindow && limits.Copy2Window <= kMaxChainWindow &&
-         limits.Copy3Window <= kMaxChainWindow && limits.Copy4Window <= kMaxChainWindow);
+  assert(limits.longWindow <= kMaxChainWindow && limits.copy2Window <= kMaxChainWindow &&
+         limits.copy3Window <= kMaxChainWindow && limits.copy4Window <= kMaxChainWindow);
   assert(block_size > 0);
-  const std::int32_t long_key = std::clamp(limits.minLongLength, 1, 8);
-  chains_ = {{{long_key, limits.longWindow},
+  long_key_ = std::clamp(limits.minLongLength, 1, 8);
+  chains_ = {{{long_key_, limits.longWindow},
               {2, limits.copy2Window},
               {3, limits.copy3Window},
               {4, limits.copy4Window}}};
