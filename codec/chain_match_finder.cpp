@@ -62,6 +62,8 @@ TChainMatchFinder::TChainMatchFinder(const TMatchLimits& limits, std::int32_t bl
          limits.copy3Window <= kMaxChainWindow && limits.copy4Window <= kMaxChainWindow);
   assert(block_size > 0);
   long_key_ = std::clamp(limits.minLongLength, 1, 8);
+  repeat_wins_ =
+      limits.longWindow > 1 && limits.maxLength >= limits.minLongLength && limits.maxLength >= 1;
   chains_ = {{{long_key_, limits.longWindow},
               {2, limits.copy2Window},
               {3, limits.copy3Window},

@@ -85,6 +85,7 @@ class TChainMatchFinder final : public TMatchFinder {
 
   // True when no chain goes on from `position`: then there is no long match and no short one.
   [[nodiscard]] bool NoCandidateAt(std::int32_t position) {
+    if (RepeatsNextAt(position)) return false;
     Cover(position);
     std::uint64_t links;
     std::memcpy(&links, &links_[position - block_start_], sizeof links);
@@ -92,6 +93,15 @@ class TChainMatchFinder final : public TMatchFinder {
   }
 
  private:
+  // True when the bytes from `position` + 1 repeat those at `position` for the whole length
+  // limit: the nearest candidate then has the longest length, so it is the long match. In a
+  // run of one byte the walk so takes its steps without the links being built at all.
+  [[nodiscard]] bool RepeatsNextAt(std::int32_t position) const {
+    const std::uint8_t* here = input_.data() + position;
+    return repeat_wins_ && last_index_ - position >= limits_.maxLength &&
+           MatchLength(here, here + 1, limits_.maxLength) == limits_.maxLength;
+  }
+
   // How many bytes from `a` and `b` agree, up to `limit`; both ranges hold `limit` bytes.
   [[nodiscard]] static std::int32_t MatchLength(const std::uint8_t* a, const std::uint8_t* b,
                                                 std::int32_t limit) {
@@ -163,6 +173,8 @@ class TChainMatchFinder final : public TMatchFinder {
   // The long chain's key length: every position of a run at least this far from its end is
   // on one chain.
   std::int32_t long_key_ = 0;
+  // Distance 1 lies in the long window and a match of the length limit is long enough.
+  bool repeat_wins_ = false;
   std::span<const std::uint8_t> input_;
   std::int32_t last_index_ = -1;
   std::vector<std::int32_t> heads_;
@@ -201,6 +213,7 @@ inline TLongMatch TChainMatchFinder::FindLongMatch(std::int32_t position) {
     }
     return true;
   };
+  if (RepeatsNextAt(position)) return {1, limits_.maxLength};
   std::int32_t i = position;
   Cover(position);
   for (std::uint16_t step = Next(position, 0); step != 0; step = Next(i, 0)) {
