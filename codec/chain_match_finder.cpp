@@ -35,6 +35,15 @@ using bytes::Load64;
   return static_cast<std::uint32_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
 }
 
+// Asks for the cache line at `address` ahead of its update, where the compiler can.
+void PrefetchForWrite(const void* address) {
+#if defined(__GNUC__)
+  __builtin_prefetch(address, 1);
+#else
+  static_cast<void>(address);
+#endif
+}
+
 // Enough buckets that unequal keys rarely share one within the window (a shared bucket costs
 // a wasted step on the walk), few enough that the tables stay in cache and a small input does
 // not pay for a large table.
@@ -138,7 +147,16 @@ void TChainMatchFinder::BuildBlock(std::int32_t start) {
                   [](const TChain& chain) { return chain.key <= 7 && chain.window > 1; });
   bool in_run = false;
   std::array<TChain, kChains> chains = chains_;
+  const TChain& long_chain = chains[0];
+  // The long chain's buckets are the largest table (256 KiB for a large input) and miss the
+  // cache on most updates: the bucket of a position this far ahead in the scan is fetched
+  // early, so that the miss overlaps the work on the positions before it.
+  constexpr std::int32_t kPrefetchAhead = 16;
   for (; p >= start; --p) {
+    if (p >= kPrefetchAhead) {
+      const std::uint64_t ahead = KeyAt(begin + p - kPrefetchAhead, end, 8);
+      PrefetchForWrite(&long_chain.heads[HashKey(ahead & long_chain.mask, long_chain.bits)]);
+    }
     const std::uint64_t bytes = KeyAt(begin + p, end, 8);
     TLinks& here = links[p];
     if (runs_link_to_next && bytes == (bytes & 0xFF) * 0x0101010101010101ull) {
