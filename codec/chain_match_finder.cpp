@@ -45,10 +45,13 @@ void PrefetchForWrite(const void* address) {
 }
 
 // Enough buckets that unequal keys rarely share one within the window (a shared bucket costs
-// a wasted step on the walk), few enough that the tables stay in cache and a small input does
-// not pay for a large table.
-[[nodiscard]] int HashBits(std::size_t size, std::int32_t window) {
-  const int for_window = std::bit_width(static_cast<std::uint32_t>(window)) + 3;
+// a wasted step on the walk, and on incompressible input a position searched in vain), few
+// enough that the tables stay in cache and a small input does not pay for a large table. The
+// short chains get 16 buckets per position of their window (their tables are small: 224 KiB
+// together for a large input), the long chain 8 (256 KiB): on random bytes one position in
+// seven then has a candidate to search, against one in five with 8 buckets each.
+[[nodiscard]] int HashBits(std::size_t size, std::int32_t window, int per_window_bits) {
+  const int for_window = std::bit_width(static_cast<std::uint32_t>(window)) + per_window_bits;
   return std::clamp(static_cast<int>(std::bit_width(size)), 8, std::clamp(for_window, 8, 16));
 }
 
@@ -98,7 +101,7 @@ void TChainMatchFinder::Reset(std::span<const std::uint8_t> input) {
       static_cast<std::size_t>(std::min<std::int64_t>(size, span)));
   std::size_t buckets = 0;
   for (TChain& chain : chains_) {
-    chain.bits = HashBits(input.size(), chain.window);
+    chain.bits = HashBits(input.size(), chain.window, &chain == &chains_[0] ? 3 : 4);
     buckets += std::size_t{1} << chain.bits;
   }
   heads_.assign(buckets, 0);

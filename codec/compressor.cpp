@@ -395,7 +395,11 @@ void TDosDatCompressor::EncodeOnThreads(std::span<const std::uint8_t> input, int
 
   const auto walk_chunk = [&](int worker, std::int64_t index) {
     if (index < walk_alone_until.load(std::memory_order_relaxed))
-      return TChunkWalk{.skipped = true};
+      if (index < walk_alone_until.load(std::memory_order_relaxed)) {
+        TChunkWalk skipped;
+        skipped.skipped = true;
+        return skipped;
+      }
     auto& finder = finders[static_cast<std::size_t>(worker)];
     if (!finder) {
       finder = std::make_unique<TChainMatchFinder>(limits, block);
