@@ -47,9 +47,9 @@ void PrefetchForWrite(const void* address) {
 // Enough buckets that unequal keys rarely share one within the window (a shared bucket costs
 // a wasted step on the walk, and on incompressible input a position searched in vain), few
 // enough that the tables stay in cache and a small input does not pay for a large table. The
-// short chains get 16 buckets per position of their window (their tables are small: 224 KiB
-// together for a large input), the long chain 8 (256 KiB): on random bytes one position in
-// seven then has a candidate to search, against one in five with 8 buckets each.
+// short chains get 32 buckets per position of their window (their tables are small: 224 KiB
+// together for a large input), the long chain 16 (256 KiB): on random bytes one position in
+// seven then has a candidate to search, against one in five with 16 buckets each.
 [[nodiscard]] int HashBits(std::size_t size, std::int32_t window, int per_window_bits) {
   const int for_window = std::bit_width(static_cast<std::uint32_t>(window)) + per_window_bits;
   return std::clamp(static_cast<int>(std::bit_width(size)), 8, std::clamp(for_window, 8, 16));
