@@ -12,7 +12,8 @@ namespace dat {
 namespace {
 
 constexpr int kChains = 4;
-constexpr std::int32_t kMaxChainWindow = std::numeric_limits<std::uint16_t>::max() + 1;
+[[maybe_unused]] constexpr std::int32_t kMaxChainWindow =
+    std::numeric_limits<std::uint16_t>::max() + 1;
 
 using bytes::Load64;
 
