@@ -394,12 +394,11 @@ void TDosDatCompressor::EncodeOnThreads(std::span<const std::uint8_t> input, int
   std::atomic<std::int64_t> walk_alone_until{0};
 
   const auto walk_chunk = [&](int worker, std::int64_t index) {
-    if (index < walk_alone_until.load(std::memory_order_relaxed))
-      if (index < walk_alone_until.load(std::memory_order_relaxed)) {
-        TChunkWalk skipped;
-        skipped.skipped = true;
-        return skipped;
-      }
+    if (index < walk_alone_until.load(std::memory_order_relaxed)) {
+      TChunkWalk skipped;
+      skipped.skipped = true;
+      return skipped;
+    }
     auto& finder = finders[static_cast<std::size_t>(worker)];
     if (!finder) {
       finder = std::make_unique<TChainMatchFinder>(limits, block);
@@ -427,6 +426,11 @@ void TDosDatCompressor::EncodeOnThreads(std::span<const std::uint8_t> input, int
         WriteToken(result.tokens[t], at, at, bits);
       }
       result.openRun = bits.OpenRun();
+      // The walks meet by that copy or not at all (adopt_chunk), so the steps after it are
+      // not kept: a chunk waiting for its turn holds its bits and a few KiB of steps.
+      result.tokens.erase(result.tokens.begin() + static_cast<std::ptrdiff_t>(result.bitsAfter) + 1,
+                          result.tokens.end());
+      result.tokens.shrink_to_fit();
     }
     return result;
   };
@@ -447,26 +451,36 @@ void TDosDatCompressor::EncodeOnThreads(std::span<const std::uint8_t> input, int
     const std::int32_t walk_start = at;
     const auto walk_stop =
         static_cast<std::int32_t>(std::min<std::int64_t>(size, std::int64_t{at} + chunk));
+    // The true walk on its own to the chunk's end.
+    const auto walk_alone = [&] {
+      if (position >= walk_stop) return;
+      position = edge_finder ? Walk(serial(), position, walk_stop, writer)
+                             : Walk(*edge, position, walk_stop, writer);
+      static_cast<void>(note_token_end(position));
+    };
     if (walk.skipped) {
-      if (position < walk_stop) {
-        position = Walk(serial(), position, walk_stop, writer);
-        static_cast<void>(note_token_end(position));
-      }
+      walk_alone();
       return;
     }
     std::size_t t = 0;
     while (position < walk.end) {
-      while (at + walk.tokens[t].Length() <= position) at += walk.tokens[t++].Length();
+      while (t < walk.tokens.size() && at + walk.tokens[t].Length() <= position) {
+        at += walk.tokens[t++].Length();
+      }
+      if (t == walk.tokens.size()) {
+        // Past the copy after which the chunk's bits go on, and the walks have not met.
+        walk_alone();
+        break;
+      }
       const TToken& token = walk.tokens[t];
       if (at == position || token.Kind() == TToken::TKind::Literals) {
         // The walks meet: the rest of the chunk's steps are the true ones.
         WriteToken(token, at, position, writer);
         bool noted = index == 0;
-        // Up to the copy after which the chunk's own bits go on, when the walks have met
-        // before it; else every step.
-        const std::size_t last = t <= walk.bitsAfter && walk.bitsAfter < walk.tokens.size()
-                                     ? walk.bitsAfter
-                                     : walk.tokens.size() - 1;
+        // Up to the copy after which the chunk's own bits go on; every step when it has
+        // none.
+        const std::size_t last =
+            walk.bitsAfter < walk.tokens.size() ? walk.bitsAfter : walk.tokens.size() - 1;
         if (t == last && token.Kind() != TToken::TKind::Literals) {
           noted = noted || note_token_end(at + token.Length());
         }
