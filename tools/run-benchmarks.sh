@@ -98,6 +98,8 @@ for kind in levels text random zeros; do
   done
   declare -A med=()
   for name in ours1 gzip1 zstd3 ours2 pigz6; do
+    # The times are split into lines on purpose.
+    # shellcheck disable=SC2086
     med[$name]=$(printf '%s\n' ${times[$name]:-0} | median_of)
   done
   ratio() { if [ "$(echo "$2 > 0" | bc)" = 1 ]; then printf '%.2f' "$(echo "$1 / $2" | bc -l)"; else echo -; fi; }
