@@ -14,7 +14,6 @@ namespace dat {
 namespace {
 
 constexpr int kChains = 4;
-// Read only by the assertion below, which release builds leave out.
 [[maybe_unused]] constexpr std::int32_t kMaxChainWindow =
     std::numeric_limits<std::uint16_t>::max() + 1;
 
@@ -39,11 +38,23 @@ using bytes::Load64;
   return static_cast<std::uint32_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
 }
 
+// Asks for the cache line at `address` ahead of its update, where the compiler can.
+void PrefetchForWrite(const void* address) {
+#if defined(__GNUC__)
+  __builtin_prefetch(address, 1);
+#else
+  static_cast<void>(address);
+#endif
+}
+
 // Enough buckets that unequal keys rarely share one within the window (a shared bucket costs
-// a wasted step on the walk), few enough that the tables stay in cache and a small input does
-// not pay for a large table.
-[[nodiscard]] int HashBits(std::size_t size, std::int32_t window) {
-  const int for_window = std::bit_width(static_cast<std::uint32_t>(window)) + 3;
+// a wasted step on the walk, and on incompressible input a position searched in vain), few
+// enough that the tables stay in cache and a small input does not pay for a large table. The
+// short chains get 32 buckets per position of their window (their tables are small: 224 KiB
+// together for a large input), the long chain 16 (256 KiB): on random bytes one position in
+// seven then has a candidate to search, against one in five with 16 buckets each.
+[[nodiscard]] int HashBits(std::size_t size, std::int32_t window, int per_window_bits) {
+  const int for_window = std::bit_width(static_cast<std::uint32_t>(window)) + per_window_bits;
   return std::clamp(static_cast<int>(std::bit_width(size)), 8, std::clamp(for_window, 8, 16));
 }
 
@@ -65,8 +76,10 @@ TChainMatchFinder::TChainMatchFinder(const TMatchLimits& limits, std::int32_t bl
   assert(limits.longWindow <= kMaxChainWindow && limits.copy2Window <= kMaxChainWindow &&
          limits.copy3Window <= kMaxChainWindow && limits.copy4Window <= kMaxChainWindow);
   assert(block_size > 0);
-  const std::int32_t long_key = std::clamp(limits.minLongLength, 1, 8);
-  chains_ = {{{long_key, limits.longWindow},
+  long_key_ = std::clamp(limits.minLongLength, 1, 8);
+  repeat_wins_ =
+      limits.longWindow > 1 && limits.maxLength >= limits.minLongLength && limits.maxLength >= 1;
+  chains_ = {{{long_key_, limits.longWindow},
               {2, limits.copy2Window},
               {3, limits.copy3Window},
               {4, limits.copy4Window}}};
@@ -91,7 +104,7 @@ void TChainMatchFinder::Reset(std::span<const std::uint8_t> input) {
       MakeUninitializedArray<TLinks>(static_cast<std::size_t>(std::min<std::int64_t>(size, span)));
   std::size_t buckets = 0;
   for (TChain& chain : chains_) {
-    chain.bits = HashBits(input.size(), chain.window);
+    chain.bits = HashBits(input.size(), chain.window, &chain == &chains_[0] ? 3 : 4);
     buckets += std::size_t{1} << chain.bits;
   }
   heads_.assign(buckets, 0);
@@ -140,7 +153,16 @@ void TChainMatchFinder::BuildBlock(std::int32_t start) {
                   [](const TChain& chain) { return chain.key <= 7 && chain.window > 1; });
   bool in_run = false;
   std::array<TChain, kChains> chains = chains_;
+  const TChain& long_chain = chains[0];
+  // The long chain's buckets are the largest table (256 KiB for a large input) and miss the
+  // cache on most updates: the bucket of a position this far ahead in the scan is fetched
+  // early, so that the miss overlaps the work on the positions before it.
+  constexpr std::int32_t kPrefetchAhead = 16;
   for (; p >= start; --p) {
+    if (p >= kPrefetchAhead) {
+      const std::uint64_t ahead = KeyAt(begin + p - kPrefetchAhead, end, 8);
+      PrefetchForWrite(&long_chain.heads[HashKey(ahead & long_chain.mask, long_chain.bits)]);
+    }
     const std::uint64_t bytes = KeyAt(begin + p, end, 8);
     TLinks& here = links[p];
     if (runs_link_to_next && bytes == (bytes & 0xFF) * 0x0101010101010101ull) {

@@ -36,7 +36,14 @@
 //  - candidates further along have less room before the end of the input, so the walk stops
 //    as soon as a candidate's room (capped at the length limit) is no more than the best;
 //  - the walk stops at once when a match reaches the length limit (256): nothing can beat it.
-// Surviving candidates are compared 8 bytes at a time. On a run of one byte or a short
+// Runs of one byte (a level's zero padding) would put hundreds of candidates on a chain, one
+// per byte of every run in the window. When a candidate lies inside a run of here's first
+// byte, and here starts with a run of R bytes (capped at the length limit), every candidate of
+// that run whose run is longer than R matches exactly R bytes, so the nearest of them wins
+// over the others; the one whose run is exactly R long may match further; the rest match
+// less than R. So the walk tests the run's first candidate and that one, and goes on along
+// the chain from the run's last position with the key. Surviving candidates are compared 8
+// bytes at a time. On a run of one byte or a short
 // periodic pattern the first candidate already reaches 256; on random bytes the chains are
 // nearly empty; on many near-equal records the byte-at-best test throws out the also-rans.
 // Candidates whose key differs can never reach the minimum length, so leaving them out
@@ -78,6 +85,7 @@ class TChainMatchFinder final : public TMatchFinder {
 
   // True when no chain goes on from `position`: then there is no long match and no short one.
   [[nodiscard]] bool NoCandidateAt(std::int32_t position) {
+    if (RepeatsNextAt(position)) return false;
     Cover(position);
     std::uint64_t links;
     std::memcpy(&links, &links_[position - block_start_], sizeof links);
@@ -85,6 +93,15 @@ class TChainMatchFinder final : public TMatchFinder {
   }
 
  private:
+  // True when the bytes from `position` + 1 repeat those at `position` for the whole length
+  // limit: the nearest candidate then has the longest length, so it is the long match. In a
+  // run of one byte the walk so takes its steps without the links being built at all.
+  [[nodiscard]] bool RepeatsNextAt(std::int32_t position) const {
+    const std::uint8_t* here = input_.data() + position;
+    return repeat_wins_ && last_index_ - position >= limits_.maxLength &&
+           MatchLength(here, here + 1, limits_.maxLength) == limits_.maxLength;
+  }
+
   // How many bytes from `a` and `b` agree, up to `limit`; both ranges hold `limit` bytes.
   [[nodiscard]] static std::int32_t MatchLength(const std::uint8_t* a, const std::uint8_t* b,
                                                 std::int32_t limit) {
@@ -96,6 +113,25 @@ class TChainMatchFinder final : public TMatchFinder {
       }
     }
     while (k < limit && a[k] == b[k]) ++k;
+    return k;
+  }
+
+  // True when the 8 bytes at `p` are one byte repeated.
+  [[nodiscard]] static bool IsRun8(const std::uint8_t* p) {
+    const std::uint64_t v = bytes::Load64(p);
+    return v == (v & 0xFF) * 0x0101010101010101ull;
+  }
+  // How many of the `limit` bytes from `p` equal p[0] in a row (at least 1; limit >= 1).
+  [[nodiscard]] static std::int32_t RunLength(const std::uint8_t* p, std::int32_t limit) {
+    const std::uint64_t run = std::uint64_t{p[0]} * 0x0101010101010101ull;
+    std::int32_t k = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      for (; k + 8 <= limit; k += 8) {
+        const std::uint64_t diff = bytes::Load64(p + k) ^ run;
+        if (diff != 0) return k + std::countr_zero(diff) / 8;
+      }
+    }
+    while (k < limit && p[k] == p[0]) ++k;
     return k;
   }
 
@@ -134,6 +170,11 @@ class TChainMatchFinder final : public TMatchFinder {
   // The farthest any walk goes from its position: the largest window.
   std::int32_t reach_;
   std::array<TChain, 4> chains_;
+  // The long chain's key length: every position of a run at least this far from its end is
+  // on one chain.
+  std::int32_t long_key_ = 0;
+  // Distance 1 lies in the long window and a match of the length limit is long enough.
+  bool repeat_wins_ = false;
   std::span<const std::uint8_t> input_;
   std::int32_t last_index_ = -1;
   std::vector<std::int32_t> heads_;
@@ -148,27 +189,55 @@ inline TLongMatch TChainMatchFinder::FindLongMatch(std::int32_t position) {
   const std::uint8_t* here = in + position;
   std::int32_t best = 0;
   std::int32_t distance = 0;
-  std::int32_t i = position;
-  Cover(position);
-  for (std::uint16_t step = Next(position, 0); step != 0; step = Next(i, 0)) {
-    i += step;
-    if (i - position >= limits_.longWindow) break;
+  // The length of the run of one byte that starts here, capped at the length limit; -1 until
+  // a candidate inside a run asks for it.
+  std::int32_t here_run = -1;
+  // Tests candidate i; false when the walk is over: neither it nor any later one can win.
+  const auto try_candidate = [&](std::int32_t i) {
     const std::int32_t limit = std::min(last_index_ - i + 1, limits_.maxLength);
-    if (limit <= best) break;
+    if (limit <= best) return false;
     if (best >= 4) {
       std::uint32_t theirs;
       std::uint32_t ours;
       std::memcpy(&theirs, in + i + best - 3, sizeof theirs);
       std::memcpy(&ours, here + best - 3, sizeof ours);
-      if (theirs != ours) continue;
+      if (theirs != ours) return true;
     } else if (in[i + best] != here[best]) {
-      continue;
+      return true;
     }
     const std::int32_t length = MatchLength(here, in + i, limit);
     if (length > best) {
       best = length;
       distance = i - position;
-      if (best == limits_.maxLength) break;
+      if (best == limits_.maxLength) return false;
+    }
+    return true;
+  };
+  if (RepeatsNextAt(position)) return {1, limits_.maxLength};
+  std::int32_t i = position;
+  Cover(position);
+  for (std::uint16_t step = Next(position, 0); step != 0; step = Next(i, 0)) {
+    i += step;
+    if (i - position >= limits_.longWindow || !try_candidate(i)) break;
+    if (last_index_ - i < 7 || in[i] != here[0] || !IsRun8(in + i)) continue;
+    // Inside a run of here's first byte, see the header: of the run's candidates only the
+    // first and the one whose run is as long as here's can win.
+    if (here_run < 0) {
+      here_run = RunLength(here, std::min(last_index_ - position + 1, limits_.maxLength));
+    }
+    if (here_run < long_key_) continue;
+    // The run's end, looked for no further than where it could still matter.
+    const std::int32_t scan_end = static_cast<std::int32_t>(std::min<std::int64_t>(
+        std::int64_t{last_index_} + 1, std::int64_t{position} + limits_.longWindow + here_run));
+    const std::int32_t run_end = i + RunLength(in + i, scan_end - i);
+    if (const std::int32_t equal_run = run_end - here_run; equal_run > i) {
+      i = equal_run;
+      if (i - position >= limits_.longWindow || !try_candidate(i)) break;
+    }
+    // The last of the run's positions on this chain; the chain goes on from there.
+    if (const std::int32_t last = run_end - long_key_; last > i) {
+      if (last - position >= limits_.longWindow) break;
+      i = last;
     }
   }
   if (best < limits_.minLongLength) return {};

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <limits>
 #include <new>
 #include <optional>
@@ -234,6 +235,8 @@ void WriteToken(const TToken& token, std::int32_t at, std::int32_t from, TTokenW
 // After a copy no literal run is open, so those bits are the true stream's, only not yet at
 // their place in it. The run still open at the chunk's end goes on in the next chunk.
 struct TChunkWalk {
+  // Not walked: the true walk takes the chunk on its own.
+  bool skipped = false;
   std::vector<TToken> tokens;
   std::int32_t end = 0;
   // The copy after which `bits` go on; tokens.size() when the chunk has none.
@@ -368,6 +371,16 @@ void TDosDatCompressor::EncodeOnThreads(std::span<const std::uint8_t> input, int
     edge = edge_finder.get();
   }
 
+  // The true walk through a chunk whose own walk it does not meet, or that no thread walked.
+  std::unique_ptr<TChainMatchFinder> serial_finder;
+  const auto serial = [&]() -> TChainMatchFinder& {
+    if (!serial_finder) {
+      serial_finder = std::make_unique<TChainMatchFinder>(limits);
+      serial_finder->Reset(input);
+    }
+    return *serial_finder;
+  };
+
   // One finder per worker, reused for its chunks (which it takes in increasing order, as the
   // finder's block-wise build likes).
   std::vector<std::unique_ptr<TChainMatchFinder>> finders(static_cast<std::size_t>(threads));
@@ -375,7 +388,18 @@ void TDosDatCompressor::EncodeOnThreads(std::span<const std::uint8_t> input, int
   std::int32_t position = 0;  // where the true walk has got to
 
   const std::int32_t bits_from = std::min(kBitsFrom, chunk / 4);
+  // How far the true walk goes into a chunk without meeting its walk before it gives up on it
+  // (a quarter of the chunk when that is less, so that small chunks in tests take both ways).
+  const std::int32_t alone_after = std::min(kEdgeWalkBlock, chunk / 4);
+  // Chunks before this one are left to the true walk (see adopt_chunk).
+  std::atomic<std::int64_t> walk_alone_until{0};
+
   const auto walk_chunk = [&](int worker, std::int64_t index) {
+    if (index < walk_alone_until.load(std::memory_order_relaxed)) {
+      TChunkWalk skipped;
+      skipped.skipped = true;
+      return skipped;
+    }
     auto& finder = finders[static_cast<std::size_t>(worker)];
     if (!finder) {
       finder = std::make_unique<TChainMatchFinder>(limits, block);
@@ -403,6 +427,11 @@ void TDosDatCompressor::EncodeOnThreads(std::span<const std::uint8_t> input, int
         WriteToken(result.tokens[t], at, at, bits);
       }
       result.openRun = bits.OpenRun();
+      // The walks meet by that copy or not at all (adopt_chunk), so the steps after it are
+      // not kept: a chunk waiting for its turn holds its bits and a few KiB of steps.
+      result.tokens.erase(result.tokens.begin() + static_cast<std::ptrdiff_t>(result.bitsAfter) + 1,
+                          result.tokens.end());
+      result.tokens.shrink_to_fit();
     }
     return result;
   };
@@ -420,19 +449,39 @@ void TDosDatCompressor::EncodeOnThreads(std::span<const std::uint8_t> input, int
     // The true walk has reached the chunk's start or gone past it (each walk runs until it
     // reaches its chunk's end).
     std::int32_t at = static_cast<std::int32_t>(index * chunk);
+    const std::int32_t walk_start = at;
+    const auto walk_stop =
+        static_cast<std::int32_t>(std::min<std::int64_t>(size, std::int64_t{at} + chunk));
+    // The true walk on its own to the chunk's end.
+    const auto walk_alone = [&] {
+      if (position >= walk_stop) return;
+      position = edge_finder ? Walk(serial(), position, walk_stop, writer)
+                             : Walk(*edge, position, walk_stop, writer);
+      static_cast<void>(note_token_end(position));
+    };
+    if (walk.skipped) {
+      walk_alone();
+      return;
+    }
     std::size_t t = 0;
     while (position < walk.end) {
-      while (at + walk.tokens[t].Length() <= position) at += walk.tokens[t++].Length();
+      while (t < walk.tokens.size() && at + walk.tokens[t].Length() <= position) {
+        at += walk.tokens[t++].Length();
+      }
+      if (t == walk.tokens.size()) {
+        // Past the copy after which the chunk's bits go on, and the walks have not met.
+        walk_alone();
+        break;
+      }
       const TToken& token = walk.tokens[t];
       if (at == position || token.Kind() == TToken::TKind::Literals) {
         // The walks meet: the rest of the chunk's steps are the true ones.
         WriteToken(token, at, position, writer);
         bool noted = index == 0;
-        // Up to the copy after which the chunk's own bits go on, when the walks have met
-        // before it; else every step.
-        const std::size_t last = t <= walk.bitsAfter && walk.bitsAfter < walk.tokens.size()
-                                     ? walk.bitsAfter
-                                     : walk.tokens.size() - 1;
+        // Up to the copy after which the chunk's own bits go on; every step when it has
+        // none.
+        const std::size_t last =
+            walk.bitsAfter < walk.tokens.size() ? walk.bitsAfter : walk.tokens.size() - 1;
         if (t == last && token.Kind() != TToken::TKind::Literals) {
           noted = noted || note_token_end(at + token.Length());
         }
@@ -447,8 +496,20 @@ void TDosDatCompressor::EncodeOnThreads(std::span<const std::uint8_t> input, int
         position = walk.end;
         break;
       }
-      // Inside one of the chunk's steps: one true step.
-      position = Walk(*edge, position, position + 1, writer);
+      // Inside one of the chunk's steps: one true step. Once the true walk has gone a short
+      // block into the chunk without meeting its walk (in a long periodic stretch the two
+      // may keep the same step length in different places), it walks on with a finder of
+      // the one-thread walk's block size, so that such a chunk costs what one thread takes.
+      if (edge_finder && position - walk_start >= alone_after) {
+        // Chunks whose walks start as this one's did are unlikely to be met either: the next
+        // few are left to the true walk alone, after which the threads try again.
+        walk_alone_until.store(index + 1 + 2 * std::int64_t{threads}, std::memory_order_relaxed);
+        position = Walk(serial(), position, position + 1, writer);
+      } else if (edge_finder) {
+        position = Walk(*edge_finder, position, position + 1, writer);
+      } else {
+        position = Walk(*edge, position, position + 1, writer);
+      }
     }
     std::vector<TToken>().swap(walk.tokens);
     walk.bits.Release();

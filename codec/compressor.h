@@ -23,6 +23,13 @@
 // thread writes those of its steps after its first copy some way into the chunk (no literal
 // run is open after a copy, so they are the true stream's bits), and the true walk writes
 // the steps up to that copy and then appends the chunk's bits to the stream.
+//
+// In a long periodic stretch (a run of one byte behind one other byte, say) every step has
+// the same length, and a chunk's walk may stay out of step with the true walk to its end.
+// When the true walk has gone a short way into a chunk without meeting it, it walks on alone
+// with a finder of the one-thread walk's block size, and leaves the next chunks (twice as many
+// as there are threads) to itself before the threads try again; so such an input costs about
+// what one thread takes.
 #include <cstdint>
 #include <memory>
 #include <span>

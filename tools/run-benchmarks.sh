@@ -59,6 +59,58 @@ peak=$(DAT_THREADS=$cores /usr/bin/time -f '%M' "$datpack" create -f "$work/out.
 echo
 echo "datpack create peak resident memory, $cores threads: $peak KiB ($(echo "scale=2; $peak * 1024 / 67108864" | bc) bytes per input byte)"
 
+# Pinned rows, as a user with one or two cores sees them: whole processes on a 16 MiB file of
+# each corpus kind, on the last core (and the last two), against gzip -1 and zstd -3 -T1 on
+# that core and pigz -p 2 -6 on those two. PINNED_RUNS (default 5) alternating runs each; the
+# ratio is of the medians, below 1 when datpack is faster.
+pinned_runs=${PINNED_RUNS:-5}
+one_core=$((cores - 1))
+two_cores=$((cores >= 2 ? cores - 2 : 0)),$one_core
+median_of() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+seconds_of() {
+  local start
+  start=$(date +%s.%N)
+  bash -c "$1" >/dev/null 2>&1
+  echo "$(date +%s.%N) - $start" | bc
+}
+echo
+echo "Whole programs on 16 MiB files, pinned, medians of $pinned_runs alternating runs (load: $(cut -d' ' -f1-3 /proc/loadavg)):"
+echo
+echo "| file | datpack, 1 core | gzip -1 | vs gzip -1 | zstd -3 -T1 | vs zstd -3 | datpack, 2 cores | pigz -p 2 -6 | vs pigz -6 |"
+echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|"
+for kind in levels text random zeros; do
+  file="$work/$kind-16MiB"
+  "$build_dir/bench/corpus_file" "$kind" 16 "$file"
+  declare -A pinned=(
+    [ours1]="taskset -c $one_core $datpack --threads 1 create -f $work/pinned.dat $file"
+    [gzip1]="taskset -c $one_core gzip -1 -c $file >$work/pinned.gz"
+    [zstd3]="taskset -c $one_core zstd -q -3 -T1 -f -c $file >$work/pinned.zst"
+    [ours2]="taskset -c $two_cores $datpack --threads 2 create -f $work/pinned.dat $file"
+    [pigz6]="taskset -c $two_cores pigz -p 2 -6 -c $file >$work/pinned.gz"
+  )
+  declare -A times=()
+  for ((run = 0; run < pinned_runs; run++)); do
+    for name in ours1 gzip1 zstd3 ours2 pigz6; do
+      if [ "$name" = zstd3 ] && ! command -v zstd >/dev/null; then continue; fi
+      if [ "$name" = pigz6 ] && ! command -v pigz >/dev/null; then continue; fi
+      times[$name]+="$(seconds_of "${pinned[$name]}") "
+    done
+  done
+  declare -A med=()
+  for name in ours1 gzip1 zstd3 ours2 pigz6; do
+    # The times are split into lines on purpose.
+    # shellcheck disable=SC2086
+    med[$name]=$(printf '%s\n' ${times[$name]:-0} | median_of)
+  done
+  ratio() { if [ "$(echo "$2 > 0" | bc)" = 1 ]; then printf '%.2f' "$(echo "$1 / $2" | bc -l)"; else echo -; fi; }
+  printf '| %s | %.3f | %.3f | %s | %.3f | %s | %.3f | %.3f | %s |\n' "$kind" \
+    "${med[ours1]}" "${med[gzip1]}" "$(ratio "${med[ours1]}" "${med[gzip1]}")" \
+    "${med[zstd3]}" "$(ratio "${med[ours1]}" "${med[zstd3]}")" \
+    "${med[ours2]}" "${med[pigz6]}" "$(ratio "${med[ours2]}" "${med[pigz6]}")"
+  unset pinned times med
+  rm -f "$file"
+done
+
 # Many small files: the time goes to the waits for the disk, not to the bytes.
 disk_work=$(mktemp -d "$(realpath "$build_dir")/extract-bench.XXXXXX")
 trap 'rm -rf "$work" "$disk_work"' EXIT

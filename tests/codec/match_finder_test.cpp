@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,45 @@ TEST(MatchFinderTest, AgreesWithTheExhaustiveSearchUnderTheFormatsLimits) {
   };
   for (const auto& [name, bytes] : inputs) {
     ExpectSameAnswers(TMatchLimits{}, bytes, name);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Runs of two byte values, of lengths drawn up to `longest`, now and then broken by a random
+// byte: runs that are shorter, as long as, and longer than the one at the position, runs that
+// reach the window's edge, the length cap or the input's end.
+testing::TCorpusBytes RunsOfTwoBytes(std::size_t size, std::int32_t longest, std::uint64_t seed) {
+  testing::TRandom random(seed);
+  testing::TCorpusBytes bytes;
+  while (bytes.size() < size) {
+    const auto value = static_cast<std::uint8_t>(random.Below(2));
+    const std::size_t length = 1 + random.Below(static_cast<std::uint32_t>(longest));
+    bytes.insert(bytes.end(), std::min(length, size - bytes.size()), value);
+    if (random.Below(4) == 0 && bytes.size() < size) {
+      bytes.push_back(static_cast<std::uint8_t>(random.Below(256)));
+    }
+  }
+  return bytes;
+}
+
+TEST(MatchFinderTest, AgreesWithTheExhaustiveSearchOnRunsOfOneByte) {
+  const std::vector<TLimitsCase> tiny = {
+      {"windows 5/9/13/25, cap 10, min 6", {5, 9, 13, 25, 10, 6}},
+      {"min 2, cap 40, window 64", {3, 4, 5, 64, 40, 2}},
+      {"min 9, cap 30, window 50", {5, 9, 13, 50, 30, 9}},
+  };
+  for (const TLimitsCase& c : tiny) {
+    for (std::uint64_t seed = 1; seed <= 200; ++seed) {
+      const auto longest = static_cast<std::int32_t>(2 + seed % 60);
+      const std::int32_t block = seed % 3 == 0 ? TChainMatchFinder::kBlockSize : 17;
+      ExpectSameAnswers(c.limits, RunsOfTwoBytes(40 + seed % 300, longest, seed),
+                        c.name + ", seed " + std::to_string(seed), block);
+      if (HasFatalFailure()) return;
+    }
+  }
+  for (const std::int32_t longest : {12, 300, 5000}) {
+    ExpectSameAnswers(TMatchLimits{}, RunsOfTwoBytes(3000, longest, 9),
+                      "format's limits, runs up to " + std::to_string(longest));
     if (HasFatalFailure()) return;
   }
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "codec/chain_match_finder.h"
@@ -79,6 +80,17 @@ TEST(ThreadedCompressorTest, GivesTheExhaustiveSearchsBytesWhereWalksMeetLateOrN
       {"period 255", testing::Periodic(4000, 255, 2)},
       {"random", testing::RandomBytes(2000, 3)},
   };
+  // Behind one other byte the true walk is one byte out of step with every chunk's walk, so
+  // it gives chunks up and walks on alone, and lets the threads try again after a while.
+  for (const auto& [name, body] : {std::pair{"zeros", testing::Run(20000, 0)},
+                                   std::pair{"period 3", testing::Periodic(20000, 3, 5)}}) {
+    TBytes input = {0x78};
+    input.insert(input.end(), body.begin(), body.end());
+    // Then data whose walks meet again.
+    const TBytes level = testing::Level2048(6);
+    input.insert(input.end(), level.begin(), level.end());
+    inputs.push_back({std::string("one byte, then ") + name + ", then a level", input});
+  }
   const std::vector<testing::TTokenStep> recipe = {{.literals = 9, .copyLength = 2},
                                                    {.literals = 264, .copyLength = 3},
                                                    {.literals = 265, .copyLength = 4},
