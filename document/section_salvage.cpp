@@ -13,6 +13,7 @@
 #include "document/document_texts.h"
 #include "platform/bytes.h"
 #include "platform/format.h"
+#include "platform/uninitialized_array.h"
 
 namespace dat {
 
@@ -118,7 +119,7 @@ class TOutputBuffer {
     if (needed > capacity_) {
       bytes_.reset();
       capacity_ = 0;
-      bytes_ = std::make_unique_for_overwrite<std::uint8_t[]>(needed);
+      bytes_ = MakeUninitializedArray<std::uint8_t>(needed);
       capacity_ = needed;
     }
     return {bytes_.get(), needed};

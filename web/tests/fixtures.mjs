@@ -65,6 +65,7 @@ export function PackOf(dir, paths) {
   return bytes;
 }
 
+// datpack prints its list as UTF-8, a title's bytes read as Latin-1, as the page shows them.
 export function ListOf(path) {
-  return Datpack(['list', path]).toString('latin1').split('\n').filter((line) => line !== '');
+  return Datpack(['list', path]).toString('utf8').split('\n').filter((line) => line !== '');
 }

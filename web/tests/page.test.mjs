@@ -224,6 +224,8 @@ describe('saving and extracting', () => {
       });
       await d.Answer('No');
     });
+    // The browser may finish the two downloads in either order.
+    extracted.sort((x, y) => x.name.localeCompare(y.name));
     assert.deepEqual(extracted.map((file) => file.name), ['pack00.lvl', 'pack02']);
     assert.deepEqual(extracted[0].bytes, files.a);
     assert.deepEqual(extracted[1].bytes, files.c);
