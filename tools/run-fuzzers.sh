@@ -6,8 +6,8 @@
 # `make fuzz-replay`. Fails when a target finds a crash, a leak, a sanitizer report or an
 # allocation over the limit.
 set -euo pipefail
-build_dir=${1:-build-fuzz}
-seconds=${2:-300}
+build_dir=${1:?usage: run-fuzzers.sh BUILD_DIR SECONDS JOBS}
+seconds=${2:?usage: run-fuzzers.sh BUILD_DIR SECONDS JOBS}
 jobs=${3:-$(nproc)}
 
 cmake --build "$build_dir" -j "$jobs" --target fuzz_targets

@@ -9,7 +9,7 @@
 # under Wine spends much of its time waiting for the server, so CTest runs twice JOBS tests at
 # a time.
 set -euo pipefail
-build_dir=$(cd "${1:-build-windows}" && pwd)
+build_dir=$(cd "${1:?usage: test-windows.sh BUILD_DIR JOBS}" && pwd)
 jobs=${2:-$(nproc)}
 here=$(cd "$(dirname "$0")" && pwd)
 prefix="$build_dir/wine-prefix"
