@@ -2,12 +2,12 @@
 # The usual steps. Each one first installs whatever Debian packages are missing. The build
 # configurations are the presets in CMakePresets.json, and the presets name their build
 # folders; BUILD_DIR moves the release build, which the Debian packages are made from too.
+# The folders are looked up when a recipe runs, after `deps` has installed cmake.
 preset_dir = $(shell cmake -P cmake/DatPresetDir.cmake $(1))
 BUILD_DIR ?= $(call preset_dir,release)
-BUILD_DIR := $(BUILD_DIR)
-ASAN_DIR := $(call preset_dir,sanitize)
-FUZZ_DIR := $(call preset_dir,fuzz)
-WINDOWS_DIR := $(call preset_dir,windows)
+ASAN_DIR = $(call preset_dir,sanitize)
+FUZZ_DIR = $(call preset_dir,fuzz)
+WINDOWS_DIR = $(call preset_dir,windows)
 # Where `make package` puts the .deb files.
 PACKAGE_DIR ?= build-package
 JOBS ?= $(shell nproc)
