@@ -5,9 +5,7 @@
 # One wineserver, with Wine's own background services, stays up for the whole run, so that
 # each test program starts quickly; the services are started before CTest, with their output
 # going nowhere, because a service started by a test would hold that test's output open and
-# CTest would wait for it. The server and its services are ended when the run ends. A test
-# under Wine spends much of its time waiting for the server, so CTest runs twice JOBS tests at
-# a time.
+# CTest would wait for it. The server and its services are ended when the run ends.
 set -euo pipefail
 build_dir=$(cd "${1:?usage: test-windows.sh BUILD_DIR JOBS}" && pwd)
 jobs=${2:-$(nproc)}
@@ -22,4 +20,4 @@ export WINEPREFIX="$prefix"
 /usr/lib/wine/wineserver -p
 trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
 "$here/wine-run.sh" "$prefix" "$datpack" --version >/dev/null 2>&1 </dev/null
-ctest --test-dir "$build_dir" --output-on-failure -j "$((2 * jobs))"
+ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
