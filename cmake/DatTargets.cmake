@@ -5,7 +5,7 @@
 # Headers are included as "layer/file.h" from the project root.
 function(dat_add_layer name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_library(${name} STATIC ${sources} ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARGN})
 endfunction()
@@ -58,4 +58,23 @@ function(dat_add_fuzzer name source)
     target_compile_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer)
     target_link_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer)
   endif()
+endfunction()
+
+# dat_mark_unity_includes(DIR): a unity build compiles each batch of a target's sources as one
+# generated file that #includes them; clang-tidy, which the lint runs on those generated files,
+# takes an included .cpp for a mistake (bugprone-suspicious-include). Every target under DIR
+# gets a mark before each such #include that says it is meant.
+function(dat_mark_unity_includes dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(INTERFACE_LIBRARY|UTILITY)$")
+      set_property(TARGET ${target} PROPERTY UNITY_BUILD_CODE_BEFORE_INCLUDE
+                                             "// NOLINTNEXTLINE(bugprone-suspicious-include)")
+    endif()
+  endforeach()
+  get_property(folders DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(folder ${folders})
+    dat_mark_unity_includes(${folder})
+  endforeach()
 endfunction()

@@ -7,7 +7,7 @@
 # going nowhere, because a service started by a test would hold that test's output open and
 # CTest would wait for it. The server and its services are ended when the run ends.
 set -euo pipefail
-build_dir=$(cd "${1:-build-windows}" && pwd)
+build_dir=$(cd "${1:?usage: test-windows.sh BUILD_DIR JOBS}" && pwd)
 jobs=${2:-$(nproc)}
 here=$(cd "$(dirname "$0")" && pwd)
 prefix="$build_dir/wine-prefix"

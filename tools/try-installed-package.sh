@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# try-installed-package.sh BUILD_DIR: installs the packages that `make package` built there as
+# try-installed-package.sh PACKAGE_DIR: installs the packages that `make package` put there as
 # a user would (apt-get install ./*.deb, through sudo when not root), runs the installed
 # datpack on a small DAT file of its own making (create, test, list, extract, and the
 # extracted files must equal the inputs), and removes both packages again, even on failure.
 set -euo pipefail
-build_dir=$(cd "${1:-build-package}" && pwd)
+package_dir=$(cd "${1:?usage: try-installed-package.sh PACKAGE_DIR}" && pwd)
 sudo=()
 [ "$(id -u)" -ne 0 ] && sudo=(sudo)
 work=$(mktemp -d)
@@ -15,7 +15,7 @@ remove() {
 }
 trap remove EXIT
 
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y "$build_dir"/*.deb
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y "$package_dir"/*.deb
 for program in /usr/bin/datpack /usr/bin/datmanager; do
   [ -x "$program" ] || { echo "$program is not installed" >&2; exit 1; }
 done

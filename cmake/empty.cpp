@@ -1,2 +1,0 @@
-// SPDX-License-Identifier: MIT
-// Keeps a layer library buildable while it has only headers.
