@@ -272,30 +272,26 @@ void TDatDocument::SavedAs(const std::string& name) {
 
 int TDatDocument::AddBytes(const std::vector<std::span<const std::uint8_t>>& files,
                            TRowSelection selection) {
-  TSections before = sections_;
-  int added = 0;
-  for (const std::span<const std::uint8_t> bytes : files) {
-    try {
-      sections_.Add(BytesSection(bytes));
-    } catch (...) {
-      if (added > 0) Changed(std::move(before), std::move(selection));
-      RethrowForItem(added);
-    }
-    ++added;
-  }
-  if (added > 0) Changed(std::move(before), std::move(selection));
-  return added;
+  return AppendSections(
+      files.size(), [&](std::size_t k) { return BytesSection(files[k]); }, std::move(selection));
 }
 
 int TDatDocument::AddFiles(const std::vector<std::string>& paths, TRowSelection selection,
                            const TSectionLoader& load) {
+  return AppendSections(
+      paths.size(), [&](std::size_t k) { return load(paths[k]); }, std::move(selection));
+}
+
+int TDatDocument::AppendSections(
+    std::size_t count, const std::function<std::shared_ptr<TDatSection>(std::size_t)>& make,
+    TRowSelection selection) {
   // A file that cannot be read ends the command there; the ones before it stay added, and
   // are one step to undo like a complete Add.
   TSections before = sections_;
   int added = 0;
-  for (const std::string& path : paths) {
+  for (std::size_t k = 0; k < count; ++k) {
     try {
-      sections_.Add(load(path));
+      sections_.Add(make(k));
     } catch (...) {
       if (added > 0) Changed(std::move(before), std::move(selection));
       RethrowForItem(added);

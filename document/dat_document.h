@@ -259,6 +259,11 @@ class TDatDocument {
 
  private:
   std::vector<bool> MoveSelected(std::vector<bool> selected, int step);
+  // Appends the sections that `make` gives for 0 to count - 1, in order, as one step; when
+  // one cannot be made, EItemError names it and the ones before it stay added.
+  int AppendSections(std::size_t count,
+                     const std::function<std::shared_ptr<TDatSection>(std::size_t)>& make,
+                     TRowSelection selection);
   // The sections have changed from `before`, in which `selection` was selected: one step.
   void Changed(TSections before, TRowSelection selection) noexcept;
 

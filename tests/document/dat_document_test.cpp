@@ -292,34 +292,51 @@ const TChangeCase kChanges[] = {
      .changed = false},
 };
 
+// The change is made before the save, or while it compresses the sections: once they are all
+// on the disk, just before the new file would take the name. Either way the save refuses (in
+// the second case after all its work) and the other program's file stays.
 TEST_F(DatDocumentTest, SaveDoesNotSilentlyOverwriteAnotherProgramsChange) {
-  for (const TChangeCase& c : kChanges) {
-    SCOPED_TRACE(c.name);
-    OpenLetters("AB");
-    document.AddFiles({WriteFile("c", BytesOf("C"))});
-    const std::string path = document.FileName();
-    c.change(path, dir);
-    EXPECT_EQ(document.ChangedOnDisk(), c.changed);
-    const testing::TFileTree theirs = testing::FileTreeOf(dir.Path());
-    if (c.changed) {
-      int compressed = 0;
-      EXPECT_THROW_MESSAGE(document.Save([&](std::int64_t, std::int64_t) { ++compressed; }),
-                           EChangedOnDisk,
-                           path + " has been changed by another program since it was opened");
-      EXPECT_EQ(compressed, 0);
-      EXPECT_FALSE(document.Saved());
-      EXPECT_EQ(testing::FileTreeOf(dir.Path()), theirs);
-      document.Save({}, TIfChanged::Overwrite);
-    } else {
+  for (const bool while_saving : {false, true}) {
+    for (const TChangeCase& c : kChanges) {
+      SCOPED_TRACE(std::string(c.name) + (while_saving ? ", while saving" : ", before"));
+      OpenLetters("AB");
+      document.AddFiles({WriteFile("c", BytesOf("C"))});
+      const std::string path = document.FileName();
+      testing::TFileTree theirs;
+      const auto change = [&] {
+        c.change(path, dir);
+        // What the folder holds besides the save's own temporary file (which has a name from
+        // the start where the system has no unnamed files).
+        theirs = testing::FileTreeOf(dir.Path());
+        std::erase_if(theirs, [](const auto& entry) { return entry.first.rfind(".dat-", 0) == 0; });
+      };
+      if (while_saving) {
+        document.SetBeforePlacingHook(change);
+      } else {
+        change();
+        EXPECT_EQ(document.ChangedOnDisk(), c.changed);
+      }
+      if (c.changed) {
+        int compressed = 0;
+        EXPECT_THROW_MESSAGE(document.Save([&](std::int64_t, std::int64_t) { ++compressed; }),
+                             EChangedOnDisk,
+                             path + " has been changed by another program since it was opened");
+        EXPECT_EQ(compressed, while_saving ? 3 : 0);
+        EXPECT_FALSE(document.Saved());
+        EXPECT_EQ(testing::FileTreeOf(dir.Path()), theirs);
+        document.Save({}, TIfChanged::Overwrite);
+      } else {
+        document.Save();
+      }
+      document.SetBeforePlacingHook({});
+      EXPECT_TRUE(document.Saved());
+      EXPECT_EQ(testing::ReadFileBytes(path),
+                testing::DatFileOf({BytesOf("A"), BytesOf("B"), BytesOf("C")}));
+      // What the document wrote is what it compares with next.
+      EXPECT_FALSE(document.ChangedOnDisk());
+      document.AddFiles({WriteFile("d", BytesOf("D"))});
       document.Save();
     }
-    EXPECT_TRUE(document.Saved());
-    EXPECT_EQ(testing::ReadFileBytes(path),
-              testing::DatFileOf({BytesOf("A"), BytesOf("B"), BytesOf("C")}));
-    // What the document wrote is what it compares with next.
-    EXPECT_FALSE(document.ChangedOnDisk());
-    document.AddFiles({WriteFile("d", BytesOf("D"))});
-    document.Save();
   }
 }
 
@@ -344,46 +361,6 @@ TEST_F(DatDocumentTest, SaveOfANewFileKeepsAFileThatAppearedMeanwhile) {
   std::filesystem::remove(path);
   document.SaveAs(path, {}, TIfChanged::Refuse, TIfExists::Keep);
   EXPECT_EQ(testing::ReadFileBytes(path), testing::DatFileOf({BytesOf("A")}));
-}
-
-// The same change made while the save compresses the sections, once they are all on the disk
-// and just before the new file would take the name: the save still refuses, after all its
-// work, and the other program's file stays.
-TEST_F(DatDocumentTest, SaveChecksForAnotherProgramsChangeAgainBeforeReplacing) {
-  for (const TChangeCase& c : kChanges) {
-    SCOPED_TRACE(c.name);
-    OpenLetters("AB");
-    document.AddFiles({WriteFile("c", BytesOf("C"))});
-    const std::string path = document.FileName();
-    testing::TFileTree theirs;
-    document.SetBeforePlacingHook([&] {
-      c.change(path, dir);
-      // What the folder holds besides the save's own temporary file (which has a name from
-      // the start where the system has no unnamed files).
-      theirs = testing::FileTreeOf(dir.Path());
-      std::erase_if(theirs, [](const auto& entry) { return entry.first.rfind(".dat-", 0) == 0; });
-    });
-    if (c.changed) {
-      int compressed = 0;
-      EXPECT_THROW_MESSAGE(document.Save([&](std::int64_t, std::int64_t) { ++compressed; }),
-                           EChangedOnDisk,
-                           path + " has been changed by another program since it was opened");
-      EXPECT_EQ(compressed, 3);
-      EXPECT_FALSE(document.Saved());
-      EXPECT_EQ(testing::FileTreeOf(dir.Path()), theirs);
-      document.Save({}, TIfChanged::Overwrite);
-    } else {
-      document.Save();
-    }
-    document.SetBeforePlacingHook({});
-    EXPECT_TRUE(document.Saved());
-    EXPECT_EQ(testing::ReadFileBytes(path),
-              testing::DatFileOf({BytesOf("A"), BytesOf("B"), BytesOf("C")}));
-    // What the document wrote is what it compares with next.
-    EXPECT_FALSE(document.ChangedOnDisk());
-    document.AddFiles({WriteFile("d", BytesOf("D"))});
-    document.Save();
-  }
 }
 
 #ifndef _WIN32
