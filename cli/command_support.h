@@ -16,8 +16,9 @@
 
 namespace dat {
 
-// The positional DAT file argument of every command.
-void BindDatFile(CLI::App& command, std::string& path, std::string_view help);
+// The positional DAT file argument of every command, named FILE.dat unless the command has two.
+void BindDatFile(CLI::App& command, std::string& path, std::string_view help,
+                 std::string_view name = "FILE.dat");
 // The --no-wait flag of the commands that rewrite a DAT file.
 void BindNoWait(CLI::App& command, bool& no_wait);
 
