@@ -91,15 +91,11 @@ std::optional<TFailure> DamageOf(const TOpenResult& opened, int sections, const 
   return std::nullopt;
 }
 
-namespace {
-
 void RefuseDamage(const TOpenResult& opened, int sections, const std::string& path) {
   if (const std::optional<TFailure> damage = DamageOf(opened, sections, path)) {
     throw ECommandError(damage->code, damage->path, damage->message);
   }
 }
-
-}  // namespace
 
 TDatDocument OpenIntact(const std::string& path, TCommandContext& context) {
   TDatDocument document;

@@ -36,6 +36,8 @@ void LockDat(TDatDocument& document, const std::string& path, bool no_wait);
 // back would turn bytes of unknown meaning into a real section.
 [[nodiscard]] std::optional<TFailure> DamageOf(const TOpenResult& opened, int sections,
                                                const std::string& path);
+// The same damage as the ECommandError of a command that needs the whole file intact.
+void RefuseDamage(const TOpenResult& opened, int sections, const std::string& path);
 // Opens `path` and refuses, with ECommandError, unless every section is intact.
 [[nodiscard]] TDatDocument OpenIntact(const std::string& path, TCommandContext& context);
 // The same for a rewrite: the file is locked first (LockDat) and stays locked until it is saved.
