@@ -5,6 +5,7 @@
 
 #include "cli/cli_texts.h"
 #include "cli/command_support.h"
+#include "cli/rewrite_command.h"
 
 namespace dat {
 
@@ -12,25 +13,18 @@ namespace {
 
 namespace ct = texts::cli;
 
-class TAddCommand final : public TCommand {
- public:
-  void Bind(CLI::App& command) override {
-    BindDatFile(command, dat_path_, ct::kDatFileHelp);
-    BindNoWait(command, no_wait_);
+class TAddCommand final : public TRewriteCommand {
+ private:
+  void BindArguments(CLI::App& command) override {
     command.add_option("FILE", files_, std::string(ct::kInputFilesHelp))->type_name("")->required();
     command.add_flag("--sorted", sorted_, std::string(ct::kSortedHelp));
   }
 
-  TReport Run(TCommandContext& context) override {
-    TDatDocument document = OpenToRewrite(dat_path_, no_wait_, context);
+  TEdited Edit(TDatDocument& document, TCommandContext& /*context*/) override {
     AddFilesTo(document, InputOrder(files_, sorted_));
-    SaveDat(document, dat_path_, context);
-    return {};
+    return TEdited::Changed;
   }
 
- private:
-  std::string dat_path_;
-  bool no_wait_ = false;
   std::vector<std::string> files_;
   bool sorted_ = false;
 };

@@ -36,8 +36,9 @@ std::string SectionCount(int count) {
   return Format(ct::kSections, {std::int64_t{count}});
 }
 
-void BindDatFile(CLI::App& command, std::string& path, std::string_view help) {
-  command.add_option("FILE.dat", path, std::string(help))->type_name("")->required();
+void BindDatFile(CLI::App& command, std::string& path, std::string_view help,
+                 std::string_view name) {
+  command.add_option(std::string(name), path, std::string(help))->type_name("")->required();
 }
 
 void BindNoWait(CLI::App& command, bool& no_wait) {
@@ -90,15 +91,11 @@ std::optional<TFailure> DamageOf(const TOpenResult& opened, int sections, const 
   return std::nullopt;
 }
 
-namespace {
-
 void RefuseDamage(const TOpenResult& opened, int sections, const std::string& path) {
   if (const std::optional<TFailure> damage = DamageOf(opened, sections, path)) {
     throw ECommandError(damage->code, damage->path, damage->message);
   }
 }
-
-}  // namespace
 
 TDatDocument OpenIntact(const std::string& path, TCommandContext& context) {
   TDatDocument document;

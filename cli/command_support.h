@@ -16,8 +16,9 @@
 
 namespace dat {
 
-// The positional DAT file argument of every command.
-void BindDatFile(CLI::App& command, std::string& path, std::string_view help);
+// The positional DAT file argument of every command, named FILE.dat unless the command has two.
+void BindDatFile(CLI::App& command, std::string& path, std::string_view help,
+                 std::string_view name = "FILE.dat");
 // The --no-wait flag of the commands that rewrite a DAT file.
 void BindNoWait(CLI::App& command, bool& no_wait);
 
@@ -35,6 +36,8 @@ void LockDat(TDatDocument& document, const std::string& path, bool no_wait);
 // back would turn bytes of unknown meaning into a real section.
 [[nodiscard]] std::optional<TFailure> DamageOf(const TOpenResult& opened, int sections,
                                                const std::string& path);
+// The same damage as the ECommandError of a command that needs the whole file intact.
+void RefuseDamage(const TOpenResult& opened, int sections, const std::string& path);
 // Opens `path` and refuses, with ECommandError, unless every section is intact.
 [[nodiscard]] TDatDocument OpenIntact(const std::string& path, TCommandContext& context);
 // The same for a rewrite: the file is locked first (LockDat) and stays locked until it is saved.

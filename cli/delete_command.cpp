@@ -3,8 +3,10 @@
 // deletion.
 #include <CLI/CLI.hpp>
 
+#include <optional>
+
 #include "cli/cli_texts.h"
-#include "cli/command_support.h"
+#include "cli/rewrite_command.h"
 #include "cli/row_list.h"
 
 namespace dat {
@@ -13,26 +15,22 @@ namespace {
 
 namespace ct = texts::cli;
 
-class TDeleteCommand final : public TCommand {
- public:
-  void Bind(CLI::App& command) override {
-    BindDatFile(command, dat_path_, ct::kDatFileHelp);
-    BindNoWait(command, no_wait_);
+class TDeleteCommand final : public TRewriteCommand {
+ private:
+  void BindArguments(CLI::App& command) override {
     command.add_option("ROW", rows_, std::string(ct::kRowsHelp))->type_name("")->required();
   }
 
-  TReport Run(TCommandContext& context) override {
-    const TRowList given(rows_);
-    TDatDocument document = OpenToRewrite(dat_path_, no_wait_, context);
-    static_cast<void>(document.DeleteRows(given.Resolve(document.Count(), dat_path_)));
-    SaveDat(document, dat_path_, context);
-    return {};
+  void CheckArguments() override { given_.emplace(rows_); }
+
+  TEdited Edit(TDatDocument& document, TCommandContext& /*context*/) override {
+    static_cast<void>(document.DeleteRows(given_->Resolve(document.Count(), DatPath())));
+    return TEdited::Changed;
   }
 
- private:
-  std::string dat_path_;
-  bool no_wait_ = false;
   std::vector<std::string> rows_;
+  // The rows, once their syntax has been checked.
+  std::optional<TRowList> given_;
 };
 
 }  // namespace

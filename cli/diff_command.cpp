@@ -71,9 +71,7 @@ class TDiffCommand final : public TCommand {
           facts.push_back(std::move(section));
         },
         context);
-    if (const auto damage = DamageOf(opened, static_cast<int>(facts.size()), path)) {
-      throw ECommandError(damage->code, damage->path, damage->message);
-    }
+    RefuseDamage(opened, static_cast<int>(facts.size()), path);
     return TSide{FactsOf(source, std::move(facts), opened), std::move(sections)};
   }
 

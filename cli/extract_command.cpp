@@ -67,9 +67,7 @@ class TExtractCommand final : public TCommand {
     const TSectionIndex index = IndexSections(source.Stream());
     // A tail is the row after the last section, as the list shows it.
     const int listed = static_cast<int>(index.sections.size()) + (index.result.tailBytes > 0);
-    if (const std::optional<TFailure> damage = DamageOf(index.result, listed, dat_path_)) {
-      throw ECommandError(damage->code, damage->path, damage->message);
-    }
+    RefuseDamage(index.result, listed, dat_path_);
     std::vector<int> rows = given.Resolve(static_cast<int>(index.sections.size()), dat_path_);
     // All of them when none is given.
     if (given.Empty()) {

@@ -5,12 +5,14 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
 #include "cli/cli_texts.h"
 #include "cli/command_support.h"
 #include "cli/dat_source.h"
+#include "cli/rewrite_command.h"
 #include "cli/row_list.h"
 #include "platform/format.h"
 
@@ -20,38 +22,39 @@ namespace {
 
 namespace ct = texts::cli;
 
-class TImportCommand final : public TCommand {
+class TImportCommand final : public TRewriteCommand {
  public:
-  void Bind(CLI::App& command) override {
-    command.add_option("TARGET.dat", target_path_, std::string(ct::kTargetDatHelp))
-        ->type_name("")
-        ->required();
+  TImportCommand()
+      : TRewriteCommand(
+            {.datName = "TARGET.dat", .datHelp = ct::kTargetDatHelp, .noWaitLast = true}) {}
+
+ private:
+  void BindArguments(CLI::App& command) override {
     command.add_option("SOURCE.dat", source_path_, std::string(ct::kSourceDatHelp))
         ->type_name("")
         ->required();
     command.add_option("ROW", rows_, std::string(ct::kSourceRowsHelp))->type_name("")->required();
     at_given_ = command.add_option("--at", at_, std::string(ct::kAtHelp))->option_text("ROW");
-    BindNoWait(command, no_wait_);
   }
 
-  TReport Run(TCommandContext& context) override {
-    const TRowList given(rows_);
+  void CheckArguments() override {
+    given_.emplace(rows_);
     if (*at_given_) CheckRowSyntax({at_});
     // The source is read as a whole document, which a pipe cannot give it.
     if (IsStandardInput(source_path_)) {
       throw ECommandError(TExitCode::Usage, source_path_,
                           std::string(ct::kStandardInputNotASource));
     }
-    TDatDocument target = OpenToRewrite(target_path_, no_wait_, context);
-    const TDatDocument source = OpenIntact(source_path_, context);
-    const std::vector<int> rows = given.Resolve(source.Count(), source_path_);
-    const int at = *at_given_ ? Place(target.Count()) : target.Count();
-    target.Import(source, rows, at);
-    SaveDat(target, target_path_, context);
-    return {};
   }
 
- private:
+  TEdited Edit(TDatDocument& target, TCommandContext& context) override {
+    const TDatDocument source = OpenIntact(source_path_, context);
+    const std::vector<int> rows = given_->Resolve(source.Count(), source_path_);
+    const int at = *at_given_ ? Place(target.Count()) : target.Count();
+    target.Import(source, rows, at);
+    return TEdited::Changed;
+  }
+
   // The 0-based place of --at: any row of the target, or the one after its last.
   [[nodiscard]] int Place(int count) const {
     // Decimal only, as every row number; the syntax was checked before any file was read.
@@ -62,18 +65,18 @@ class TImportCommand final : public TCommand {
     if (error != std::errc() || end != digits.data() + digits.size() || number < 1 ||
         number > places) {
       const std::string rows = count == 0 ? std::string(ct::kNoRows) : SectionCount(count);
-      throw ECommandError(TExitCode::Usage, target_path_,
+      throw ECommandError(TExitCode::Usage, DatPath(),
                           Format(ct::kNoSuchPlace, {at_, rows, places}));
     }
     return static_cast<int>(number - 1);
   }
 
-  std::string target_path_;
   std::string source_path_;
   std::vector<std::string> rows_;
+  // The rows, once their syntax has been checked.
+  std::optional<TRowList> given_;
   std::string at_;
   CLI::Option* at_given_ = nullptr;
-  bool no_wait_ = false;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "cli/cli_texts.h"
 #include "cli/command_support.h"
+#include "cli/rewrite_command.h"
 
 namespace dat {
 
@@ -11,29 +12,22 @@ namespace {
 
 namespace ct = texts::cli;
 
-class TMoveCommand final : public TCommand {
- public:
-  void Bind(CLI::App& command) override {
-    BindDatFile(command, dat_path_, ct::kDatFileHelp);
-    BindNoWait(command, no_wait_);
+class TMoveCommand final : public TRewriteCommand {
+ private:
+  void BindArguments(CLI::App& command) override {
     command.add_option("ROW", row_, std::string(ct::kRowHelp))->type_name("")->required();
     command.add_option("TO", to_, std::string(ct::kToHelp))->type_name("")->required();
   }
 
-  TReport Run(TCommandContext& context) override {
-    CheckRowSyntax({row_, to_});
-    TDatDocument document = OpenToRewrite(dat_path_, no_wait_, context);
-    const int from = RowIndex(row_, document.Count(), dat_path_);
-    const int to = RowIndex(to_, document.Count(), dat_path_);
-    // Nothing to do: the file keeps its bytes rather than being recompressed.
-    if (!document.MoveRow(from, to)) return {};
-    SaveDat(document, dat_path_, context);
-    return {};
+  void CheckArguments() override { CheckRowSyntax({row_, to_}); }
+
+  TEdited Edit(TDatDocument& document, TCommandContext& /*context*/) override {
+    const int from = RowIndex(row_, document.Count(), DatPath());
+    const int to = RowIndex(to_, document.Count(), DatPath());
+    // A row moved to its own place changes nothing.
+    return document.MoveRow(from, to) ? TEdited::Changed : TEdited::Unchanged;
   }
 
- private:
-  std::string dat_path_;
-  bool no_wait_ = false;
   std::string row_;
   std::string to_;
 };

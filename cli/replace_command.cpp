@@ -4,6 +4,8 @@
 
 #include "cli/cli_texts.h"
 #include "cli/command_support.h"
+#include "cli/dat_source.h"
+#include "cli/rewrite_command.h"
 
 namespace dat {
 
@@ -11,31 +13,25 @@ namespace {
 
 namespace ct = texts::cli;
 
-class TReplaceCommand final : public TCommand {
- public:
-  void Bind(CLI::App& command) override {
-    BindDatFile(command, dat_path_, ct::kDatFileHelp);
-    BindNoWait(command, no_wait_);
+class TReplaceCommand final : public TRewriteCommand {
+ private:
+  void BindArguments(CLI::App& command) override {
     command.add_option("ROW", row_, std::string(ct::kRowHelp))->type_name("")->required();
     command.add_option("FILE", file_, std::string(ct::kInputFileHelp))->type_name("")->required();
   }
 
-  TReport Run(TCommandContext& context) override {
-    CheckRowSyntax({row_});
-    TDatDocument document = OpenToRewrite(dat_path_, no_wait_, context);
-    const int row = RowIndex(row_, document.Count(), dat_path_);
+  void CheckArguments() override { CheckRowSyntax({row_}); }
+
+  TEdited Edit(TDatDocument& document, TCommandContext& /*context*/) override {
+    const int row = RowIndex(row_, document.Count(), DatPath());
     try {
       document.Replace(row, file_, LoadInput);
     } catch (const Exception& error) {
       throw ECommandError(TExitCode::Failure, file_, error.Message());
     }
-    SaveDat(document, dat_path_, context);
-    return {};
+    return TEdited::Changed;
   }
 
- private:
-  std::string dat_path_;
-  bool no_wait_ = false;
   std::string row_;
   std::string file_;
 };

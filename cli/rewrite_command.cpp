@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+#include "cli/rewrite_command.h"
+
+#include <CLI/CLI.hpp>
+
+#include "cli/command_support.h"
+
+namespace dat {
+
+void TRewriteCommand::Bind(CLI::App& command) {
+  BindDatFile(command, dat_path_, layout_.datHelp, layout_.datName);
+  if (!layout_.noWaitLast) BindNoWait(command, no_wait_);
+  BindArguments(command);
+  if (layout_.noWaitLast) BindNoWait(command, no_wait_);
+}
+
+TReport TRewriteCommand::Run(TCommandContext& context) {
+  CheckArguments();
+  TDatDocument document = OpenToRewrite(dat_path_, no_wait_, context);
+  if (Edit(document, context) == TEdited::Changed) SaveDat(document, dat_path_, context);
+  return {};
+}
+
+}  // namespace dat
