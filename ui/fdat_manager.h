@@ -80,8 +80,10 @@ class TFDatManager : public QMainWindow {
   void New1Click();
   void Open1Click();
   // Save: writes the document under its own name, asking for one first when it has none.
-  // Save As: always asks. Both are true when the DAT file was written, false when the user
-  // cancelled the dialog or a question, or the file could not be written.
+  // Save As: always asks. Both are true when the DAT file was written; false when the user
+  // cancelled the dialog or the question about a file another program changed, or the file
+  // could not be made or put in place (said in a message); any other error goes on to the
+  // caller, the old file left as it was.
   [[nodiscard]] bool Save();
   [[nodiscard]] bool SaveAs();
   // The name the DAT dialog gives, proposing the document's own; none when cancelled.
