@@ -313,21 +313,29 @@ bool TDatDocument::DeleteRows(const std::vector<int>& rows) {
   return true;
 }
 
-std::vector<bool> TDatDocument::MoveUp(std::vector<bool> selected) {
-  return MoveSelected(std::move(selected), -1);
+TRowSelection TDatDocument::MoveUp(const TRowSelection& selected) {
+  return MoveSelected(selected, -1);
 }
 
-std::vector<bool> TDatDocument::MoveDown(std::vector<bool> selected) {
-  return MoveSelected(std::move(selected), +1);
+TRowSelection TDatDocument::MoveDown(const TRowSelection& selected) {
+  return MoveSelected(selected, +1);
 }
 
-std::vector<bool> TDatDocument::MoveSelected(std::vector<bool> selected, int step) {
+TRowSelection TDatDocument::MoveSelected(const TRowSelection& selected, int step) {
   const int count = Count();
-  selected.resize(static_cast<std::size_t>(count), false);
-  TRowSelection selected_rows;
-  for (int row = 0; row < count; ++row) {
-    if (selected[static_cast<std::size_t>(row)]) selected_rows.push_back(row);
-  }
+  for (const int row : selected) CheckRow(row, count);
+  // One mark per row, which each move below carries along with its section; every row was
+  // checked above, so each mark is inside the list.
+  std::vector<bool> marked(static_cast<std::size_t>(count), false);
+  for (const int row : selected) marked[static_cast<std::size_t>(row)] = true;
+  const auto marked_rows = [&marked] {
+    TRowSelection rows;
+    for (std::size_t row = 0; row < marked.size(); ++row) {
+      if (marked[row]) rows.push_back(static_cast<int>(row));
+    }
+    return rows;
+  };
+  TRowSelection selected_before = marked_rows();
   TSections before = sections_;
   // Each selected row moves on its own, starting at the edge it moves towards: a block away
   // from that edge moves as a block; at the edge, the row there stays and the next one
@@ -338,14 +346,14 @@ std::vector<bool> TDatDocument::MoveSelected(std::vector<bool> selected, int ste
     const auto at = static_cast<std::size_t>(row);
     const int target = row + step;
     const auto to = static_cast<std::size_t>(target);
-    if (!selected[at]) continue;
+    if (!marked[at]) continue;
     sections_.Move(row, target);
-    selected[at] = false;
-    selected[to] = true;
+    marked[at] = false;
+    marked[to] = true;
     moved = true;
   }
-  if (moved) Changed(std::move(before), std::move(selected_rows));
-  return selected;
+  if (moved) Changed(std::move(before), std::move(selected_before));
+  return marked_rows();
 }
 
 bool TDatDocument::MoveRow(int from, int to) {
@@ -358,7 +366,7 @@ bool TDatDocument::MoveRow(int from, int to) {
   return true;
 }
 
-TRowSelection TDatDocument::MoveRows(const std::vector<int>& rows, int before) {
+TRowSelection TDatDocument::MoveRows(const TRowSelection& rows, int before) {
   TRowsMove move = MoveRowsBefore(Count(), rows, before);
   if (move.changed) {
     TSections old = sections_;

@@ -202,12 +202,13 @@ class TDatDocument {
                TRowSelection selection = {});
   // Deletes the sections at the given rows (any order, each once); false when there were none.
   bool DeleteRows(const std::vector<int>& rows);
-  // Moves each selected row one place up (down), one row at a time from the top (bottom), and
-  // returns where the selected rows are now. A block moves as a block unless it touches the
-  // edge it moves towards; there its rows trade places (A, B, C with A and B selected moves up
-  // to B, A, C with only B selected).
-  std::vector<bool> MoveUp(std::vector<bool> selected);
-  std::vector<bool> MoveDown(std::vector<bool> selected);
+  // Moves each selected row (any order; repeats count once) one place up (down), one row at a
+  // time from the top (bottom), and returns where the selected rows are now, ascending. A block
+  // moves as a block unless it touches the edge it moves towards; there its rows trade places
+  // (A, B, C with A and B selected moves up to B, A, C with only B selected).
+  // std::out_of_range for a row outside the list, and nothing moves.
+  TRowSelection MoveUp(const TRowSelection& selected);
+  TRowSelection MoveDown(const TRowSelection& selected);
   // Moves the section at row `from` to row `to`; the ones between shift by one. False when
   // from == to: nothing changes.
   bool MoveRow(int from, int to);
@@ -215,7 +216,7 @@ class TDatDocument {
   // `before` (Count() for the gap after the last row), as a drag within the list does
   // (row_moves.h); returns where they are now, ascending. Dropped onto themselves they stay,
   // and nothing changes.
-  TRowSelection MoveRows(const std::vector<int>& rows, int before);
+  TRowSelection MoveRows(const TRowSelection& rows, int before);
   // The section at `row` takes the bytes of a file, keeping its place. When the file cannot be
   // read, its error goes to the caller and nothing changes.
   void Replace(int row, const std::string& path, const TSectionLoader& load = LoadSectionFile);
@@ -258,7 +259,7 @@ class TDatDocument {
   [[nodiscard]] std::string Line(int row) const;
 
  private:
-  std::vector<bool> MoveSelected(std::vector<bool> selected, int step);
+  TRowSelection MoveSelected(const TRowSelection& selected, int step);
   // Appends the sections that `make` gives for 0 to count - 1, in order, as one step; when
   // one cannot be made, EItemError names it and the ones before it stay added.
   int AppendSections(std::size_t count,

@@ -310,32 +310,23 @@ int TFDatManager::SelectedCount() const {
   return int(lbContents->selectedItems().size());
 }
 
-std::vector<bool> TFDatManager::Selection() const {
-  std::vector<bool> selection;
-  for (int i = 0; i < lbContents->count(); ++i)
-    selection.push_back(lbContents->item(i)->isSelected());
-  return selection;
-}
-
-std::vector<int> TFDatManager::SelectedRows() const {
-  std::vector<int> rows;
+TRowSelection TFDatManager::SelectedRows() const {
+  TRowSelection rows;
   for (int i = 0; i < lbContents->count(); ++i) {
     if (lbContents->item(i)->isSelected()) rows.push_back(i);
   }
   return rows;
 }
 
-void TFDatManager::Select(const std::vector<bool>& selection) {
-  for (int i = 0; i < lbContents->count() && std::size_t(i) < selection.size(); ++i) {
-    lbContents->item(i)->setSelected(selection[std::size_t(i)]);
-  }
-}
-
-void TFDatManager::SelectRows(const std::vector<int>& rows) {
+void TFDatManager::SelectRows(const TRowSelection& rows) {
   lbContents->clearSelection();
   for (const int row : rows) {
     if (row >= 0 && row < lbContents->count()) lbContents->item(row)->setSelected(true);
   }
+}
+
+void TFDatManager::SelectAndShowRows(const TRowSelection& rows) {
+  SelectRows(rows);
   if (rows.empty() || rows.front() < 0 || rows.front() >= lbContents->count()) return;
   // The keyboard goes on from the first of them, and the user sees where they are.
   const QModelIndex first = lbContents->model()->index(rows.front(), 0);
@@ -362,7 +353,7 @@ void TFDatManager::Open1Click() {
   if (!Saved()) {
     switch (shell_.Ask(texts::kSaveFirst, TQuestionButtons::YesNoCancel)) {
       case TAnswer::Yes:
-        if (!SaveDat(false)) return;
+        if (!Save()) return;
         break;
       case TAnswer::No:
         break;
@@ -389,19 +380,29 @@ void TFDatManager::OpenFile(const std::string& path) {
   });
 }
 
-bool TFDatManager::SaveDat(bool askName) {
-  std::string name = FileName();
-  if (askName || name.empty()) {
-    TDialogSettings settings;
-    settings.title = texts::kDatDialogTitle;
-    settings.filter = texts::kDatFileTypes;
-    settings.defaultExt = texts::kDatDefaultExt;
-    settings.fileName = name;
-    settings.confirmOverwrite = true;
-    const TDialogResult chosen = shell_.CreateSaveDialog()->Execute(settings);
-    if (!chosen.accepted || chosen.files.empty()) return false;
-    name = chosen.files.front();
-  }
+bool TFDatManager::Save() {
+  if (FileName().empty()) return SaveAs();
+  return SaveFile(FileName());
+}
+
+bool TFDatManager::SaveAs() {
+  const std::optional<std::string> name = AskDatName();
+  return name && SaveFile(*name);
+}
+
+std::optional<std::string> TFDatManager::AskDatName() {
+  TDialogSettings settings;
+  settings.title = texts::kDatDialogTitle;
+  settings.filter = texts::kDatFileTypes;
+  settings.defaultExt = texts::kDatDefaultExt;
+  settings.fileName = FileName();
+  settings.confirmOverwrite = true;
+  const TDialogResult chosen = shell_.CreateSaveDialog()->Execute(settings);
+  if (!chosen.accepted || chosen.files.empty()) return std::nullopt;
+  return chosen.files.front();
+}
+
+bool TFDatManager::SaveFile(const std::string& name) {
   // A file that cannot be made or put in place (a folder of that name, a device, a folder
   // that is not there) is the one failure reported here; the document keeps the chosen name.
   // Any other goes to the default error display, the old file left as it was. A file that
@@ -429,11 +430,11 @@ bool TFDatManager::SaveDat(bool askName) {
 }
 
 void TFDatManager::Save1Click() {
-  static_cast<void>(SaveDat(false));
+  static_cast<void>(Save());
 }
 
 void TFDatManager::SaveAs1Click() {
-  static_cast<void>(SaveDat(true));
+  static_cast<void>(SaveAs());
 }
 
 void TFDatManager::Exit1Click() {
@@ -472,15 +473,15 @@ void TFDatManager::btnDelClick() {
 }
 
 void TFDatManager::btnMoveUpClick() {
-  const std::vector<bool> sel = fDocument.MoveUp(Selection());
+  const TRowSelection sel = fDocument.MoveUp(SelectedRows());
   RefreshList();
-  Select(sel);
+  SelectRows(sel);
 }
 
 void TFDatManager::btnMoveDownClick() {
-  const std::vector<bool> sel = fDocument.MoveDown(Selection());
+  const TRowSelection sel = fDocument.MoveDown(SelectedRows());
   RefreshList();
-  Select(sel);
+  SelectRows(sel);
 }
 
 void TFDatManager::btnExtractClick() {
@@ -530,7 +531,7 @@ std::optional<std::string> TFDatManager::WriteSection(int row, const std::string
   }
 }
 
-std::vector<std::string> TFDatManager::lbContentsExport(const std::vector<int>& rows) {
+std::vector<std::string> TFDatManager::lbContentsExport(const TRowSelection& rows) {
   auto folder =
       std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/datmanager-drag-XXXXXX"));
   if (!folder->isValid()) {
@@ -564,21 +565,21 @@ void TFDatManager::lbContentsDragEnded() {
 }
 
 void TFDatManager::Undo1Click() {
-  std::vector<int> rows = SelectedRows();
+  TRowSelection rows = SelectedRows();
   if (!fDocument.Undo(rows)) return;
   RefreshList();
-  SelectRows(rows);
+  SelectAndShowRows(rows);
 }
 
 void TFDatManager::Redo1Click() {
-  std::vector<int> rows = SelectedRows();
+  TRowSelection rows = SelectedRows();
   if (!fDocument.Redo(rows)) return;
   RefreshList();
-  SelectRows(rows);
+  SelectAndShowRows(rows);
 }
 
 void TFDatManager::Replace1Click() {
-  const std::vector<int> rows = SelectedRows();
+  const TRowSelection rows = SelectedRows();
   if (rows.size() != 1) return;
   const int row = rows.front();
 
@@ -600,13 +601,13 @@ void TFDatManager::Replace1Click() {
     fDocument.Replace(row, chosen.files.front());
   }
   RefreshList();
-  SelectRows(rows);
+  SelectAndShowRows(rows);
 }
 
 void TFDatManager::lbContentsContextPopup(QPoint where) {
   // Only here do entries show whether they can act; the buttons and the menu bar are always
   // enabled.
-  const std::vector<int> rows = SelectedRows();
+  const TRowSelection rows = SelectedRows();
   const int count = lbContents->count();
   Undo1->setEnabled(fDocument.CanUndo());
   Redo1->setEnabled(fDocument.CanRedo());
@@ -619,10 +620,10 @@ void TFDatManager::lbContentsContextPopup(QPoint where) {
   PopupMenu1->popup(where);
 }
 
-void TFDatManager::lbContentsDragDrop(const std::vector<int>& rows, int before) {
-  const std::vector<int> moved = fDocument.MoveRows(rows, before);
+void TFDatManager::lbContentsDragDrop(const TRowSelection& rows, int before) {
+  const TRowSelection moved = fDocument.MoveRows(rows, before);
   RefreshList();
-  SelectRows(moved);
+  SelectAndShowRows(moved);
 }
 
 }  // namespace dat

@@ -66,17 +66,31 @@ class TFDatManager : public QMainWindow {
   void ChangeSections(Change&& change);
   [[nodiscard]] std::string StartFolder();
   [[nodiscard]] int SelectedCount() const;
-  [[nodiscard]] std::vector<bool> Selection() const;
-  [[nodiscard]] std::vector<int> SelectedRows() const;
-  void Select(const std::vector<bool>& selection);
-  // Selects exactly these rows and brings the first of them into view.
-  void SelectRows(const std::vector<int>& rows);
+  // The selected rows, ascending: what every command on the selection takes.
+  [[nodiscard]] TRowSelection SelectedRows() const;
+  // Selects exactly these rows; the current row and what the list shows stay as they are, as
+  // Move Up and Move Down leave the freshly filled list.
+  void SelectRows(const TRowSelection& rows);
+  // Selects exactly these rows, and the keyboard goes on from the first of them, which the
+  // list brings into view.
+  void SelectAndShowRows(const TRowSelection& rows);
   void AddFiles(const std::vector<std::string>& paths);
   void OpenFile(const std::string& path);
 
   void New1Click();
   void Open1Click();
-  [[nodiscard]] bool SaveDat(bool askName);
+  // Save: writes the document under its own name, asking for one first when it has none.
+  // Save As: always asks. Both are true when the DAT file was written; false when the user
+  // cancelled the dialog or the question about a file another program changed, or the file
+  // could not be made or put in place (said in a message); any other error goes on to the
+  // caller, the old file left as it was.
+  [[nodiscard]] bool Save();
+  [[nodiscard]] bool SaveAs();
+  // The name the DAT dialog gives, proposing the document's own; none when cancelled.
+  [[nodiscard]] std::optional<std::string> AskDatName();
+  // Writes the document as the DAT file `name`, which it takes as its name; both saves end
+  // here.
+  [[nodiscard]] bool SaveFile(const std::string& name);
   void Save1Click();
   void SaveAs1Click();
   void Exit1Click();
@@ -92,11 +106,11 @@ class TFDatManager : public QMainWindow {
   // The context menu, its entries enabled where they can act, at `where` on the screen.
   void lbContentsContextPopup(QPoint where);
   // Rows dragged within the list and dropped into the gap before row `before`.
-  void lbContentsDragDrop(const std::vector<int>& rows, int before);
+  void lbContentsDragDrop(const TRowSelection& rows, int before);
   // Rows dragged out of the window, asked for as files: each is written under its proposed
   // name, as Extract answered with No writes it, into a folder of the drag's own, from which
   // the file manager takes them. Returns the files written.
-  [[nodiscard]] std::vector<std::string> lbContentsExport(const std::vector<int>& rows);
+  [[nodiscard]] std::vector<std::string> lbContentsExport(const TRowSelection& rows);
   // Shows what could not be written for a drag, once the drag is over.
   void lbContentsDragEnded();
   // Writes one section's bytes to a file through the safe save; the message to show when it

@@ -136,8 +136,8 @@ class TWebDocument {
     return Guarded([&] { return document_.DeleteRows(IntsOf(rows)); });
   }
   // Takes and gives the selected rows, ascending, as the page keeps them.
-  val MoveUp(const val& rows) { return Move(rows, -1); }
-  val MoveDown(const val& rows) { return Move(rows, +1); }
+  val MoveUp(const val& rows) { return Move(rows, &TDatDocument::MoveUp); }
+  val MoveDown(const val& rows) { return Move(rows, &TDatDocument::MoveDown); }
   val MoveRows(const val& rows, int before) {
     return Guarded([&] { return ArrayOf(document_.MoveRows(IntsOf(rows), before)); });
   }
@@ -156,19 +156,8 @@ class TWebDocument {
   }
 
  private:
-  val Move(const val& rows, int step) {
-    return Guarded([&] {
-      std::vector<bool> selected(static_cast<std::size_t>(document_.Count()), false);
-      for (const int row : IntsOf(rows)) {
-        if (row >= 0 && row < document_.Count()) selected[static_cast<std::size_t>(row)] = true;
-      }
-      selected = step < 0 ? document_.MoveUp(selected) : document_.MoveDown(selected);
-      std::vector<int> now;
-      for (std::size_t row = 0; row < selected.size(); ++row) {
-        if (selected[row]) now.push_back(static_cast<int>(row));
-      }
-      return ArrayOf(now);
-    });
+  val Move(const val& rows, TRowSelection (TDatDocument::*move)(const TRowSelection&)) {
+    return Guarded([&] { return ArrayOf((document_.*move)(IntsOf(rows))); });
   }
   val Step(const val& rows, bool (TDatDocument::*step)(TRowSelection&)) {
     TRowSelection selection = IntsOf(rows);

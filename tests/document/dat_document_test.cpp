@@ -429,67 +429,81 @@ TEST_F(DatDocumentTest, DeleteRowsTakesEachRowOnceInAnyOrder) {
 struct TMoveCase {
   const char* name;
   bool up;
-  std::vector<bool> selected;
+  TRowSelection selected;
   const char* order;
-  std::vector<bool> selectedAfter;
+  TRowSelection selectedAfter;
 };
 
 TEST_F(DatDocumentTest, MoveUpAndDownFollowTheBlockRule) {
   const TMoveCase cases[] = {
-      {.name = "up, one row",
-       .up = true,
-       .selected = {false, false, true, false},
-       .order = "ACBD",
-       .selectedAfter = {false, true, false, false}},
+      {.name = "up, one row", .up = true, .selected = {2}, .order = "ACBD", .selectedAfter = {1}},
       {.name = "up, block away from the edge",
        .up = true,
-       .selected = {false, true, true, false},
+       .selected = {1, 2},
        .order = "BCAD",
-       .selectedAfter = {true, true, false, false}},
+       .selectedAfter = {0, 1}},
       {.name = "up, top row alone stays",
        .up = true,
-       .selected = {true, false, false, false},
+       .selected = {0},
        .order = "ABCD",
-       .selectedAfter = {true, false, false, false}},
+       .selectedAfter = {0}},
       {.name = "up, block at the top trades places",
        .up = true,
-       .selected = {true, true, false, false},
+       .selected = {0, 1},
        .order = "BACD",
-       .selectedAfter = {true, false, false, false}},
+       .selectedAfter = {0}},
       {.name = "up, rows apart",
        .up = true,
-       .selected = {false, true, false, true},
+       .selected = {1, 3},
        .order = "BADC",
-       .selectedAfter = {true, false, true, false}},
+       .selectedAfter = {0, 2}},
       {.name = "down, block away from the edge",
        .up = false,
-       .selected = {false, true, true, false},
+       .selected = {1, 2},
        .order = "ADBC",
-       .selectedAfter = {false, false, true, true}},
+       .selectedAfter = {2, 3}},
       {.name = "down, bottom row alone stays",
        .up = false,
-       .selected = {false, false, false, true},
+       .selected = {3},
        .order = "ABCD",
-       .selectedAfter = {false, false, false, true}},
+       .selectedAfter = {3}},
       {.name = "down, block at the bottom trades places",
        .up = false,
-       .selected = {false, false, true, true},
+       .selected = {2, 3},
        .order = "ABDC",
-       .selectedAfter = {false, false, false, true}},
+       .selectedAfter = {3}},
       {.name = "nothing selected",
        .up = false,
-       .selected = {false, false, false, false},
+       .selected = {},
        .order = "ABCD",
-       .selectedAfter = {false, false, false, false}},
+       .selectedAfter = {}},
+      {.name = "rows in any order, one of them twice",
+       .up = false,
+       .selected = {2, 0, 2},
+       .order = "BADC",
+       .selectedAfter = {1, 3}},
   };
   for (const TMoveCase& c : cases) {
     SCOPED_TRACE(c.name);
     OpenLetters("ABCD");
-    const std::vector<bool> after =
-        c.up ? document.MoveUp(c.selected) : document.MoveDown(c.selected);
+    const TRowSelection after = c.up ? document.MoveUp(c.selected) : document.MoveDown(c.selected);
     EXPECT_EQ(Order(), c.order);
     EXPECT_EQ(after, c.selectedAfter);
     EXPECT_EQ(document.Saved(), std::string(c.order) == "ABCD");
+  }
+}
+
+TEST_F(DatDocumentTest, MoveUpOrDownWithARowOutsideTheListMovesNothing) {
+  for (const bool up : {true, false}) {
+    for (const TRowSelection& selected : {TRowSelection{1, 4}, TRowSelection{-1, 2}}) {
+      SCOPED_TRACE(std::string(up ? "up" : "down") + " from row " + std::to_string(selected[0]));
+      OpenLetters("ABCD");
+      EXPECT_THROW(static_cast<void>(up ? document.MoveUp(selected) : document.MoveDown(selected)),
+                   std::out_of_range);
+      EXPECT_EQ(Order(), "ABCD");
+      EXPECT_TRUE(document.Saved());
+      EXPECT_FALSE(document.CanUndo());
+    }
   }
 }
 
