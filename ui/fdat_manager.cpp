@@ -380,12 +380,8 @@ void TFDatManager::OpenFile(const std::string& path) {
   });
 }
 
-bool TFDatManager::Save() {
-  if (FileName().empty()) return SaveAs();
-  return SaveFile(FileName());
-}
-
-bool TFDatManager::SaveAs() {
+bool TFDatManager::SaveDat(bool askName) {
+  if (!askName && !FileName().empty()) return SaveFile(FileName());
   const std::optional<std::string> name = AskDatName();
   return name && SaveFile(*name);
 }

@@ -79,13 +79,15 @@ class TFDatManager : public QMainWindow {
 
   void New1Click();
   void Open1Click();
-  // Save: writes the document under its own name, asking for one first when it has none.
-  // Save As: always asks. Both are true when the DAT file was written; false when the user
-  // cancelled the dialog or the question about a file another program changed, or the file
-  // could not be made or put in place (said in a message); any other error goes on to the
-  // caller, the old file left as it was.
-  [[nodiscard]] bool Save();
-  [[nodiscard]] bool SaveAs();
+  // Writes the document, asking for a name first when `askName` is set or it has none. True
+  // when the DAT file was written; false when the user cancelled the dialog or the question
+  // about a file another program changed, or the file could not be made or put in place (said
+  // in a message); any other error goes on to the caller, the old file left as it was.
+  [[nodiscard]] bool SaveDat(bool askName);
+  // Its two readings, which the call sites use: Save asks only when the document has no name,
+  // Save As always.
+  [[nodiscard]] bool Save() { return SaveDat(false); }
+  [[nodiscard]] bool SaveAs() { return SaveDat(true); }
   // The name the DAT dialog gives, proposing the document's own; none when cancelled.
   [[nodiscard]] std::optional<std::string> AskDatName();
   // Writes the document as the DAT file `name`, which it takes as its name; both saves end
