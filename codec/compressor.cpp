@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "codec/bit_format.h"
 #include "codec/chain_match_finder.h"
 #include "codec/codec_texts.h"
-#include "codec/format.h"
 #include "platform/bytes.h"
 #include "platform/errors.h"
 #include "platform/format.h"
