@@ -32,7 +32,7 @@
 #include <span>
 #include <vector>
 
-#include "codec/format.h"
+#include "codec/bit_format.h"
 #include "platform/byte_buffer.h"
 #include "platform/bytes.h"
 

@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "codec/bit_format.h"
 #include "codec/chain_match_finder.h"
 #include "codec/codec_texts.h"
-#include "codec/format.h"
 #include "platform/bytes.h"
 #include "platform/errors.h"
 #include "platform/format.h"
@@ -228,12 +228,20 @@ void WriteToken(const TToken& token, std::int32_t at, std::int32_t from, TTokenW
   }
 }
 
-// A chunk's own walk: its steps from the chunk's start, and where the last one ends. The
-// chunk's thread also writes the bits of the steps after its first copy that starts at least
-// kBitsFrom bytes into the chunk, or a quarter of the chunk when that is less (so that small
-// chunks in tests take both ways); the true walk has almost always met the chunk's by then.
-// After a copy no literal run is open, so those bits are the true stream's, only not yet at
-// their place in it. The run still open at the chunk's end goes on in the next chunk.
+// Which chunk a job walks: fixed before any thread starts on it.
+struct TChunkJob {
+  std::int64_t index = 0;
+  std::int32_t start = 0;  // the chunk's first input byte
+  std::int32_t stop = 0;   // one past its last
+};
+
+// A chunk's own walk, the work of its job: its steps from the chunk's start, and where the
+// last one ends. The chunk's thread also writes the bits of the steps after its first copy
+// that starts at least kBitsFrom bytes into the chunk, or a quarter of the chunk when that is
+// less (so that small chunks in tests take both ways); the true walk has almost always met
+// the chunk's by then. After a copy no literal run is open, so those bits are the true
+// stream's, only not yet at their place in it. The run still open at the chunk's end goes on
+// in the next chunk.
 struct TChunkWalk {
   // Not walked: the true walk takes the chunk on its own.
   bool skipped = false;
@@ -245,6 +253,249 @@ struct TChunkWalk {
   std::uint32_t openRun = 0;
 };
 constexpr std::int32_t kBitsFrom = 4096;
+
+// The sizes of one chunked encoding, settled before it starts and read by every thread.
+struct TChunkPlan {
+  TChunkPlan(std::int32_t input_size, int wanted_threads, std::int32_t chunk_size)
+      : size(input_size),
+        chunk(chunk_size),
+        chunks((std::int64_t{input_size} + chunk_size - 1) / chunk_size),
+        threads(static_cast<int>(std::min<std::int64_t>(wanted_threads, chunks))),
+        block(std::min(chunk_size, TChainMatchFinder::kBlockSize)),
+        bitsFrom(std::min(kBitsFrom, chunk_size / 4)),
+        aloneAfter(std::min(kEdgeWalkBlock, chunk_size / 4)) {}
+
+  [[nodiscard]] TChunkJob Job(std::int64_t index) const {
+    const auto start = static_cast<std::int32_t>(index * chunk);
+    const auto stop =
+        static_cast<std::int32_t>(std::min<std::int64_t>(size, start + std::int64_t{chunk}));
+    return {.index = index, .start = start, .stop = stop};
+  }
+
+  std::int32_t size;
+  std::int32_t chunk;
+  std::int64_t chunks;
+  int threads;
+  // The block size of the workers' finders.
+  std::int32_t block;
+  // Where in a chunk its thread starts writing bits (see TChunkWalk).
+  std::int32_t bitsFrom;
+  // How far the true walk goes into a chunk without meeting its walk before it gives up on
+  // it (a quarter of the chunk when that is less, so that small chunks in tests take both
+  // ways).
+  std::int32_t aloneAfter;
+};
+
+// The encoding of one input on several threads. The workers run WalkChunk, each for the chunk
+// it is given, touching only the plan, the input and its own finder; the calling thread runs
+// AdoptChunk for each chunk in order, and it alone moves the true walk: its position, its
+// writer, the output and the noted token ends. The one thing both sides share is the index
+// below which chunks are left to the true walk.
+class TChunkedEncoding {
+ public:
+  TChunkedEncoding(std::span<const std::uint8_t> input, TMatchFinder& finder, TBitWriter& output,
+                   std::vector<TStreamPart>& parts, int threads, std::int32_t chunk)
+      : input_(input),
+        plan_(static_cast<std::int32_t>(input.size()), threads, chunk),
+        limits_(finder.Limits()),
+        finder_(finder),
+        output_(output),
+        parts_(parts),
+        writer_(output, input.data()) {
+    // Kept steps hold distances in 16 bits (every window is at most 65536) and lengths in 13.
+    if (limits_.maxLength > TToken::kMaxLength) {
+      throw std::invalid_argument("match length limit too large for several threads");
+    }
+    // The walk across chunk edges: the program's finder gets a short-block copy of its own
+    // kind; any other finder (a test's reference search) walks them itself.
+    if (dynamic_cast<TChainMatchFinder*>(&finder) != nullptr) {
+      edge_finder_ = std::make_unique<TChainMatchFinder>(limits_, kEdgeWalkBlock);
+      edge_finder_->Reset(input);
+    }
+    workers_.resize(static_cast<std::size_t>(plan_.threads));
+  }
+
+  void Run() {
+    // A chunk ahead per thread keeps every thread busy while the true walk takes the oldest.
+    RunInOrder<TChunkWalk>(
+        plan_.chunks, plan_.threads, plan_.threads,
+        [this](int worker, std::int64_t index) { return WalkChunk(worker, index); },
+        [this](std::int64_t index, TChunkWalk& walk) { AdoptChunk(plan_.Job(index), walk); });
+    // Every chunk's walk runs to its end, the last one to the input's end.
+    if (position_ != plan_.size) throw std::logic_error("chunk walks did not cover the input");
+    writer_.Flush();
+  }
+
+ private:
+  // On a worker: the chunk's own walk from its start, then the bits after its first copy.
+  TChunkWalk WalkChunk(int worker, std::int64_t index) {
+    if (index < walk_alone_until_.load(std::memory_order_relaxed)) {
+      TChunkWalk skipped;
+      skipped.skipped = true;
+      return skipped;
+    }
+    const TChunkJob job = plan_.Job(index);
+    TChunkWalk walk;
+    TTokenRecorder recorder(walk.tokens);
+    walk.end = Walk(WorkerFinder(worker), job.start, job.stop, recorder);
+    WriteBitsAfterFirstCopy(job, walk);
+    return walk;
+  }
+
+  // One finder per worker, reused for its chunks (which it takes in increasing order, as the
+  // finder's block-wise build likes).
+  TChainMatchFinder& WorkerFinder(int worker) {
+    auto& finder = workers_[static_cast<std::size_t>(worker)];
+    if (!finder) {
+      finder = std::make_unique<TChainMatchFinder>(limits_, plan_.block);
+      finder->Reset(input_);
+    }
+    return *finder;
+  }
+
+  void WriteBitsAfterFirstCopy(const TChunkJob& job, TChunkWalk& walk) const {
+    std::int32_t at = job.start;
+    std::size_t t = 0;
+    for (; t < walk.tokens.size(); at += walk.tokens[t++].Length()) {
+      if (at - job.start >= plan_.bitsFrom && walk.tokens[t].Kind() != TToken::TKind::Literals) {
+        break;
+      }
+    }
+    walk.bitsAfter = t;
+    if (t == walk.tokens.size()) return;
+    at += walk.tokens[t].Length();
+    // The bytes after the copy need at most PayloadBound of them (any walk's steps over n
+    // bytes do); the writer grows if that were ever short.
+    walk.bits.Reset(static_cast<std::size_t>(PayloadBound(walk.end - at)));
+    TTokenWriter bits(walk.bits, input_.data());
+    for (++t; t < walk.tokens.size(); at += walk.tokens[t++].Length()) {
+      WriteToken(walk.tokens[t], at, at, bits);
+    }
+    walk.openRun = bits.OpenRun();
+    // The walks meet by that copy or not at all (AdoptChunk), so the steps after it are not
+    // kept: a chunk waiting for its turn holds its bits and a few KiB of steps.
+    walk.tokens.erase(walk.tokens.begin() + static_cast<std::ptrdiff_t>(walk.bitsAfter) + 1,
+                      walk.tokens.end());
+    walk.tokens.shrink_to_fit();
+  }
+
+  // On the calling thread, chunk by chunk in order: the true walk has reached the chunk's
+  // start or gone past it (each walk runs until it reaches its chunk's end). It steps on
+  // until it meets one of the chunk's steps and takes the rest from there, or walks the chunk
+  // alone.
+  void AdoptChunk(const TChunkJob& job, TChunkWalk& walk) {
+    if (walk.skipped) {
+      WalkAlone(job.stop);
+      return;
+    }
+    std::int32_t at = job.start;
+    std::size_t t = 0;
+    while (position_ < walk.end) {
+      while (t < walk.tokens.size() && at + walk.tokens[t].Length() <= position_) {
+        at += walk.tokens[t++].Length();
+      }
+      if (t == walk.tokens.size()) {
+        // Past the copy after which the chunk's bits go on, and the walks have not met.
+        WalkAlone(job.stop);
+        break;
+      }
+      const TToken& token = walk.tokens[t];
+      if (at == position_ || token.Kind() == TToken::TKind::Literals) {
+        TakeRestOfChunk(job, walk, t, at);
+        break;
+      }
+      StepInto(job);
+    }
+    std::vector<TToken>().swap(walk.tokens);
+    walk.bits.Release();
+  }
+
+  // The walks meet at step `t`, which starts at `at`: the rest of the chunk's steps are the
+  // true ones. They are written up to the copy after which the chunk's own bits go on (every
+  // step when it has none), then those bits follow.
+  void TakeRestOfChunk(const TChunkJob& job, const TChunkWalk& walk, std::size_t t,
+                       std::int32_t at) {
+    const TToken& token = walk.tokens[t];
+    WriteToken(token, at, position_, writer_);
+    bool noted = job.index == 0;
+    const std::size_t last =
+        walk.bitsAfter < walk.tokens.size() ? walk.bitsAfter : walk.tokens.size() - 1;
+    if (t == last && token.Kind() != TToken::TKind::Literals) {
+      noted = noted || NoteTokenEnd(at + token.Length());
+    }
+    for (at += token.Length(), ++t; t <= last; at += walk.tokens[t++].Length()) {
+      WriteToken(walk.tokens[t], at, at, writer_);
+      if (!noted) noted = NoteTokenEnd(at + walk.tokens[t].Length());
+    }
+    if (last == walk.bitsAfter) {
+      output_.Append(walk.bits);
+      writer_.ContinueRun(walk.openRun);
+    }
+    position_ = walk.end;
+  }
+
+  // The true walk inside one of the chunk's steps: one true step. Once it has gone a short
+  // block into the chunk without meeting the chunk's walk (in a long periodic stretch the two
+  // may keep the same step length in different places), it walks on with a finder of the
+  // one-thread walk's block size, so that such a chunk costs what one thread takes.
+  void StepInto(const TChunkJob& job) {
+    if (edge_finder_ && position_ - job.start >= plan_.aloneAfter) {
+      // Chunks whose walks start as this one's did are unlikely to be met either: the next
+      // few are left to the true walk alone, after which the threads try again.
+      walk_alone_until_.store(job.index + 1 + 2 * std::int64_t{plan_.threads},
+                              std::memory_order_relaxed);
+      position_ = Walk(SerialFinder(), position_, position_ + 1, writer_);
+    } else if (edge_finder_) {
+      position_ = Walk(*edge_finder_, position_, position_ + 1, writer_);
+    } else {
+      position_ = Walk(finder_, position_, position_ + 1, writer_);
+    }
+  }
+
+  // The true walk on its own to `stop`, the chunk's end.
+  void WalkAlone(std::int32_t stop) {
+    if (position_ >= stop) return;
+    position_ = edge_finder_ ? Walk(SerialFinder(), position_, stop, writer_)
+                             : Walk(finder_, position_, stop, writer_);
+    static_cast<void>(NoteTokenEnd(position_));
+  }
+
+  // The finder of the true walk through a chunk whose own walk it does not meet, or that no
+  // thread walked.
+  TChainMatchFinder& SerialFinder() {
+    if (!serial_finder_) {
+      serial_finder_ = std::make_unique<TChainMatchFinder>(limits_);
+      serial_finder_->Reset(input_);
+    }
+    return *serial_finder_;
+  }
+
+  // Once in each chunk after the first, where the true walk ends a copy: no literal run is
+  // open there, so the stream's tokens before and after that point read on their own.
+  bool NoteTokenEnd(std::int32_t input_end) {
+    if (input_end >= plan_.size) return true;  // the stream's end closes the last part anyway
+    const std::optional<std::int64_t> bit = writer_.TokenEnd();
+    if (bit) parts_.push_back({.begin = input_end, .beginBit = *bit});
+    return bit.has_value();
+  }
+
+  // Read by every thread.
+  std::span<const std::uint8_t> input_;
+  const TChunkPlan plan_;
+  const TMatchLimits limits_;
+  // Each worker's own finder, by its number.
+  std::vector<std::unique_ptr<TChainMatchFinder>> workers_;
+  // Chunks before this one are left to the true walk (StepInto sets it, workers read it).
+  std::atomic<std::int64_t> walk_alone_until_{0};
+  // The true walk's, on the calling thread only.
+  TMatchFinder& finder_;
+  std::unique_ptr<TChainMatchFinder> edge_finder_;
+  std::unique_ptr<TChainMatchFinder> serial_finder_;
+  TBitWriter& output_;
+  std::vector<TStreamPart>& parts_;
+  TTokenWriter writer_;
+  std::int32_t position_ = 0;  // where the true walk has got to
+};
 
 }  // namespace
 
@@ -351,175 +602,7 @@ void TDosDatCompressor::Encode(std::span<const std::uint8_t> input) {
 
 void TDosDatCompressor::EncodeOnThreads(std::span<const std::uint8_t> input, int threads,
                                         std::int32_t chunk) {
-  const auto size = static_cast<std::int32_t>(input.size());
-  const TMatchLimits& limits = Finder->Limits();
-  // Kept steps hold distances in 16 bits (every window is at most 65536) and lengths in 13.
-  if (limits.maxLength > TToken::kMaxLength) {
-    throw std::invalid_argument("match length limit too large for several threads");
-  }
-  const std::int64_t chunks = (std::int64_t{size} + chunk - 1) / chunk;
-  threads = static_cast<int>(std::min<std::int64_t>(threads, chunks));
-  const std::int32_t block = std::min(chunk, TChainMatchFinder::kBlockSize);
-
-  // The walk across chunk edges: the program's finder gets a short-block copy of its own
-  // kind; any other finder (a test's reference search) walks them itself.
-  std::unique_ptr<TChainMatchFinder> edge_finder;
-  TMatchFinder* edge = Finder.get();
-  if (dynamic_cast<TChainMatchFinder*>(Finder.get()) != nullptr) {
-    edge_finder = std::make_unique<TChainMatchFinder>(limits, kEdgeWalkBlock);
-    edge_finder->Reset(input);
-    edge = edge_finder.get();
-  }
-
-  // The true walk through a chunk whose own walk it does not meet, or that no thread walked.
-  std::unique_ptr<TChainMatchFinder> serial_finder;
-  const auto serial = [&]() -> TChainMatchFinder& {
-    if (!serial_finder) {
-      serial_finder = std::make_unique<TChainMatchFinder>(limits);
-      serial_finder->Reset(input);
-    }
-    return *serial_finder;
-  };
-
-  // One finder per worker, reused for its chunks (which it takes in increasing order, as the
-  // finder's block-wise build likes).
-  std::vector<std::unique_ptr<TChainMatchFinder>> finders(static_cast<std::size_t>(threads));
-  TTokenWriter writer(Output, input.data());
-  std::int32_t position = 0;  // where the true walk has got to
-
-  const std::int32_t bits_from = std::min(kBitsFrom, chunk / 4);
-  // How far the true walk goes into a chunk without meeting its walk before it gives up on it
-  // (a quarter of the chunk when that is less, so that small chunks in tests take both ways).
-  const std::int32_t alone_after = std::min(kEdgeWalkBlock, chunk / 4);
-  // Chunks before this one are left to the true walk (see adopt_chunk).
-  std::atomic<std::int64_t> walk_alone_until{0};
-
-  const auto walk_chunk = [&](int worker, std::int64_t index) {
-    if (index < walk_alone_until.load(std::memory_order_relaxed)) {
-      TChunkWalk skipped;
-      skipped.skipped = true;
-      return skipped;
-    }
-    auto& finder = finders[static_cast<std::size_t>(worker)];
-    if (!finder) {
-      finder = std::make_unique<TChainMatchFinder>(limits, block);
-      finder->Reset(input);
-    }
-    const auto start = static_cast<std::int32_t>(index * chunk);
-    const auto stop =
-        static_cast<std::int32_t>(std::min<std::int64_t>(size, start + std::int64_t{chunk}));
-    TChunkWalk result;
-    TTokenRecorder recorder(result.tokens);
-    result.end = Walk(*finder, start, stop, recorder);
-    std::int32_t at = start;
-    std::size_t t = 0;
-    for (; t < result.tokens.size(); at += result.tokens[t++].Length()) {
-      if (at - start >= bits_from && result.tokens[t].Kind() != TToken::TKind::Literals) break;
-    }
-    result.bitsAfter = t;
-    if (t < result.tokens.size()) {
-      at += result.tokens[t].Length();
-      // The bytes after the copy need at most PayloadBound of them (any walk's steps over n
-      // bytes do); the writer grows if that were ever short.
-      result.bits.Reset(static_cast<std::size_t>(PayloadBound(result.end - at)));
-      TTokenWriter bits(result.bits, input.data());
-      for (++t; t < result.tokens.size(); at += result.tokens[t++].Length()) {
-        WriteToken(result.tokens[t], at, at, bits);
-      }
-      result.openRun = bits.OpenRun();
-      // The walks meet by that copy or not at all (adopt_chunk), so the steps after it are
-      // not kept: a chunk waiting for its turn holds its bits and a few KiB of steps.
-      result.tokens.erase(result.tokens.begin() + static_cast<std::ptrdiff_t>(result.bitsAfter) + 1,
-                          result.tokens.end());
-      result.tokens.shrink_to_fit();
-    }
-    return result;
-  };
-
-  // Once in each chunk after the first, where the true walk ends a copy: no literal run is
-  // open there, so the stream's tokens before and after that point read on their own.
-  const auto note_token_end = [&](std::int32_t input_end) {
-    if (input_end >= size) return true;  // the stream's end closes the last part anyway
-    const std::optional<std::int64_t> bit = writer.TokenEnd();
-    if (bit) parts_.push_back({.begin = input_end, .beginBit = *bit});
-    return bit.has_value();
-  };
-
-  const auto adopt_chunk = [&](std::int64_t index, TChunkWalk& walk) {
-    // The true walk has reached the chunk's start or gone past it (each walk runs until it
-    // reaches its chunk's end).
-    std::int32_t at = static_cast<std::int32_t>(index * chunk);
-    const std::int32_t walk_start = at;
-    const auto walk_stop =
-        static_cast<std::int32_t>(std::min<std::int64_t>(size, std::int64_t{at} + chunk));
-    // The true walk on its own to the chunk's end.
-    const auto walk_alone = [&] {
-      if (position >= walk_stop) return;
-      position = edge_finder ? Walk(serial(), position, walk_stop, writer)
-                             : Walk(*edge, position, walk_stop, writer);
-      static_cast<void>(note_token_end(position));
-    };
-    if (walk.skipped) {
-      walk_alone();
-      return;
-    }
-    std::size_t t = 0;
-    while (position < walk.end) {
-      while (t < walk.tokens.size() && at + walk.tokens[t].Length() <= position) {
-        at += walk.tokens[t++].Length();
-      }
-      if (t == walk.tokens.size()) {
-        // Past the copy after which the chunk's bits go on, and the walks have not met.
-        walk_alone();
-        break;
-      }
-      const TToken& token = walk.tokens[t];
-      if (at == position || token.Kind() == TToken::TKind::Literals) {
-        // The walks meet: the rest of the chunk's steps are the true ones.
-        WriteToken(token, at, position, writer);
-        bool noted = index == 0;
-        // Up to the copy after which the chunk's own bits go on; every step when it has
-        // none.
-        const std::size_t last =
-            walk.bitsAfter < walk.tokens.size() ? walk.bitsAfter : walk.tokens.size() - 1;
-        if (t == last && token.Kind() != TToken::TKind::Literals) {
-          noted = noted || note_token_end(at + token.Length());
-        }
-        for (at += token.Length(), ++t; t <= last; at += walk.tokens[t++].Length()) {
-          WriteToken(walk.tokens[t], at, at, writer);
-          if (!noted) noted = note_token_end(at + walk.tokens[t].Length());
-        }
-        if (last == walk.bitsAfter) {
-          Output.Append(walk.bits);
-          writer.ContinueRun(walk.openRun);
-        }
-        position = walk.end;
-        break;
-      }
-      // Inside one of the chunk's steps: one true step. Once the true walk has gone a short
-      // block into the chunk without meeting its walk (in a long periodic stretch the two
-      // may keep the same step length in different places), it walks on with a finder of
-      // the one-thread walk's block size, so that such a chunk costs what one thread takes.
-      if (edge_finder && position - walk_start >= alone_after) {
-        // Chunks whose walks start as this one's did are unlikely to be met either: the next
-        // few are left to the true walk alone, after which the threads try again.
-        walk_alone_until.store(index + 1 + 2 * std::int64_t{threads}, std::memory_order_relaxed);
-        position = Walk(serial(), position, position + 1, writer);
-      } else if (edge_finder) {
-        position = Walk(*edge_finder, position, position + 1, writer);
-      } else {
-        position = Walk(*edge, position, position + 1, writer);
-      }
-    }
-    std::vector<TToken>().swap(walk.tokens);
-    walk.bits.Release();
-  };
-
-  // A chunk ahead per thread keeps every thread busy while the true walk takes the oldest.
-  RunInOrder<TChunkWalk>(chunks, threads, threads, walk_chunk, adopt_chunk);
-  // Every chunk's walk runs to its end, the last one to the input's end.
-  if (position != size) throw std::logic_error("chunk walks did not cover the input");
-  writer.Flush();
+  TChunkedEncoding(input, *Finder, Output, parts_, threads, chunk).Run();
 }
 
 void TDosDatCompressor::Release() {

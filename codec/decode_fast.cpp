@@ -33,8 +33,8 @@
 #include <cstring>
 #include <optional>
 
+#include "codec/bit_format.h"
 #include "codec/decode_state.h"
-#include "codec/format.h"
 #include "platform/bytes.h"
 
 namespace dat {

@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "codec/bit_format.h"
 #include "codec/codec_texts.h"
 #include "codec/decompressor.h"
-#include "codec/format.h"
 #include "platform/format.h"
 
 namespace dat {

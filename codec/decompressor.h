@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "codec/format.h"
+#include "codec/bit_format.h"
 #include "platform/errors.h"
 #include "platform/stream.h"
 

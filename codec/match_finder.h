@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "codec/format.h"
+#include "codec/bit_format.h"
 
 namespace dat {
 

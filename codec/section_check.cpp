@@ -5,9 +5,9 @@
 #include <memory>
 #include <new>
 
+#include "codec/bit_format.h"
 #include "codec/decode_state.h"
 #include "codec/decompressor.h"
-#include "codec/format.h"
 #include "platform/bytes.h"
 #include "platform/errors.h"
 #include "platform/ordered_work.h"

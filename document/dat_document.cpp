@@ -7,8 +7,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "codec/bit_format.h"
 #include "codec/compressor.h"
-#include "codec/format.h"
 #include "document/document_texts.h"
 #include "document/extract_files.h"
 #include "document/row_moves.h"

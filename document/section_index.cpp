@@ -4,8 +4,8 @@
 #include <array>
 #include <exception>
 
+#include "codec/bit_format.h"
 #include "codec/decompressor.h"
-#include "codec/format.h"
 
 namespace dat {
 

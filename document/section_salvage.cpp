@@ -6,10 +6,10 @@
 #include <optional>
 #include <stdexcept>
 
+#include "codec/bit_format.h"
 #include "codec/codec_texts.h"
 #include "codec/decode_state.h"
 #include "codec/decompressor.h"
-#include "codec/format.h"
 #include "document/document_texts.h"
 #include "platform/bytes.h"
 #include "platform/format.h"

@@ -3,8 +3,8 @@
 
 #include <array>
 
+#include "codec/bit_format.h"
 #include "codec/decompressor.h"
-#include "codec/format.h"
 
 namespace dat {
 

@@ -21,11 +21,11 @@
 #include <span>
 #include <vector>
 
+#include "codec/bit_format.h"
 #include "codec/bit_writer.h"
 #include "codec/compressor.h"
 #include "codec/decode_state.h"
 #include "codec/decompressor.h"
-#include "codec/format.h"
 #include "codec/section_check.h"
 #include "platform/memory_stream.h"
 #include "tests/support/token_mix.h"

@@ -11,8 +11,8 @@
 #include <span>
 #include <vector>
 
+#include "codec/bit_format.h"
 #include "codec/decompressor.h"
-#include "codec/format.h"
 #include "document/section_salvage.h"
 #include "platform/memory_stream.h"
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "codec/bit_format.h"
 #include "codec/bit_writer.h"
 #include "codec/compressor.h"
 #include "codec/decompressor.h"
-#include "codec/format.h"
 #include "platform/memory_stream.h"
 #include "tests/support/bytes.h"
 #include "tests/support/corpus.h"
