@@ -3,10 +3,11 @@
 // The file helpers of the platform, and the few system calls behind the streams. Paths are
 // UTF-8 strings; the Windows forms convert them to UTF-16 for the system.
 //
-// Questions (does it exist, is it the same file) answer with a bool. Every call that can fail
-// returns an error number: 0 when it succeeded, else the system's error number (errno's, on
-// Windows too) or one of the platform's own (errors.h); what it yields besides goes to an
-// argument taken by reference. The one number goes straight into the file errors, which
+// Questions (does it exist, is it the same file, what is its identity) answer with a bool or
+// an empty value, and so does RemoveFile, a clean-up whose failure no caller reports. Every
+// other call that can fail returns an error number: 0 when it succeeded, else the system's error
+// number (errno's, on Windows too) or one of the platform's own (errors.h); what it yields besides
+// goes to an argument taken by reference. The one number goes straight into the file errors, which
 // carry it, so no call has a second way of saying why it failed.
 #include <cstdint>
 #include <cstdio>
