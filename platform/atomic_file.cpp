@@ -14,8 +14,8 @@ namespace {
 // its links cannot be followed (they point at each other), EFReplaceError when one may not be.
 std::string DestinationOf(const std::string& target, TTargetRule rule) {
   if (rule != TTargetRule::FollowLinks) return target;
-  int error = 0;
-  std::string destination = FollowLinks(target, error);
+  std::string destination;
+  const int error = FollowLinks(target, destination);
   if (error == kUntrustedLink) throw EFReplaceError(target, error);
   if (error != 0) throw EFCreateError(target, error);
   return destination;
@@ -42,9 +42,9 @@ TAtomicFile::TAtomicFile(std::string target, TTargetRule rule)
     : target_(std::move(target)), rule_(rule), destination_(DestinationOf(target_, rule)) {
   CheckDestination(target_, destination_, rule_);
   folder_ = ExtractFilePath(destination_);
-  temporary_ = CreateTemporaryFile(folder_);
+  const int created = CreateTemporaryFile(folder_, temporary_);
   // Errors name the file the user asked for, not our temporary one.
-  if (temporary_.file == nullptr) throw EFCreateError(target_, temporary_.error);
+  if (temporary_.file == nullptr) throw EFCreateError(target_, created);
   stream_.reset(new TFileStream(target_, temporary_.file, TFileStream::TAdoptTag{}));
   // Owner and mode now, so that the file is never more open to others than the old one while
   // it is written; the set-ID bits once it is (Sync).

@@ -12,13 +12,13 @@ namespace dat {
 TFileStream::TFileStream(const std::string& path, TMode mode)
     : path_(path), writing_(mode == TMode::Create) {
   if (writing_) {
-    errno = 0;
-    file_ = OpenCFile(path, "wb");
-    if (file_ == nullptr) throw EFCreateError(path, errno);
+    const int error = OpenCFile(path, "wb", file_);
+    if (file_ == nullptr) throw EFCreateError(path, error);
     return;
   }
-  const TOpenedFile opened = OpenFileForReading(path);
-  if (opened.file == nullptr) throw EFOpenError(path, opened.error);
+  TOpenedFile opened;
+  const int error = OpenFileForReading(path, opened);
+  if (opened.file == nullptr) throw EFOpenError(path, error);
   file_ = opened.file;
   size_ = opened.size;
   identity_ = opened.identity;
@@ -58,7 +58,8 @@ void TFileStream::Write(std::span<const std::uint8_t> bytes) {
 
 void TFileStream::Flush() {
   if (file_ == nullptr || !writing_) return;
-  if (std::fflush(file_) != 0 || !SyncCFile(file_)) throw EWriteError(path_, errno);
+  const int error = std::fflush(file_) != 0 ? errno : SyncCFile(file_);
+  if (error != 0) throw EWriteError(path_, error);
 }
 
 void TFileStream::Close() {

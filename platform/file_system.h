@@ -2,6 +2,13 @@
 #pragma once
 // The file helpers of the platform, and the few system calls behind the streams. Paths are
 // UTF-8 strings; the Windows forms convert them to UTF-16 for the system.
+//
+// Questions (does it exist, is it the same file, what is its identity) answer with a bool or
+// an empty value, and so does RemoveFile, a clean-up whose failure no caller reports. Every
+// other call that can fail returns an error number: 0 when it succeeded, else the system's error
+// number (errno's, on Windows too) or one of the platform's own (errors.h); what it yields besides
+// goes to an argument taken by reference. The one number goes straight into the file errors, which
+// carry it, so no call has a second way of saying why it failed.
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -60,12 +67,12 @@ int SyncFolder(const std::string& folder);
 // What a save writes to when it is asked to write `path`: the path itself, or, where it is a
 // symbolic link, the file the link points to, followed link by link (a relative link from
 // the folder of the link), so that the save replaces that file and the link stays a link.
-// The result need not exist yet (a link that points nowhere names the file to create). 0 in
-// `error`, or the system's error number (ELOOP for links that point at each other), or
+// That file, in `destination`, need not exist yet (a link that points nowhere names the file
+// to create). 0, or the system's error number (ELOOP for links that point at each other), or
 // kUntrustedLink for a link that the rule of shared folders says not to follow: one in a
 // folder that is sticky and writable by everyone, made by neither this user nor the folder's
 // owner.
-[[nodiscard]] std::string FollowLinks(const std::string& path, int& error);
+[[nodiscard]] int FollowLinks(const std::string& path, std::string& destination);
 // Whether a save may put a new file in the place of `path`: 0 when it names a regular file or
 // nothing; EISDIR for a folder; kNotRegularFile for a FIFO, a socket or a device, which a
 // regular file must never replace. With TLinks::Follow a link counts as what it leads to;
@@ -77,33 +84,32 @@ enum class TLinks { Follow, Replace };
 // the system sets no limit.
 [[nodiscard]] std::size_t DescriptorLimit();
 
-// The C runtime underneath TFileStream.
-std::FILE* OpenCFile(const std::string& path, const char* mode);
+// The C runtime underneath TFileStream: `file` opened with `mode` ("rb", "wb", or "wbx" to
+// fail when the file exists). 0 or the system's error number; `file` stays null on an error.
+[[nodiscard]] int OpenCFile(const std::string& path, const char* mode, std::FILE*& file);
 
-// An existing file opened for reading: the file and its size and identity, or, when `file` is
-// null, why not (the system's error number, EISDIR for a folder, kNotRegularFile for a FIFO,
-// a socket or a device). Opening never waits: not for a FIFO without a writer, nor for a
-// device or a terminal, which are refused once they are open.
+// An existing file opened for reading: the file and its size and identity. 0, or why not (the
+// system's error number, EISDIR for a folder, kNotRegularFile for a FIFO, a socket or a
+// device), and then `file` is null. Opening never waits: not for a FIFO without a writer, nor
+// for a device or a terminal, which are refused once they are open.
 struct TOpenedFile {
   std::FILE* file = nullptr;
   std::int64_t size = 0;
   TFileIdentity identity;
-  int error = 0;
 };
-[[nodiscard]] TOpenedFile OpenFileForReading(const std::string& path);
+[[nodiscard]] int OpenFileForReading(const std::string& path, TOpenedFile& opened);
 
 // A new, empty file in `folder` for a save to fill, never one that existed before. On Linux it
 // has no name at all until NameTemporaryFile gives it one, so a save that is killed leaves
 // nothing behind; elsewhere, and where the folder's file system cannot do that, it gets a
 // name at once. The name is short and random, so it fits the folder whatever the length of
-// the target's name. `file` is null when it cannot be created, with the system's error.
+// the target's name. 0 or the system's error number; `file` is null when it cannot be created.
 struct TTemporaryFile {
   std::FILE* file = nullptr;
   std::string path;  // empty while the file has no name
-  int error = 0;
-  int noted = -1;  // the slot of its name among those a signal removes (temporary_names.h)
+  int noted = -1;    // the slot of its name among those a signal removes (temporary_names.h)
 };
-[[nodiscard]] TTemporaryFile CreateTemporaryFile(const std::string& folder);
+[[nodiscard]] int CreateTemporaryFile(const std::string& folder, TTemporaryFile& temporary);
 // Gives a temporary file without a name a fresh short one in `folder`, just before it takes
 // the target's place. 0 or the system's error number; `temporary.path` holds the name.
 int NameTemporaryFile(TTemporaryFile& temporary, const std::string& folder);
@@ -120,8 +126,11 @@ void RemoveTemporaryFile(TTemporaryFile& temporary);
 // temporary one.
 void ForgetTemporaryFile(TTemporaryFile& temporary);
 
+// Moves the stream to `offset` from the start. 0 or the system's error number.
 int CFileSeek(std::FILE* file, std::int64_t offset);
-bool SyncCFile(std::FILE* file);  // asks the system to put written bytes on the disk
+// Asks the system to put the written bytes on the disk, and waits. 0 or the system's error
+// number.
+int SyncCFile(std::FILE* file);
 // Asks the system to start putting the bytes already handed to it on the disk, and returns at
 // once (Linux; elsewhere it does nothing). Only a head start for SyncCFile, which still waits
 // and reports: when many files start first, the disk takes their writes together.

@@ -3,8 +3,12 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <random>
 
 #ifndef _WIN32
 #include <csignal>
@@ -102,5 +106,14 @@ int NoteTemporaryName(const std::string&) noexcept {
 void ForgetTemporaryName(int) noexcept {}
 
 #endif
+
+std::string NewTemporaryName() {
+  static thread_local std::mt19937_64 random(
+      std::random_device{}() ^
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  char name[32];
+  std::snprintf(name, sizeof name, ".dat-%016llx.tmp", static_cast<unsigned long long>(random()));
+  return name;
+}
 
 }  // namespace dat

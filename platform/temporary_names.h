@@ -24,4 +24,10 @@ namespace dat {
 // file's. Does nothing for -1.
 void ForgetTemporaryName(int slot) noexcept;
 
+// A fresh name for a temporary file: short whatever the target's length (".dat-" and 16 hex
+// digits and ".tmp", 25 bytes), and random, so that two saves into one folder never meet.
+[[nodiscard]] std::string NewTemporaryName();
+// Fresh names tried before a creation that keeps meeting existing files gives up.
+inline constexpr int kTemporaryNameAttempts = 8;
+
 }  // namespace dat
