@@ -133,7 +133,8 @@ TEST(PayloadBoundTest, TheWorstMixOutgrowsLiteralsOnlyRoomAndStaysWithinTheBound
     over_by_one_store |= overrun == 4;
     largest_overrun = std::max(largest_overrun, overrun);
   }
-  EXPECT_TRUE(over_by_one_byte && over_by_one_store) << "the sizes must pass the room of literals alone";
+  EXPECT_TRUE(over_by_one_byte && over_by_one_store)
+      << "the sizes must pass the room of literals alone";
 
   const TBytes large = testing::TokenMix(worst, 200000, 8);
   ExpectSoundSection(large, "worst_mix_200000");
