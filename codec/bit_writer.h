@@ -82,7 +82,7 @@ inline constexpr std::int64_t kEndRunExcess = kLongRunHeaderBits;
 
 }  // namespace payload_bound
 
-// The most payload bytes that a section of `inputSize` bytes (at least 1) can need.
+// The most payload bytes that a section of `input_size` bytes (at least 1) can need.
 [[nodiscard]] constexpr std::int64_t PayloadBound(std::int64_t input_size) {
   using namespace payload_bound;
   const std::int64_t excess_bits = input_size * kWorst.excess / kWorst.bytes + kEndRunExcess;

@@ -89,10 +89,10 @@ class TDosDatCompressor {
   std::unique_ptr<TMatchFinder> Finder;
   TPackOptions options_;
   std::vector<TStreamPart> parts_;
-  // The payload of one PackSection, released when it ends. OutIndex and FreeBits are kept by
-  // the bit writer; its buffer is sized once from the proven bound on the payload
-  // (bit_writer.h) and checks its room on every store, so no OutCapacity needs tracking
-  // while the payload outgrows the input.
+  // The payload of one PackSection, released when it ends. The bit writer keeps its own
+  // position (OutIndex, FreeBits) and room: its buffer is sized once from the proven bound on
+  // the payload (bit_writer.h), and every store checks that room, so the compressor tracks
+  // neither while the payload outgrows the input.
   TBitWriter Output;
 };
 

@@ -43,8 +43,8 @@ struct TDecodeState {
   std::int32_t DestinationBase = 0;
 };
 
-// The most output bytes that a payload of `payloadSize` bytes with header bit count
-// `bitCount` can produce before its bits run out. The reader can take bitCount bits from the
+// The most output bytes that a payload of `payload_size` bytes with header bit count
+// `bit_count` can produce before its bits run out. The reader can take bit_count bits from the
 // last byte (zeros past its eight real ones) and eight from each earlier byte: B bits in all.
 // It writes a token's bytes only after taking the bits they cost, and no token yields more
 // bytes per bit than the long copy (256 bytes for 23 bits; a copy of 2, 3 or 4 bytes costs
@@ -58,7 +58,7 @@ struct TDecodeState {
                                             std::int32_t decompressed_size);
 
 // The literal reader. `source` is the whole payload (at least one byte); `destination` is the
-// top part of an output of `decompressedSize` bytes, at least DecodeWindowSize bytes long.
+// top part of an output of `decompressed_size` bytes, at least DecodeWindowSize bytes long.
 // Returns the XOR of the payload bytes it loaded. EDecompressError on an access out of range,
 // with the state at that moment.
 [[nodiscard]] std::uint32_t DecodePayload(std::span<const std::uint8_t> source,

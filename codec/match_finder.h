@@ -30,7 +30,7 @@ struct TMatchLimits {
   }
 };
 
-// A long match: the bytes at the position occur again `Distance` bytes later for `Length`
+// A long match: the bytes at the position occur again `distance` bytes later for `length`
 // bytes. Distance 0 means there is none.
 struct TLongMatch {
   std::int32_t distance = 0;
@@ -47,8 +47,8 @@ class TMatchFinder {
   // Reset. An empty input releases whatever the search holds.
   virtual void Reset(std::span<const std::uint8_t> input) = 0;
   // The nearest of the longest repeats of the bytes at `position` that start 1 to
-  // LongWindow - 1 bytes later, at most MaxLength long and running at most to the last input
-  // byte; none when the longest is shorter than MinLongLength.
+  // longWindow - 1 bytes later, at most maxLength long and running at most to the last input
+  // byte; none when the longest is shorter than minLongLength.
   [[nodiscard]] virtual TLongMatch FindLongMatch(std::int32_t position) = 0;
   // The distance to the nearest exact repeat of the `length` (2, 3 or 4) bytes at `position`
   // that starts within the short window of that length and ends before the last two input

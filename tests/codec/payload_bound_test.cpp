@@ -48,9 +48,10 @@ std::int64_t PayloadSize(const TBytes& section) {
   return static_cast<std::int64_t>(section.size()) - format::kHeaderSize;
 }
 
-// What the bit writer was once sized from, on the belief that literals alone are the worst:
-// the input, an 11-bit header per 264 literals, and a little slack.
-std::int64_t OldEstimate(std::int64_t size) {
+// Room for literals alone: the input, an 11-bit header per 264 literals, and a little slack.
+// Mixes of short runs and copies of two cost more than this, so a buffer sized from it would
+// be short; the test below holds sizes where it is.
+std::int64_t LiteralsOnlyRoom(std::int64_t size) {
   return size + size / 192 + 16;
 }
 
@@ -114,10 +115,11 @@ TEST(PayloadBoundTest, TextOfFewLettersStaysWithinTheBound) {
   for (const auto& [name, input] : inputs) ExpectSoundSection(input, name);
 }
 
-// Nine literals and a copy of two cost 93 bits for 11 bytes, 5.7 % over the input: the mix
-// that overran the old estimate. Every size from below the first crossing to well past it,
-// then a large input far beyond it.
-TEST(PayloadBoundTest, TheWorstMixCrossesTheOldEstimateAndStaysWithinTheBound) {
+// Nine literals and a copy of two cost 93 bits for 11 bytes, 5.7 % over the input, more than
+// literals alone. Every size from below the first one that needs more than LiteralsOnlyRoom to
+// well past it (short by one byte, and by a whole 4-byte store), then a large input far beyond
+// it: each stays within the bound, and the bound is tight for this mix.
+TEST(PayloadBoundTest, TheWorstMixOutgrowsLiteralsOnlyRoomAndStaysWithinTheBound) {
   const testing::TTokenStep worst[] = {{.literals = 9, .copyLength = 2}};
   std::int64_t largest_overrun = 0;
   bool over_by_one_byte = false;
@@ -126,18 +128,19 @@ TEST(PayloadBoundTest, TheWorstMixCrossesTheOldEstimateAndStaysWithinTheBound) {
     const TBytes input = testing::TokenMix(worst, size, 7);
     ExpectSoundSection(input, "worst_mix_" + std::to_string(size));
     const TBytes section = Pack(*std::make_unique<TDosDatCompressor>(), input);
-    const std::int64_t overrun = PayloadSize(section) - OldEstimate(std::int64_t(size));
+    const std::int64_t overrun = PayloadSize(section) - LiteralsOnlyRoom(std::int64_t(size));
     over_by_one_byte |= overrun == 1;
     over_by_one_store |= overrun == 4;
     largest_overrun = std::max(largest_overrun, overrun);
   }
-  EXPECT_TRUE(over_by_one_byte && over_by_one_store) << "the sizes must cross the old estimate";
+  EXPECT_TRUE(over_by_one_byte && over_by_one_store)
+      << "the sizes must pass the room of literals alone";
 
   const TBytes large = testing::TokenMix(worst, 200000, 8);
   ExpectSoundSection(large, "worst_mix_200000");
   TDosDatCompressor fast;
   const std::int64_t payload = PayloadSize(Pack(fast, large));
-  EXPECT_GT(payload - OldEstimate(200000), 10000) << "far past the old estimate";
+  EXPECT_GT(payload - LiteralsOnlyRoom(200000), 10000) << "far past the room of literals alone";
   // The bound is tight for this mix: within a few bytes.
   EXPECT_GE(payload, PayloadBound(200000) - 4);
 }
