@@ -76,7 +76,7 @@ inline constexpr std::string_view kForceHelp = "Replace an existing DAT file";
 inline constexpr std::string_view kNoWaitHelp =
     "Fail at once when another program is changing the DAT file, instead of waiting for it";
 inline constexpr std::string_view kJsonHelp =
-    "Print one JSON document instead of lines (its fields are in the manual page and the README)";
+    "Print one JSON document instead of lines (its fields are in the manual page)";
 inline constexpr std::string_view kNameHelp =
     "Name each file by a template instead: {row} (01, as listed), {index} (00, as proposed), "
     "{title}, {kind}, {ext} (.lvl for levels), e.g. \"{row} {title}{ext}\"";

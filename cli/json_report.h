@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// datpack's JSON: the facts of a DAT file (list --json, test --json) and of a diff, in the
-// form the README gives as a stable interface. Field names never change meaning; new fields
-// may be added.
+// datpack's JSON: the facts of a DAT file (list --json, test --json), of a diff and of a
+// salvage, in the form the manual page and docs/datpack.md give as a stable interface. Field
+// names never change meaning; new fields may be added.
 //
 // Titles are single-byte text. "title" holds them as Unicode, each byte the character of the
 // same number (ISO 8859-1), which keeps every byte and can be turned back exactly; when a
