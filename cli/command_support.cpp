@@ -26,14 +26,14 @@ std::int64_t KiB(std::int64_t bytes) {
 
 // A message about one section, after its row as the window's list numbers it: "section #03: ".
 std::string SectionMessage(int index, std::string_view message) {
-  return Format(ct::kDamagedSection, {ZeroPad(index + 1, 2), message});
+  return Format(ct::kDamagedSection, ZeroPad(index + 1, 2), message);
 }
 
 }  // namespace
 
 std::string SectionCount(int count) {
   if (count == 1) return std::string(ct::kOneSection);
-  return Format(ct::kSections, {std::int64_t{count}});
+  return Format(ct::kSections, std::int64_t{count});
 }
 
 void BindDatFile(CLI::App& command, std::string& path, std::string_view help,
@@ -59,7 +59,7 @@ TReadProgress ReadingProgress(const std::string& path, TCommandContext& context)
   return [&path, &context](int sections, std::int64_t done, std::int64_t total) {
     context.progress.Show(
         Format(ct::kProgressReading,
-               {std::string_view(path), std::int64_t{sections}, KiB(done), KiB(total)}));
+               std::string_view(path), std::int64_t{sections}, KiB(done), KiB(total)));
   };
 }
 
@@ -86,7 +86,7 @@ std::optional<TFailure> DamageOf(const TOpenResult& opened, int sections, const 
   if (opened.tailBytes > 0) {
     return TFailure{
         TExitCode::Failure, path,
-        SectionMessage(sections - 1, Format(ct::kTruncatedTail, {std::int64_t{opened.tailBytes}}))};
+        SectionMessage(sections - 1, Format(ct::kTruncatedTail, std::int64_t{opened.tailBytes}))};
   }
   return std::nullopt;
 }
@@ -116,7 +116,7 @@ TDatDocument OpenToRewrite(const std::string& path, bool no_wait, TCommandContex
 void SaveDat(TDatDocument& document, const std::string& path, TCommandContext& context,
              TIfExists if_exists) {
   const auto progress = [&](std::int64_t done, std::int64_t total) {
-    context.progress.Show(Format(ct::kProgressWriting, {std::string_view(path), done, total}));
+    context.progress.Show(Format(ct::kProgressWriting, std::string_view(path), done, total));
   };
   document.SetWriteOptions({.threads = context.threads});
   try {
@@ -184,7 +184,7 @@ void CheckRowSyntax(const std::vector<std::string>& rows) {
   for (const std::string& row : rows) {
     const bool digits = !row.empty() && std::all_of(row.begin(), row.end(),
                                                     [](char c) { return c >= '0' && c <= '9'; });
-    if (!digits) throw ECommandError(TExitCode::Usage, {}, Format(ct::kNotARowNumber, {row}));
+    if (!digits) throw ECommandError(TExitCode::Usage, {}, Format(ct::kNotARowNumber, row));
   }
 }
 
@@ -196,7 +196,7 @@ int RowIndex(const std::string& row, int count, const std::string& path) {
       error == std::errc() && end == row.data() + row.size() && number >= 1 && number <= count;
   if (!in_range) {
     const std::string rows = count == 0 ? std::string(ct::kNoRows) : SectionCount(count);
-    throw ECommandError(TExitCode::Usage, path, Format(ct::kNoSuchRow, {row, rows}));
+    throw ECommandError(TExitCode::Usage, path, Format(ct::kNoSuchRow, row, rows));
   }
   return static_cast<int>(number - 1);
 }

@@ -88,7 +88,7 @@ int TDatPack::Run(int argc, const char* const* argv) {
 
   CLI::App app{Text(ct::kDescription), Text(ct::kProgramName)};
   app.footer(Text(ct::kFooter));
-  app.set_version_flag("--version", Format(ct::kVersion, {kProgramVersion}),
+  app.set_version_flag("--version", Format(ct::kVersion, kProgramVersion),
                        Text(ct::kVersionHelp));
   app.require_subcommand(1);
   // -q may also come after the command's name: the command hands the options it does not
@@ -125,7 +125,7 @@ int TDatPack::Run(int argc, const char* const* argv) {
     const std::string command = FirstWord(argc, argv);
     const auto named = [&](CLI::App* sub) { return sub->check_name(command); };
     if (app.get_subcommands().empty() && !command.empty() && app.get_subcommands(named).empty()) {
-      printer.Error({}, Format(ct::kUnknownCommand, {command}));
+      printer.Error({}, Format(ct::kUnknownCommand, command));
     } else {
       printer.Error({}, error.what());
     }

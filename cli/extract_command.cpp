@@ -114,7 +114,7 @@ class TExtractCommand final : public TCommand {
           report.files[k].kept = outcome == TExtractOutcome::Kept;
           context.progress.Show(
               Format(ct::kProgressExtracting,
-                     {static_cast<std::int64_t>(k + 1), static_cast<std::int64_t>(rows.size())}));
+                     static_cast<std::int64_t>(k + 1), static_cast<std::int64_t>(rows.size())));
         });
     return report;
   }
@@ -128,7 +128,7 @@ class TExtractCommand final : public TCommand {
       return ReadIndexedSection(source.Stream(), index.sections[static_cast<std::size_t>(row)]);
     } catch (const Exception& error) {
       throw ECommandError(TExitCode::Failure, dat_path_,
-                          Format(ct::kDamagedSection, {ZeroPad(row + 1, 2), error.Message()}));
+                          Format(ct::kDamagedSection, ZeroPad(row + 1, 2), error.Message()));
     }
   }
 
@@ -145,7 +145,7 @@ class TExtractCommand final : public TCommand {
     if (output_folder_.empty() || FolderExists(output_folder_)) return;
     if (const std::error_code error = MakeFolders(output_folder_)) {
       throw ECommandError(TExitCode::Failure, output_folder_,
-                          Format(ct::kCannotMakeFolder, {error.message()}));
+                          Format(ct::kCannotMakeFolder, error.message()));
     }
   }
 
@@ -182,16 +182,16 @@ class TExtractCommand final : public TCommand {
       const std::string title = IsLevel(kind) ? SectionTitle(bytes) : std::string();
       const std::string name = name_template.Expand(TNameFields{row, kind, title});
       const std::int64_t listed = row + 1;
-      if (name.empty()) throw ECommandError(TExitCode::Usage, {}, Format(ct::kEmptyName, {listed}));
+      if (name.empty()) throw ECommandError(TExitCode::Usage, {}, Format(ct::kEmptyName, listed));
       const auto [at, fresh] = taken.emplace(FileNameKey(name), row);
       if (!fresh) {
         const std::int64_t first = at->second + 1;
-        throw ECommandError(TExitCode::Usage, {}, Format(ct::kSameName, {first, listed, name}));
+        throw ECommandError(TExitCode::Usage, {}, Format(ct::kSameName, first, listed, name));
       }
       // A section written over the DAT file it comes from would destroy the rest of it.
       std::string target = folder + name;
       if (!IsStandardInput(dat_path_) && SameFile(target, dat_path_)) {
-        throw ECommandError(TExitCode::Usage, {}, Format(ct::kNameOfTheDatFile, {listed, name}));
+        throw ECommandError(TExitCode::Usage, {}, Format(ct::kNameOfTheDatFile, listed, name));
       }
       targets.push_back(std::move(target));
     }

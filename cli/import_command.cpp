@@ -66,7 +66,7 @@ class TImportCommand final : public TRewriteCommand {
         number > places) {
       const std::string rows = count == 0 ? std::string(ct::kNoRows) : SectionCount(count);
       throw ECommandError(TExitCode::Usage, DatPath(),
-                          Format(ct::kNoSuchPlace, {at_, rows, places}));
+                          Format(ct::kNoSuchPlace, at_, rows, places));
     }
     return static_cast<int>(number - 1);
   }

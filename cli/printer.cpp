@@ -46,7 +46,7 @@ TExitCode TPrinter::Render(const TReport& report) {
   for (const std::string& row : report.rows) Line(text(row));
   if (report.summary) {
     Line(text(
-        Format(ct::kAllIntact, {report.summary->path, SectionCount(report.summary->sections)})));
+        Format(ct::kAllIntact, report.summary->path, SectionCount(report.summary->sections))));
   }
   TExitCode code = TExitCode::Success;
   if (report.form == TOutputForm::Json) {
@@ -100,7 +100,7 @@ void TPrinter::DiffLines(const TDiffFacts& diff) {
     std::string shown;
     if (entry.aRow >= 0 && entry.bRow >= 0 &&
         text(diff.a, entry.aRow) != text(diff.b, entry.bRow)) {
-      shown = Format(ct::kDiffTextChange, {text(diff.a, entry.aRow), text(diff.b, entry.bRow)});
+      shown = Format(ct::kDiffTextChange, text(diff.a, entry.aRow), text(diff.b, entry.bRow));
     } else {
       shown = entry.aRow >= 0 ? text(diff.a, entry.aRow) : text(diff.b, entry.bRow);
     }
@@ -114,7 +114,7 @@ void TPrinter::DiffLines(const TDiffFacts& diff) {
 // row in the new file or why the stretch was lost; then the summary.
 void TPrinter::SalvageLines(const TSalvageFacts& salvage) {
   const auto range = [](const TSalvageEntry& entry) {
-    return Format(ct::kSalvageRange, {entry.offset, entry.offset + entry.size - 1});
+    return Format(ct::kSalvageRange, entry.offset, entry.offset + entry.size - 1);
   };
   std::size_t width = 0;
   for (const TSalvageLine& line : salvage.lines) width = std::max(width, range(line.entry).size());
@@ -126,20 +126,20 @@ void TPrinter::SalvageLines(const TSalvageFacts& salvage) {
   }
   const std::string kept = SectionCount(salvage.kept);
   if (salvage.Complete()) {
-    Line(TerminalText(Format(ct::kSalvageAllKept, {salvage.path, kept, salvage.outPath})));
+    Line(TerminalText(Format(ct::kSalvageAllKept, salvage.path, kept, salvage.outPath)));
     return;
   }
   const std::string places = salvage.lostRanges == 1
                                  ? std::string(ct::kSalvageOnePlace)
-                                 : Format(ct::kSalvagePlaces, {std::int64_t{salvage.lostRanges}});
+                                 : Format(ct::kSalvagePlaces, std::int64_t{salvage.lostRanges});
   Line(TerminalText(Format(ct::kSalvageSummary,
-                           {salvage.path, kept, salvage.outPath, salvage.lostBytes, places})));
+                           salvage.path, kept, salvage.outPath, salvage.lostBytes, places)));
 }
 
 void TPrinter::Error(const std::string& path, const std::string& message) {
   progress_.Clear();
-  std::string line = path.empty() ? Format(ct::kErrorWithoutPath, {ct::kProgramName, message})
-                                  : Format(ct::kErrorWithPath, {ct::kProgramName, path, message});
+  std::string line = path.empty() ? Format(ct::kErrorWithoutPath, ct::kProgramName, message)
+                                  : Format(ct::kErrorWithPath, ct::kProgramName, path, message);
   line += '\n';
   std::fputs(line.c_str(), stderr);
 }

@@ -55,20 +55,20 @@ TRowList::TRowList(const std::vector<std::string>& arguments) {
     while (true) {
       const std::size_t comma = std::min(argument.find(',', start), argument.size());
       const std::string_view item = std::string_view(argument).substr(start, comma - start);
-      if (item.empty() && list) Usage(Format(ct::kEmptyRowListItem, {argument}));
+      if (item.empty() && list) Usage(Format(ct::kEmptyRowListItem, argument));
       const std::size_t dash = item.find('-');
       // A leading dash is a sign, and a signed number is no row.
       if (dash == std::string_view::npos || dash == 0) {
-        if (!AllDigits(item)) Usage(Format(ct::kNotARowNumber, {item}));
+        if (!AllDigits(item)) Usage(Format(ct::kNotARowNumber, item));
         items_.push_back(TItem{std::string(item), {}, false, !list});
       } else {
         const std::string_view first = item.substr(0, dash);
         const std::string_view last = item.substr(dash + 1);
         if (!AllDigits(first) || !(last.empty() || AllDigits(last))) {
-          Usage(Format(ct::kNotARowRange, {item}));
+          Usage(Format(ct::kNotARowRange, item));
         }
         if (!last.empty() && NumberLess(last, first)) {
-          Usage(Format(ct::kBackwardRowRange, {item}));
+          Usage(Format(ct::kBackwardRowRange, item));
         }
         items_.push_back(TItem{std::string(first), std::string(last), last.empty(), false});
       }
@@ -81,7 +81,7 @@ TRowList::TRowList(const std::vector<std::string>& arguments) {
 std::vector<int> TRowList::Resolve(int count, const std::string& path) const {
   const auto no_such_row = [&](const std::string& digits) {
     const std::string rows = count == 0 ? std::string(ct::kNoRows) : SectionCount(count);
-    Usage(Format(ct::kNoSuchRow, {digits, rows}), path);
+    Usage(Format(ct::kNoSuchRow, digits, rows), path);
   };
   // How each row was named so far: not at all, alone, or inside a list or range.
   enum class TNamed : unsigned char { No, Alone, InList };
@@ -100,7 +100,7 @@ std::vector<int> TRowList::Resolve(int count, const std::string& path) const {
     for (int row = first; row <= last; ++row) {
       TNamed& before = named[static_cast<std::size_t>(row - 1)];
       if (before == TNamed::Alone && item.alone) continue;
-      if (before != TNamed::No) Usage(Format(ct::kRowGivenTwice, {std::int64_t{row}}));
+      if (before != TNamed::No) Usage(Format(ct::kRowGivenTwice, std::int64_t{row}));
       before = item.alone ? TNamed::Alone : TNamed::InList;
       rows.push_back(row - 1);
     }

@@ -27,7 +27,7 @@ constexpr std::int64_t kLargestStored = std::numeric_limits<std::int32_t>::max()
 static_assert(kLargestStored == kLargestSectionInput);
 
 [[noreturn]] void ThrowTooLarge(std::int64_t size) {
-  throw ETooLarge(Format(texts::kSectionTooLarge, {size, kLargestStored}));
+  throw ETooLarge(Format(texts::kSectionTooLarge, size, kLargestStored));
 }
 
 // The section of an empty input: the literal step has no byte to take, so nothing is

@@ -37,13 +37,13 @@ TSectionHeader DecodeSectionHeader(std::span<const std::uint8_t, format::kHeader
   const std::uint32_t decompressed =
       bytes::LoadBigEndian32(bytes.data() + format::kDecompressedSizeOffset);
   if (compressed < static_cast<std::uint32_t>(format::kMinSectionSize)) {
-    throw EDecompressError(Format(texts::kCompressedSizeTooSmall, {std::int64_t{compressed}}));
+    throw EDecompressError(Format(texts::kCompressedSizeTooSmall, std::int64_t{compressed}));
   }
   if (compressed & kTopBit) {
-    throw EDecompressError(Format(texts::kCompressedSizeTooLarge, {std::int64_t{compressed}}));
+    throw EDecompressError(Format(texts::kCompressedSizeTooLarge, std::int64_t{compressed}));
   }
   if (decompressed & kTopBit) {
-    throw EDecompressError(Format(texts::kDecompressedSizeTooLarge, {std::int64_t{decompressed}}));
+    throw EDecompressError(Format(texts::kDecompressedSizeTooLarge, std::int64_t{decompressed}));
   }
   TSectionHeader header;
   header.BitCount = bytes[format::kBitCountOffset];

@@ -109,7 +109,7 @@ std::shared_ptr<TDatSection> LoadSectionFile(const std::string& path) {
 }
 
 EChangedOnDisk::EChangedOnDisk(std::string path)
-    : Exception(Format(texts::kChangedOnDisk, {path})), path_(std::move(path)) {}
+    : Exception(Format(texts::kChangedOnDisk, path)), path_(std::move(path)) {}
 
 std::span<const std::uint8_t> TDatDocument::Bytes(int row) const {
   return sections_.Items(row).Bytes();

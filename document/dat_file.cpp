@@ -18,7 +18,7 @@
 namespace dat {
 
 ESectionCheckError::ESectionCheckError(int index)
-    : Exception(Format(texts::kSectionNotCompressed, {ZeroPad(index + 1, 2)})), index_(index) {}
+    : Exception(Format(texts::kSectionNotCompressed, ZeroPad(index + 1, 2))), index_(index) {}
 
 void ScanDatFile(TStream& source, const TSectionSink& take, const TProgress& progress) {
   const std::int64_t start = source.Position();

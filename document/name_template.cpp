@@ -63,24 +63,24 @@ TNameTemplate::TNameTemplate(std::string_view text) {
       const std::size_t close = text.find('}', at);
       const std::size_t next_open = text.find('{', at + 1);
       if (close == std::string_view::npos || next_open < close) {
-        throw ENameTemplateError(Format(texts::kTemplateOpenBrace, {text}));
+        throw ENameTemplateError(Format(texts::kTemplateOpenBrace, text));
       }
       const std::string_view name = text.substr(at, close - at + 1);
       const auto known = std::find_if(kPlaceholders.begin(), kPlaceholders.end(),
                                       [&](const TPlaceholder& p) { return p.name == name; });
       if (known == kPlaceholders.end()) {
-        throw ENameTemplateError(Format(texts::kTemplateUnknownPlaceholder, {name, text}));
+        throw ENameTemplateError(Format(texts::kTemplateUnknownPlaceholder, name, text));
       }
       parts_.push_back(TPart{known->field, {}});
       at = close + 1;
       continue;
     }
-    if (c == '}') throw ENameTemplateError(Format(texts::kTemplateCloseBrace, {text}));
-    if (IsSeparator(c)) throw ENameTemplateError(Format(texts::kTemplateSeparator, {text}));
+    if (c == '}') throw ENameTemplateError(Format(texts::kTemplateCloseBrace, text));
+    if (IsSeparator(c)) throw ENameTemplateError(Format(texts::kTemplateSeparator, text));
     // Bytes from 0x80 on are parts of the UTF-8 that the command line brings, not characters.
     const bool ascii = static_cast<unsigned char>(c) < 0x80;
     if (ascii && (IsReserved(c) || IsControl(static_cast<unsigned char>(c)))) {
-      throw ENameTemplateError(Format(texts::kTemplateReserved, {text}));
+      throw ENameTemplateError(Format(texts::kTemplateReserved, text));
     }
     if (parts_.empty() || parts_.back().field != TField::Literal) parts_.push_back(TPart{});
     parts_.back().literal += c;

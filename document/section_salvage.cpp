@@ -210,7 +210,7 @@ class TSalvageScan {
 
  private:
   [[nodiscard]] std::string NotSearched() const {
-    return Format(texts::kSalvageNotSearched, {limit_});
+    return Format(texts::kSalvageNotSearched, limit_);
   }
 
   // What a failed attempt leaves to report. A section that the walk reached only by trying
@@ -269,7 +269,7 @@ class TSalvageScan {
   // Why the header at `offset` is not sound, in the reader's words where it has them.
   [[nodiscard]] std::string HeaderMessage(std::int64_t offset) const {
     const std::int64_t left = size_ - offset;
-    if (left < format::kHeaderSize) return Format(texts::kSalvageShortTail, {left});
+    if (left < format::kHeaderSize) return Format(texts::kSalvageShortTail, left);
     const std::span<const std::uint8_t, format::kHeaderSize> bytes(
         file_.data() + offset, static_cast<std::size_t>(format::kHeaderSize));
     TSectionHeader header;
@@ -281,10 +281,10 @@ class TSalvageScan {
     // The reader would try to read a payload that runs past the end.
     if (SectionSize(header) > left) return EReadError().Message();
     if (header.BitCount < 1 || header.BitCount > 8) {
-      return Format(texts::kSalvageBitCount, {std::int64_t{header.BitCount}});
+      return Format(texts::kSalvageBitCount, std::int64_t{header.BitCount});
     }
     return Format(texts::kSalvageTooMuchOutput,
-                  {std::int64_t{header.DSize}, std::int64_t{header.CSize}});
+                  std::int64_t{header.DSize}, std::int64_t{header.CSize});
   }
 
   // Every writer's section loads each payload byte, so its checksum is their XOR.

@@ -410,16 +410,16 @@ bool TFDatManager::SaveFile(const std::string& name) {
       fDocument.SaveAs(name, {}, if_changed);
       return true;
     } catch (const EChangedOnDisk&) {
-      if (shell_.Ask(Format(texts::kOverwriteChanged, {FileName()}), TQuestionButtons::YesNo) !=
+      if (shell_.Ask(Format(texts::kOverwriteChanged, FileName()), TQuestionButtons::YesNo) !=
           TAnswer::Yes) {
         return false;
       }
       if_changed = TIfChanged::Overwrite;
     } catch (const EFCreateError&) {
-      shell_.ShowMessage(Format(texts::kCouldNotSaveDat, {FileName()}));
+      shell_.ShowMessage(Format(texts::kCouldNotSaveDat, FileName()));
       return false;
     } catch (const EFReplaceError&) {
-      shell_.ShowMessage(Format(texts::kCouldNotSaveDat, {FileName()}));
+      shell_.ShowMessage(Format(texts::kCouldNotSaveDat, FileName()));
       return false;
     }
   }
@@ -438,7 +438,7 @@ void TFDatManager::Exit1Click() {
 }
 
 void TFDatManager::About1Click() {
-  shell_.ShowMessage(Format(texts::kAbout, {kProgramVersion}));
+  shell_.ShowMessage(Format(texts::kAbout, kProgramVersion));
 }
 
 void TFDatManager::btnAddClick() {
@@ -523,7 +523,7 @@ std::optional<std::string> TFDatManager::WriteSection(int row, const std::string
     fDocument.ExtractRow(row, name);
     return std::nullopt;
   } catch (const std::exception&) {
-    return Format(texts::kCouldNotSaveSection, {ZeroPad(row, 2), name});
+    return Format(texts::kCouldNotSaveSection, ZeroPad(row, 2), name);
   }
 }
 
@@ -533,7 +533,7 @@ std::vector<std::string> TFDatManager::lbContentsExport(const TRowSelection& row
   if (!folder->isValid()) {
     drag_failures_.push_back(
         Format(texts::kCouldNotSaveSection,
-               {ZeroPad(rows.empty() ? 0 : rows.front(), 2), ToPath(folder->path())}));
+               ZeroPad(rows.empty() ? 0 : rows.front(), 2), ToPath(folder->path())));
     return {};
   }
   const std::string target = WithTrailingSeparator(ToPath(folder->path()));
@@ -581,7 +581,7 @@ void TFDatManager::Replace1Click() {
 
   // Add's dialog for one file, with Add's file types and the entry chosen last in either.
   TDialogSettings settings;
-  settings.title = Format(texts::kReplaceDialogTitle, {ZeroPad(row + 1, 2)});
+  settings.title = Format(texts::kReplaceDialogTitle, ZeroPad(row + 1, 2));
   settings.filter = texts::kAddFileTypes;
   settings.filterIndex = fAddFilterIndex;
   settings.initialDir = StartFolder();

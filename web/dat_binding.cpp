@@ -187,7 +187,7 @@ val Texts() {
   put("SaveAsItem", texts::kSaveAsItem);
   put("HelpMenu", texts::kHelpMenu);
   put("AboutItem", texts::kAboutItem);
-  t.set("About", Format(texts::kAbout, {kProgramVersion}));
+  t.set("About", Format(texts::kAbout, kProgramVersion));
   put("DatDialogTitle", texts::kDatDialogTitle);
   put("DatDefaultExt", texts::kDatDefaultExt);
   put("SaveFirst", texts::kSaveFirst);
@@ -224,16 +224,13 @@ std::string ErrorText(const std::string& message) {
   return ErrorDisplayText(message);
 }
 
-// Fills a text's "%s" in order, as the window does.
+// Fills a text's "%s" in order, as the window does; the page passes every argument as a text.
 std::string FormatText(const std::string& pattern, const val& args) {
   const auto count = args["length"].as<std::size_t>();
   std::vector<std::string> values;
   for (std::size_t i = 0; i < count; ++i) values.push_back(args[i].as<std::string>());
-  // Format takes its arguments as a list written out; the texts fill at most two.
-  const auto at = [&](std::size_t i) {
-    return i < count ? std::string_view(values[i]) : std::string_view();
-  };
-  return Format(pattern, {at(0), at(1)});
+  const std::vector<TFormatArg> filled(values.begin(), values.end());
+  return FillPlaceholders(pattern, filled);
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ TEST(SalvageSections, SaysWhyEachStretchWasLostInTheReadersWords) {
       EXPECT_EQ(entry.message, ReaderSays(file.Bytes(), entry.offset)) << entry.offset;
       EXPECT_FALSE(entry.message.empty());
     } else {
-      const std::string own = Format(texts::kSalvageBitCount, {std::int64_t{bit_count}});
+      const std::string own = Format(texts::kSalvageBitCount, std::int64_t{bit_count});
       const std::string reader = ReaderSays(file.Bytes(), entry.offset);
       EXPECT_TRUE(entry.message == own || entry.message == reader) << entry.message;
     }
@@ -182,7 +182,7 @@ TEST(SalvageSections, TakesASectionWithUnreadBytesOnlyWhereTheReaderWouldReadIt)
 // nothing before it is lost for that.
 TEST(SalvageSections, ReportsWhatItHadNoWorkLeftFor) {
   const auto& pack = CleanPack();
-  const std::string not_searched = Format(texts::kSalvageNotSearched, {std::int64_t{0}});
+  const std::string not_searched = Format(texts::kSalvageNotSearched, std::int64_t{0});
   const TSalvageReport none = Salvage(pack.File(), {.budget = 0}).report;
   ASSERT_EQ(none.entries.size(), 1u);
   EXPECT_EQ(none.entries[0].message, not_searched);
@@ -201,7 +201,7 @@ TEST(SalvageSections, ReportsWhatItHadNoWorkLeftFor) {
   EXPECT_EQ(KeptOffsets(report),
             (std::vector<std::int64_t>{file.SparedOffsets()[0], file.SparedOffsets()[1]}));
   EXPECT_EQ(report.entries.back().message,
-            Format(texts::kSalvageNotSearched, {std::int64_t{4096}}));
+            Format(texts::kSalvageNotSearched, std::int64_t{4096}));
 }
 
 // Random damage to random sections, and junk between them: every section left as it was comes
