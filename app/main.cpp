@@ -50,12 +50,12 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setDesktopFileName(QStringLiteral("org.tarnwick.datmanager"));
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("datmanager")));
   dat::TQtShell shell;
-  const auto FDatManager = std::make_unique<dat::TFDatManager>(shell);
-  shell.SetParentWindow(FDatManager.get());
-  FDatManager->show();
+  const auto main_window = std::make_unique<dat::TFDatManager>(shell);
+  shell.SetParentWindow(main_window.get());
+  main_window->show();
   // From the message loop, so a damaged or missing file's error box shows over the window.
   if (asked.file) {
-    QTimer::singleShot(0, FDatManager.get(), [window = FDatManager.get(), path = *asked.file] {
+    QTimer::singleShot(0, main_window.get(), [window = main_window.get(), path = *asked.file] {
       window->OpenAtStart(path);
     });
   }

@@ -25,6 +25,7 @@
 #include "document/dat_file.h"
 #include "platform/memory_stream.h"
 #include "platform/thread_count.h"
+#include "tests/support/bytes.h"
 #include "tests/support/corpus.h"
 #include "tests/support/literal_match_finder.h"
 #include "tests/support/token_mix.h"
@@ -32,7 +33,7 @@
 namespace dat {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using test_support::TBytes;
 constexpr std::size_t kMiB = 1 << 20;
 // The exhaustive search is skipped on a file where it would take longer than this.
 constexpr double kLiteralBudgetSeconds = 60;
@@ -41,30 +42,31 @@ constexpr double kLiteralBudgetSeconds = 60;
 // levels).
 struct TCorpusFile {
   std::string name;
-  std::vector<Bytes> parts;
+  std::vector<TBytes> parts;
   [[nodiscard]] std::size_t Size() const {
     std::size_t size = 0;
-    for (const Bytes& part : parts) size += part.size();
+    for (const TBytes& part : parts) size += part.size();
     return size;
   }
 };
 
 std::vector<TCorpusFile> Corpus() {
   std::vector<TCorpusFile> files = {
-      {"levels-2048", {testing::LevelLike(kMiB, 2048, 1)}},
-      {"levels-10240", {testing::LevelLike(kMiB, 10240, 2)}},
-      {"text", {testing::TextLike(kMiB, 3)}},
-      {"random", {testing::RandomBytes(kMiB, 4)}},
-      {"base64", {testing::Base64Text(kMiB, 5)}},
-      {"zeros", {testing::Run(kMiB, 0)}},
+      {"levels-2048", {test_support::LevelLike(kMiB, 2048, 1)}},
+      {"levels-10240", {test_support::LevelLike(kMiB, 10240, 2)}},
+      {"text", {test_support::TextLike(kMiB, 3)}},
+      {"random", {test_support::RandomBytes(kMiB, 4)}},
+      {"base64", {test_support::Base64Text(kMiB, 5)}},
+      {"zeros", {test_support::Run(kMiB, 0)}},
       {"pack-30x2048", {}},
       {"pack-1000x2048", {}},
-      {"levels-64MiB", {testing::LevelLike(64 * kMiB, 2048, 6)}},
+      {"levels-64MiB", {test_support::LevelLike(64 * kMiB, 2048, 6)}},
   };
   const auto pack = [&](const std::string& name, std::uint64_t levels, std::uint64_t seed) {
     for (TCorpusFile& file : files) {
       if (file.name != name) continue;
-      for (std::uint64_t k = 0; k < levels; ++k) file.parts.push_back(testing::Level2048(seed + k));
+      for (std::uint64_t k = 0; k < levels; ++k)
+        file.parts.push_back(test_support::Level2048(seed + k));
     }
   };
   pack("pack-30x2048", 30, 100);
@@ -94,16 +96,16 @@ std::unique_ptr<TMemoryStream> StreamOf(std::span<const std::uint8_t> bytes) {
   return stream;
 }
 
-Bytes Pack(TDosDatCompressor& compressor, const Bytes& input) {
+TBytes Pack(TDosDatCompressor& compressor, const TBytes& input) {
   const auto source = StreamOf(input);
   TMemoryStream target;
   static_cast<void>(compressor.PackSection(*source, target));
-  return Bytes(target.Bytes().begin(), target.Bytes().end());
+  return TBytes(target.Bytes().begin(), target.Bytes().end());
 }
 
-Bytes Deflate(const Bytes& input, int level) {
+TBytes Deflate(const TBytes& input, int level) {
   uLongf size = compressBound(static_cast<uLong>(input.size()));
-  Bytes out(size);
+  TBytes out(size);
   if (compress2(out.data(), &size, input.data(), static_cast<uLong>(input.size()), level) != Z_OK) {
     throw std::runtime_error("zlib compress2 failed");
   }
@@ -111,7 +113,7 @@ Bytes Deflate(const Bytes& input, int level) {
   return out;
 }
 
-void Inflate(const Bytes& packed, Bytes& out) {
+void Inflate(const TBytes& packed, TBytes& out) {
   uLongf size = static_cast<uLongf>(out.size());
   if (uncompress(out.data(), &size, packed.data(), static_cast<uLong>(packed.size())) != Z_OK) {
     throw std::runtime_error("zlib uncompress failed");
@@ -121,8 +123,8 @@ void Inflate(const Bytes& packed, Bytes& out) {
 // What one corpus file needs prepared: our sections and zlib's streams, part by part.
 struct TPrepared {
   TCorpusFile file;
-  std::vector<Bytes> sections;
-  std::vector<Bytes> deflated;
+  std::vector<TBytes> sections;
+  std::vector<TBytes> deflated;
   std::size_t oursSize = 0;
   std::size_t zlib6Size = 0;
   bool literalInBudget = true;
@@ -131,12 +133,12 @@ struct TPrepared {
 
 // The exhaustive search's time on the whole file, extrapolated from its first 64 KiB.
 double EstimateLiteralSeconds(const TCorpusFile& file) {
-  TDosDatCompressor literal(std::make_unique<testing::TLiteralMatchFinder>());
+  TDosDatCompressor literal(std::make_unique<test_support::TLiteralMatchFinder>());
   double seconds = 0;
   std::size_t sampled = 0;
-  for (const Bytes& part : file.parts) {
-    const Bytes head(part.begin(), part.begin() + static_cast<std::ptrdiff_t>(
-                                                      std::min<std::size_t>(part.size(), 65536)));
+  for (const TBytes& part : file.parts) {
+    const TBytes head(part.begin(), part.begin() + static_cast<std::ptrdiff_t>(
+                                                       std::min<std::size_t>(part.size(), 65536)));
     const auto start = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(Pack(literal, head));
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -149,7 +151,7 @@ double EstimateLiteralSeconds(const TCorpusFile& file) {
 TPrepared Prepare(TCorpusFile file) {
   TPrepared p;
   TDosDatCompressor compressor;
-  for (const Bytes& part : file.parts) {
+  for (const TBytes& part : file.parts) {
     p.sections.push_back(Pack(compressor, part));
     p.deflated.push_back(Deflate(part, 6));
     p.oursSize += p.sections.back().size();
@@ -162,9 +164,9 @@ TPrepared Prepare(TCorpusFile file) {
 }
 
 // The input streams are filled before the clock runs, as zlib's inputs are.
-std::vector<std::unique_ptr<TMemoryStream>> StreamsOf(const std::vector<Bytes>& parts) {
+std::vector<std::unique_ptr<TMemoryStream>> StreamsOf(const std::vector<TBytes>& parts) {
   std::vector<std::unique_ptr<TMemoryStream>> streams;
-  for (const Bytes& part : parts) streams.push_back(StreamOf(part));
+  for (const TBytes& part : parts) streams.push_back(StreamOf(part));
   return streams;
 }
 
@@ -185,7 +187,7 @@ void CompressOurs(benchmark::State& state, const TPrepared* p) {
 // compared before it is written.
 void SaveOurs(benchmark::State& state, const TPrepared* p, int threads) {
   TSections sections;
-  for (const Bytes& part : p->file.parts) {
+  for (const TBytes& part : p->file.parts) {
     auto section = std::make_unique<TDatSection>();
     section->Write(part);
     static_cast<void>(sections.Add(std::move(section)));
@@ -203,7 +205,7 @@ void CompressLiteral(benchmark::State& state, const TPrepared* p) {
   for (auto _ : state) {
     for (const auto& source : sources) {
       source->Seek(0);
-      TDosDatCompressor compressor(std::make_unique<testing::TLiteralMatchFinder>());
+      TDosDatCompressor compressor(std::make_unique<test_support::TLiteralMatchFinder>());
       TCountingStream target;
       benchmark::DoNotOptimize(compressor.PackSection(*source, target));
     }
@@ -212,7 +214,7 @@ void CompressLiteral(benchmark::State& state, const TPrepared* p) {
 
 void CompressZlib(benchmark::State& state, const TPrepared* p, int level) {
   for (auto _ : state) {
-    for (const Bytes& part : p->file.parts) benchmark::DoNotOptimize(Deflate(part, level));
+    for (const TBytes& part : p->file.parts) benchmark::DoNotOptimize(Deflate(part, level));
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * p->file.Size()));
 }
@@ -231,8 +233,8 @@ void DecompressOurs(benchmark::State& state, const TPrepared* p) {
 }
 
 void DecompressZlib(benchmark::State& state, const TPrepared* p) {
-  std::vector<Bytes> outputs;
-  for (const Bytes& part : p->file.parts) outputs.emplace_back(part.size());
+  std::vector<TBytes> outputs;
+  for (const TBytes& part : p->file.parts) outputs.emplace_back(part.size());
   for (auto _ : state) {
     for (std::size_t k = 0; k < p->deflated.size(); ++k) {
       Inflate(p->deflated[k], outputs[k]);
@@ -264,7 +266,7 @@ struct THeapFigure {
 
 // Peak heap while compressing `input` (its own copy excluded: it lives in the source stream
 // already), and while decompressing its section.
-std::pair<THeapFigure, THeapFigure> MeasureHeap(const Bytes& input) {
+std::pair<THeapFigure, THeapFigure> MeasureHeap(const TBytes& input) {
   const auto source = StreamOf(input);
   TMemoryStream packed;
   THeapFigure compress{input.size(), 0, 0};
@@ -394,9 +396,9 @@ int main(int argc, char** argv) {
   std::printf(
       "\n| peak heap, 8 MiB | compressing | per input byte | decompressing | payload + output |\n"
       "|---|---:|---:|---:|---:|\n");
-  const std::vector<std::pair<std::string, Bytes>> large = {
-      {"levels-2048", testing::LevelLike(8 * kMiB, 2048, 11)},
-      {"random", testing::RandomBytes(8 * kMiB, 12)},
+  const std::vector<std::pair<std::string, TBytes>> large = {
+      {"levels-2048", test_support::LevelLike(8 * kMiB, 2048, 11)},
+      {"random", test_support::RandomBytes(8 * kMiB, 12)},
   };
   for (const auto& [name, input] : large) {
     const auto [compress, decompress] = MeasureHeap(input);

@@ -15,15 +15,15 @@ int main(int argc, char** argv) {
   }
   const std::string kind = argv[1];
   const std::size_t size = std::strtoull(argv[2], nullptr, 10) << 20;
-  dat::testing::TCorpusBytes bytes;
+  dat::test_support::TCorpusBytes bytes;
   if (kind == "levels") {
-    bytes = dat::testing::LevelLike(size, 2048, 1);
+    bytes = dat::test_support::LevelLike(size, 2048, 1);
   } else if (kind == "text") {
-    bytes = dat::testing::TextLike(size, 3);
+    bytes = dat::test_support::TextLike(size, 3);
   } else if (kind == "random") {
-    bytes = dat::testing::RandomBytes(size, 4);
+    bytes = dat::test_support::RandomBytes(size, 4);
   } else if (kind == "zeros") {
-    bytes = dat::testing::Run(size, 0);
+    bytes = dat::test_support::Run(size, 0);
   } else {
     std::fprintf(stderr, "corpus_file: unknown kind %s\n", kind.c_str());
     return 2;

@@ -57,9 +57,8 @@ namespace {
 
 TReadProgress ReadingProgress(const std::string& path, TCommandContext& context) {
   return [&path, &context](int sections, std::int64_t done, std::int64_t total) {
-    context.progress.Show(
-        Format(ct::kProgressReading,
-               std::string_view(path), std::int64_t{sections}, KiB(done), KiB(total)));
+    context.progress.Show(Format(ct::kProgressReading, std::string_view(path),
+                                 std::int64_t{sections}, KiB(done), KiB(total)));
   };
 }
 

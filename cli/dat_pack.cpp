@@ -88,8 +88,7 @@ int TDatPack::Run(int argc, const char* const* argv) {
 
   CLI::App app{Text(ct::kDescription), Text(ct::kProgramName)};
   app.footer(Text(ct::kFooter));
-  app.set_version_flag("--version", Format(ct::kVersion, kProgramVersion),
-                       Text(ct::kVersionHelp));
+  app.set_version_flag("--version", Format(ct::kVersion, kProgramVersion), Text(ct::kVersionHelp));
   app.require_subcommand(1);
   // -q may also come after the command's name: the command hands the options it does not
   // know to the program.

@@ -112,9 +112,8 @@ class TExtractCommand final : public TCommand {
         [&](std::size_t k, TExtractOutcome outcome, const Exception* error) {
           if (error != nullptr) report.files[k].error = MessageWithReason(*error);
           report.files[k].kept = outcome == TExtractOutcome::Kept;
-          context.progress.Show(
-              Format(ct::kProgressExtracting,
-                     static_cast<std::int64_t>(k + 1), static_cast<std::int64_t>(rows.size())));
+          context.progress.Show(Format(ct::kProgressExtracting, static_cast<std::int64_t>(k + 1),
+                                       static_cast<std::int64_t>(rows.size())));
         });
     return report;
   }

@@ -65,8 +65,7 @@ class TImportCommand final : public TRewriteCommand {
     if (error != std::errc() || end != digits.data() + digits.size() || number < 1 ||
         number > places) {
       const std::string rows = count == 0 ? std::string(ct::kNoRows) : SectionCount(count);
-      throw ECommandError(TExitCode::Usage, DatPath(),
-                          Format(ct::kNoSuchPlace, at_, rows, places));
+      throw ECommandError(TExitCode::Usage, DatPath(), Format(ct::kNoSuchPlace, at_, rows, places));
     }
     return static_cast<int>(number - 1);
   }

@@ -45,8 +45,8 @@ TExitCode TPrinter::Render(const TReport& report) {
   const auto text = [](const std::string& raw) { return TerminalText(raw); };
   for (const std::string& row : report.rows) Line(text(row));
   if (report.summary) {
-    Line(text(
-        Format(ct::kAllIntact, report.summary->path, SectionCount(report.summary->sections))));
+    Line(
+        text(Format(ct::kAllIntact, report.summary->path, SectionCount(report.summary->sections))));
   }
   TExitCode code = TExitCode::Success;
   if (report.form == TOutputForm::Json) {
@@ -132,8 +132,8 @@ void TPrinter::SalvageLines(const TSalvageFacts& salvage) {
   const std::string places = salvage.lostRanges == 1
                                  ? std::string(ct::kSalvageOnePlace)
                                  : Format(ct::kSalvagePlaces, std::int64_t{salvage.lostRanges});
-  Line(TerminalText(Format(ct::kSalvageSummary,
-                           salvage.path, kept, salvage.outPath, salvage.lostBytes, places)));
+  Line(TerminalText(
+      Format(ct::kSalvageSummary, salvage.path, kept, salvage.outPath, salvage.lostBytes, places)));
 }
 
 void TPrinter::Error(const std::string& path, const std::string& message) {

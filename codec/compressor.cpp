@@ -163,10 +163,10 @@ class TTokenRecorder {
   }
   template <int Length>
   void ShortCopy(std::int32_t distance) {
-    constexpr TToken::TKind kInd = Length == 4   ? TToken::TKind::Copy4
-                                   : Length == 3 ? TToken::TKind::Copy3
-                                                 : TToken::TKind::Copy2;
-    tokens_.emplace_back(kInd, distance, Length);
+    constexpr TToken::TKind kKind = Length == 4   ? TToken::TKind::Copy4
+                                    : Length == 3 ? TToken::TKind::Copy3
+                                                  : TToken::TKind::Copy2;
+    tokens_.emplace_back(kKind, distance, Length);
   }
 
  private:

@@ -20,8 +20,8 @@ using TAccessText = TFormatText<std::int64_t, std::int64_t, std::int64_t, std::i
 
 std::string AccessMessage(TAccessText pattern, const TDecodeState& state, std::int64_t index) {
   return Format(pattern, index, std::int64_t{state.BitCnt}, std::int64_t{state.CurBits},
-                          std::int64_t{state.Cptr}, std::int64_t{state.Dptr},
-                          std::int64_t{state.CSize}, std::int64_t{state.DSize});
+                std::int64_t{state.Cptr}, std::int64_t{state.Dptr}, std::int64_t{state.CSize},
+                std::int64_t{state.DSize});
 }
 
 // The buffer holds the output from DestinationBase up, and DecodeOutputBound keeps every

@@ -22,7 +22,7 @@ constexpr std::size_t kTarnwickFixedTitleOffset = 64;
 static_assert(kFenlowTitleOffset + kTitleLength == kFenlowSize);
 static_assert(kTarnwickFixedTitleOffset + kTitleLength <= kTarnwickFixedSize);
 
-using TBytes = std::span<const std::uint8_t>;
+using TByteView = std::span<const std::uint8_t>;
 
 // Title text is single-byte; 255 and the block 129..222 do not occur in titles, so a region
 // holding any of them is not a title.
@@ -32,13 +32,13 @@ bool IsTextByte(std::uint8_t byte) {
 
 // The title region at `offset`, or nothing when the section ends inside it: a region that is
 // not all there does not count as text, and nothing past the end takes part in the decision.
-std::optional<TBytes> TitleRegion(TBytes section, std::size_t offset) {
+std::optional<TByteView> TitleRegion(TByteView section, std::size_t offset) {
   if (offset > section.size() || section.size() - offset < kTitleLength) return std::nullopt;
   return section.subspan(offset, kTitleLength);
 }
 
-bool TitleRegionIsText(TBytes section, std::size_t offset) {
-  const std::optional<TBytes> region = TitleRegion(section, offset);
+bool TitleRegionIsText(TByteView section, std::size_t offset) {
+  const std::optional<TByteView> region = TitleRegion(section, offset);
   return region && std::all_of(region->begin(), region->end(), IsTextByte);
 }
 
@@ -56,10 +56,10 @@ std::optional<std::size_t> TitleOffset(TSectionKind kind) {
   }
 }
 
-std::string TitleOf(TBytes section, TSectionKind kind) {
+std::string TitleOf(TByteView section, TSectionKind kind) {
   const std::optional<std::size_t> offset = TitleOffset(kind);
   if (!offset) return {};
-  const std::optional<TBytes> region = TitleRegion(section, *offset);
+  const std::optional<TByteView> region = TitleRegion(section, *offset);
   if (!region) return {};
   auto first = region->begin();
   auto last = std::find(region->begin(), region->end(), std::uint8_t{0});
@@ -87,7 +87,7 @@ bool IsLevel(TSectionKind kind) {
   return kind == skFenlowLevel || kind == skTarnwickFixedLevel || kind == skTarnwickFormat4Level;
 }
 
-TSectionKind IdentifySection(TBytes section) {
+TSectionKind IdentifySection(TByteView section) {
   // An empty section has no first byte to test.
   if (section.empty()) return skUnknown;
   const std::uint8_t b = section[0];
@@ -109,11 +109,11 @@ TSectionKind IdentifySection(TBytes section) {
   return skUnknown;
 }
 
-std::string SectionTitle(TBytes section) {
+std::string SectionTitle(TByteView section) {
   return TitleOf(section, IdentifySection(section));
 }
 
-std::string SectionLine(int index, TBytes section) {
+std::string SectionLine(int index, TByteView section) {
   const TSectionKind kind = IdentifySection(section);
   std::string line;
   line += texts::kLinePrefix;

@@ -283,8 +283,8 @@ class TSalvageScan {
     if (header.BitCount < 1 || header.BitCount > 8) {
       return Format(texts::kSalvageBitCount, std::int64_t{header.BitCount});
     }
-    return Format(texts::kSalvageTooMuchOutput,
-                  std::int64_t{header.DSize}, std::int64_t{header.CSize});
+    return Format(texts::kSalvageTooMuchOutput, std::int64_t{header.DSize},
+                  std::int64_t{header.CSize});
   }
 
   // Every writer's section loads each payload byte, so its checksum is their XOR.

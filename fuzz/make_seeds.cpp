@@ -13,35 +13,36 @@
 #include "codec/compressor.h"
 #include "platform/bytes.h"
 #include "platform/memory_stream.h"
+#include "tests/support/bytes.h"
 #include "tests/support/corpus.h"
 #include "tests/support/token_mix.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using dat::test_support::TBytes;
 
-void WriteSeed(const std::string& folder, const std::string& name, const Bytes& bytes) {
+void WriteSeed(const std::string& folder, const std::string& name, const TBytes& bytes) {
   std::ofstream out(folder + "/" + name, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
 }
 
-Bytes Section(const Bytes& input) {
+TBytes Section(const TBytes& input) {
   dat::TMemoryStream source;
   source.Write(input);
   source.Seek(0);
   dat::TMemoryStream target;
   dat::PackSectionTo(source, target);
-  return Bytes(target.Bytes().begin(), target.Bytes().end());
+  return TBytes(target.Bytes().begin(), target.Bytes().end());
 }
 
 // Small inputs of every shape, so the fuzzer starts from sections that use every token.
-std::vector<dat::testing::TCorpusCase> SmallInputs() {
-  std::vector<dat::testing::TCorpusCase> inputs;
-  for (auto& c : dat::testing::ShapeCorpus()) {
+std::vector<dat::test_support::TCorpusCase> SmallInputs() {
+  std::vector<dat::test_support::TCorpusCase> inputs;
+  for (auto& c : dat::test_support::ShapeCorpus()) {
     if (c.bytes.size() <= 6000) inputs.push_back(std::move(c));
   }
-  for (auto& c : dat::testing::SizedCorpus(120, 7)) {
+  for (auto& c : dat::test_support::SizedCorpus(120, 7)) {
     if (c.bytes.size() <= 4096) inputs.push_back(std::move(c));
   }
   return inputs;
@@ -60,15 +61,15 @@ void RoundTripSeeds(const std::string& folder) {
   }
   for (const int literals : kRunLengths) {
     for (const int copy : kCopyLengths) {
-      const dat::testing::TTokenStep recipe[] = {{.literals = literals, .copyLength = copy}};
-      WriteSeed(
-          folder, "mix_" + std::to_string(literals) + "_" + std::to_string(copy),
-          dat::testing::TokenMix(recipe, 2000, std::uint64_t(literals) * 7 + std::uint64_t(copy)));
+      const dat::test_support::TTokenStep recipe[] = {{.literals = literals, .copyLength = copy}};
+      WriteSeed(folder, "mix_" + std::to_string(literals) + "_" + std::to_string(copy),
+                dat::test_support::TokenMix(recipe, 2000,
+                                            std::uint64_t(literals) * 7 + std::uint64_t(copy)));
       ++count;
     }
   }
-  WriteSeed(folder, "base64", dat::testing::Base64Text(2000, 1));
-  WriteSeed(folder, "hex_dump", dat::testing::HexDump(2000, 2));
+  WriteSeed(folder, "base64", dat::test_support::Base64Text(2000, 1));
+  WriteSeed(folder, "hex_dump", dat::test_support::HexDump(2000, 2));
   count += 2;
   std::printf("roundtrip: %d seeds\n", count);
 }
@@ -78,17 +79,17 @@ void RoundTripSeeds(const std::string& folder) {
 // and raw text of few letters.
 void FastRoundTripSeeds(const std::string& folder) {
   int count = 0;
-  const auto raw = [&](const std::string& name, const Bytes& bytes) {
-    Bytes seed = {0};
+  const auto raw = [&](const std::string& name, const TBytes& bytes) {
+    TBytes seed = {0};
     seed.insert(seed.end(), bytes.begin(), bytes.end());
     WriteSeed(folder, name, seed);
     ++count;
   };
-  raw("base64", dat::testing::Base64Text(65536, 1));
-  raw("hex_dump", dat::testing::HexDump(65536, 2));
-  raw("four_letters", dat::testing::RandomBytes(30000, 3, 4));
-  raw("text", dat::testing::TextLike(30000, 4));
-  raw("level", dat::testing::LevelLike(40960, 10240, 5));
+  raw("base64", dat::test_support::Base64Text(65536, 1));
+  raw("hex_dump", dat::test_support::HexDump(65536, 2));
+  raw("four_letters", dat::test_support::RandomBytes(30000, 3, 4));
+  raw("text", dat::test_support::TextLike(30000, 4));
+  raw("level", dat::test_support::LevelLike(40960, 10240, 5));
   int step = 0;
   for (const int literals : kRunLengths) {
     for (const int copy : kCopyLengths) {
@@ -98,12 +99,12 @@ void FastRoundTripSeeds(const std::string& folder) {
       // From 4 KiB to 1 MiB: the size is 2 to the power of the third byte, plus a fraction.
       const int power = 12 + step % 9;
       const int fraction = (step++ * 37) % 256;
-      const Bytes seed = {1,
-                          0,
-                          static_cast<std::uint8_t>(power),
-                          static_cast<std::uint8_t>(fraction),
-                          static_cast<std::uint8_t>(literals & 0xFF),
-                          static_cast<std::uint8_t>(code << 1 | literals >> 8)};
+      const TBytes seed = {1,
+                           0,
+                           static_cast<std::uint8_t>(power),
+                           static_cast<std::uint8_t>(fraction),
+                           static_cast<std::uint8_t>(literals & 0xFF),
+                           static_cast<std::uint8_t>(code << 1 | literals >> 8)};
       WriteSeed(folder, "recipe_" + std::to_string(literals) + "_" + std::to_string(copy), seed);
       ++count;
     }
@@ -114,22 +115,22 @@ void FastRoundTripSeeds(const std::string& folder) {
 // Whole DAT files, intact and damaged: the seeds of "unpack" and of "salvage".
 void UnpackSeeds(const std::string& folder, const char* target) {
   const auto inputs = SmallInputs();
-  dat::testing::TRandom random(99);
+  dat::test_support::TRandom random(99);
   int count = 0;
-  const auto seed = [&](const std::string& name, const Bytes& bytes) {
+  const auto seed = [&](const std::string& name, const TBytes& bytes) {
     WriteSeed(folder, name, bytes);
     ++count;
   };
   seed("empty_file", {});
   for (std::size_t k = 0; k < inputs.size(); ++k) {
-    const Bytes one = Section(inputs[k].bytes);
+    const TBytes one = Section(inputs[k].bytes);
     seed("one_" + inputs[k].name, one);
     // A file of two to four sections of different shapes.
     if (k % 3 == 0) {
-      Bytes file = one;
+      TBytes file = one;
       const std::size_t more = 1 + random.Below(3);
       for (std::size_t m = 0; m < more; ++m) {
-        const Bytes next =
+        const TBytes next =
             Section(inputs[random.Below(static_cast<std::uint32_t>(inputs.size()))].bytes);
         file.insert(file.end(), next.begin(), next.end());
       }
@@ -137,14 +138,14 @@ void UnpackSeeds(const std::string& folder, const char* target) {
     }
     if (one.size() <= 11 || k % 2 != 0) continue;
     // Damaged copies.
-    Bytes cut(one.begin(), one.begin() + static_cast<std::ptrdiff_t>(
-                                             random.Below(static_cast<std::uint32_t>(one.size()))));
+    TBytes cut(one.begin(), one.begin() + static_cast<std::ptrdiff_t>(random.Below(
+                                              static_cast<std::uint32_t>(one.size()))));
     seed("cut_" + inputs[k].name, cut);
-    Bytes flipped = one;
+    TBytes flipped = one;
     flipped[10 + random.Below(static_cast<std::uint32_t>(one.size() - 10))] ^=
         static_cast<std::uint8_t>(1u << random.Below(8));
     seed("flipped_" + inputs[k].name, flipped);
-    Bytes header = one;
+    TBytes header = one;
     switch (k % 5) {
       case 0:
         header[0] = 0;  // bit count 0

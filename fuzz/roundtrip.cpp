@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(SameBytes(unpacked.Bytes(), input));
 
   if (size <= kLiteralCheckLimit) {
-    dat::TDosDatCompressor literal(std::make_unique<dat::testing::TLiteralMatchFinder>());
+    dat::TDosDatCompressor literal(std::make_unique<dat::test_support::TLiteralMatchFinder>());
     dat::TMemoryStream reference;
     Pack(literal, input, reference);
     Check(SameBytes(reference.Bytes(), packed.Bytes()));
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const dat::TMatchLimits tiny = {5, 9, 13, 25, 10, 6};
     // Small blocks of links put block edges all over the input.
     dat::TChainMatchFinder fast(tiny, static_cast<std::int32_t>(1 + size % 53));
-    dat::testing::TLiteralMatchFinder literal(tiny);
+    dat::test_support::TLiteralMatchFinder literal(tiny);
     fast.Reset(input);
     literal.Reset(input);
     for (std::int32_t p = 0; p < static_cast<std::int32_t>(size); ++p) {

@@ -28,9 +28,12 @@
 #include "codec/decompressor.h"
 #include "codec/section_check.h"
 #include "platform/memory_stream.h"
+#include "tests/support/bytes.h"
 #include "tests/support/token_mix.h"
 
 namespace {
+
+using dat::test_support::TBytes;
 
 constexpr std::size_t kLargestInput = 1 << 20;
 
@@ -46,7 +49,7 @@ int CopyLength(std::uint8_t code) {
   return std::min(6 + (code - 96) * 8, 256);
 }
 
-std::vector<std::uint8_t> FromRecipe(std::span<const std::uint8_t> data) {
+TBytes FromRecipe(std::span<const std::uint8_t> data) {
   if (data.size() < 4) return {};
   static constexpr int kAlphabets[] = {255, 128, 64, 16, 4, 2};
   const int alphabet = kAlphabets[data[1] % 6];
@@ -54,7 +57,7 @@ std::vector<std::uint8_t> FromRecipe(std::span<const std::uint8_t> data) {
   // up to a megabyte is reached.
   const std::size_t power = std::size_t{1} << (data[2] % 21);
   const std::size_t size = std::min(power + (power * data[3] >> 8), kLargestInput);
-  std::vector<dat::testing::TTokenStep> recipe;
+  std::vector<dat::test_support::TTokenStep> recipe;
   std::uint64_t seed = 0x9E37'79B9'7F4A'7C15u;
   for (std::size_t k = 4; k + 1 < data.size(); k += 2) {
     const int literals = (data[k] | (data[k + 1] & 1) << 8) % 267;
@@ -62,7 +65,7 @@ std::vector<std::uint8_t> FromRecipe(std::span<const std::uint8_t> data) {
     seed = (seed ^ data[k] ^ std::uint64_t{data[k + 1]} << 8) * 0x100'0000'01B3u;
   }
   if (recipe.empty()) recipe.push_back({.literals = 9, .copyLength = 2});
-  return dat::testing::TokenMix(recipe, size, seed, alphabet);
+  return dat::test_support::TokenMix(recipe, size, seed, alphabet);
 }
 
 }  // namespace
@@ -70,7 +73,7 @@ std::vector<std::uint8_t> FromRecipe(std::span<const std::uint8_t> data) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::span<const std::uint8_t> bytes(data, size);
-  std::vector<std::uint8_t> input;
+  TBytes input;
   if (data[0] & 1) {
     input = FromRecipe(bytes);
   } else {

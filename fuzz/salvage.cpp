@@ -15,8 +15,11 @@
 #include "codec/decompressor.h"
 #include "document/section_salvage.h"
 #include "platform/memory_stream.h"
+#include "tests/support/bytes.h"
 
 namespace {
+
+using dat::test_support::TBytes;
 
 [[noreturn]] void Fail(const char* what, std::int64_t offset) {
   std::fprintf(stderr, "salvage: %s (offset %lld)\n", what, static_cast<long long>(offset));
@@ -24,8 +27,7 @@ namespace {
 }
 
 // The reader's result for a section at the start of `bytes`: its decoded bytes, or nothing.
-bool ReadSection(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& decoded,
-                 std::int64_t& consumed) {
+bool ReadSection(std::span<const std::uint8_t> bytes, TBytes& decoded, std::int64_t& consumed) {
   dat::TMemoryStream source;
   source.Write(bytes);
   source.Seek(0);
@@ -45,7 +47,7 @@ bool ReadSection(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>&
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> file(data, size);
-  std::vector<std::vector<std::uint8_t>> kept_bytes;
+  std::vector<TBytes> kept_bytes;
   const dat::TSalvageReport report = dat::SalvageSections(
       file, [&](int row, const dat::TSalvageEntry&, std::span<const std::uint8_t> bytes) {
         if (row != static_cast<int>(kept_bytes.size())) Fail("rows out of order", row);
@@ -53,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       });
 
   std::int64_t at = 0;
-  std::vector<std::uint8_t> out;
+  TBytes out;
   std::size_t kept = 0;
   for (const dat::TSalvageEntry& entry : report.entries) {
     if (entry.offset != at || entry.size <= 0) Fail("entries do not tile the file", at);
@@ -62,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (entry.state != dat::TSalvageEntry::TState::Kept) continue;
     const auto section =
         file.subspan(static_cast<std::size_t>(entry.offset), static_cast<std::size_t>(entry.size));
-    std::vector<std::uint8_t> decoded;
+    TBytes decoded;
     std::int64_t consumed = 0;
     if (!ReadSection(section, decoded, consumed) || consumed != entry.size) {
       Fail("a kept section does not read as one", entry.offset);
@@ -80,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The reader's own walk from the start, as far as it reads sound sections.
   std::int64_t offset = 0;
   for (const dat::TSalvageEntry& entry : report.entries) {
-    std::vector<std::uint8_t> decoded;
+    TBytes decoded;
     std::int64_t consumed = 0;
     const auto rest = file.subspan(static_cast<std::size_t>(offset));
     if (!ReadSection(rest, decoded, consumed)) break;

@@ -19,6 +19,7 @@
 #include "document/dat_file.h"
 #include "document/sections.h"
 #include "platform/memory_stream.h"
+#include "tests/support/bytes.h"
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <sys/mman.h>
@@ -27,6 +28,8 @@
 #endif
 
 namespace {
+
+using dat::test_support::TBytes;
 
 [[noreturn]] void Fail(const char* what, const std::string& literal, const std::string& fast) {
   std::fprintf(stderr, "fast and literal readers differ: %s\nliteral: %s\nfast:    %s\n", what,
@@ -77,7 +80,7 @@ class TGuardedBuffer {
   }
 
  private:
-  std::vector<std::uint8_t> bytes_;
+  TBytes bytes_;
 #endif
 };
 
@@ -86,7 +89,7 @@ TGuardedBuffer outputBuffer;
 
 struct TDecodeResult {
   std::uint32_t checksum = 0;
-  std::vector<std::uint8_t> output;
+  TBytes output;
   std::optional<std::string> error;
 };
 

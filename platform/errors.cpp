@@ -11,7 +11,8 @@ namespace dat {
 namespace {
 
 // "Cannot open file "PATH". REASON" and its kin.
-std::string FileMessage(TFormatText<std::string_view, std::string_view> pattern, std::string_view path, int error_number) {
+std::string FileMessage(TFormatText<std::string_view, std::string_view> pattern,
+                        std::string_view path, int error_number) {
   return Format(pattern, path, SystemErrorText(error_number));
 }
 

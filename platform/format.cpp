@@ -27,7 +27,8 @@ std::string FillPlaceholders(std::string_view pattern, std::span<const TFormatAr
     }
     ++next;
   }
-  if (next != args.end()) throw std::invalid_argument("message template does not fit its arguments");
+  if (next != args.end())
+    throw std::invalid_argument("message template does not fit its arguments");
   return out;
 }
 

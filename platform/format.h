@@ -22,8 +22,8 @@ using TFormatArg = std::variant<std::int64_t, std::string_view>;
 // What a placeholder takes for an argument of type T: a whole number for every integer type,
 // a text for everything that reads as one.
 template <class T>
-using TFormatKind = std::conditional_t<std::is_integral_v<std::remove_cvref_t<T>>, std::int64_t,
-                                       std::string_view>;
+using TFormatKind =
+    std::conditional_t<std::is_integral_v<std::remove_cvref_t<T>>, std::int64_t, std::string_view>;
 
 // True when the placeholders of `pattern` are, in order, one per argument of the kinds given
 // (true for a number, which "%d" takes; false for a text, which "%s" takes).
@@ -49,7 +49,7 @@ template <class... Kinds>
 class TFormatText {
  public:
   template <class Text>
-    requires std::convertible_to<const Text&, std::string_view>
+  requires std::convertible_to<const Text&, std::string_view>
   consteval TFormatText(const Text& text)  // NOLINT(google-explicit-constructor)
       : text_(text) {
     if (!PlaceholdersFit(text_, {std::is_same_v<Kinds, std::int64_t>...})) {
@@ -70,8 +70,8 @@ class TFormatText {
 
 template <class... Args>
 [[nodiscard]] std::string Format(TFormatText<TFormatKind<Args>...> pattern, const Args&... args) {
-  const std::array<TFormatArg, sizeof...(Args)> values = {TFormatArg(
-      std::in_place_type<TFormatKind<Args>>, static_cast<TFormatKind<Args>>(args))...};
+  const std::array<TFormatArg, sizeof...(Args)> values = {
+      TFormatArg(std::in_place_type<TFormatKind<Args>>, static_cast<TFormatKind<Args>>(args))...};
   return FillPlaceholders(pattern.Text(), values);
 }
 

@@ -531,9 +531,9 @@ std::vector<std::string> TFDatManager::lbContentsExport(const TRowSelection& row
   auto folder =
       std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/datmanager-drag-XXXXXX"));
   if (!folder->isValid()) {
-    drag_failures_.push_back(
-        Format(texts::kCouldNotSaveSection,
-               ZeroPad(rows.empty() ? 0 : rows.front(), 2), ToPath(folder->path())));
+    drag_failures_.push_back(Format(texts::kCouldNotSaveSection,
+                                    ZeroPad(rows.empty() ? 0 : rows.front(), 2),
+                                    ToPath(folder->path())));
     return {};
   }
   const std::string target = WithTrailingSeparator(ToPath(folder->path()));

@@ -17,11 +17,11 @@
 namespace dat {
 namespace {
 
-using testing::BytesOf;
-using testing::RunDatPack;
-using testing::SectionsInFile;
-using testing::TBytes;
-using testing::TTempDir;
+using test_support::BytesOf;
+using test_support::RunDatPack;
+using test_support::SectionsInFile;
+using test_support::TBytes;
+using test_support::TTempDir;
 
 // "Lëvel" and "Ölçü" in UTF-8: names that the ANSI code page of an English Windows cannot say.
 const std::string kLevel = "L\xc3\xabvel";
@@ -59,14 +59,14 @@ TEST(DatPackWindowsArguments, WildcardsAreExpandedAsTheCommandPromptsProgramsDo)
        .errPart = "Cannot open file \"*.none\""},
   };
   TTempDir dir;
-  testing::WriteFileBytes(dir.File("a.lvl"), BytesOf("a"));
-  testing::WriteFileBytes(dir.File("b b.lvl"), BytesOf("b b"));
-  testing::WriteFileBytes(dir.File(kLevel + ".lvl"), BytesOf("level"));
-  testing::WriteFileBytes(dir.File("c.txt"), BytesOf("not a level"));
-  testing::CreateFolder(dir.File("sub"));
-  testing::WriteFileBytes(dir.File("sub\\1.bin"), BytesOf("one"));
-  testing::WriteFileBytes(dir.File("sub\\2.bin"), BytesOf("two"));
-  testing::WriteFileBytes(dir.File("sub\\10.bin"), BytesOf("ten"));
+  test_support::WriteFileBytes(dir.File("a.lvl"), BytesOf("a"));
+  test_support::WriteFileBytes(dir.File("b b.lvl"), BytesOf("b b"));
+  test_support::WriteFileBytes(dir.File(kLevel + ".lvl"), BytesOf("level"));
+  test_support::WriteFileBytes(dir.File("c.txt"), BytesOf("not a level"));
+  test_support::CreateFolder(dir.File("sub"));
+  test_support::WriteFileBytes(dir.File("sub\\1.bin"), BytesOf("one"));
+  test_support::WriteFileBytes(dir.File("sub\\2.bin"), BytesOf("two"));
+  test_support::WriteFileBytes(dir.File("sub\\10.bin"), BytesOf("ten"));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> args = {"create", "-f", "x.dat"};
@@ -77,7 +77,7 @@ TEST(DatPackWindowsArguments, WildcardsAreExpandedAsTheCommandPromptsProgramsDo)
     if (c.exitCode == 0) {
       std::vector<std::string> sections;
       for (const TBytes& bytes : SectionsInFile(dir.File("x.dat"))) {
-        sections.push_back(testing::TextOf(bytes));
+        sections.push_back(test_support::TextOf(bytes));
       }
       std::sort(sections.begin(), sections.end());
       EXPECT_EQ(sections, c.sections);
@@ -88,19 +88,20 @@ TEST(DatPackWindowsArguments, WildcardsAreExpandedAsTheCommandPromptsProgramsDo)
 
 TEST(DatPackWindowsArguments, NamesOfAnyCharactersComeOutAsUtf8) {
   TTempDir dir;
-  testing::WriteFileBytes(dir.File(kOlcu + ".dat"),
-                          testing::DatFileOf({testing::FenlowLevel("x"), BytesOf("raw")}));
+  test_support::WriteFileBytes(
+      dir.File(kOlcu + ".dat"),
+      test_support::DatFileOf({test_support::FenlowLevel("x"), BytesOf("raw")}));
   // Found by a pattern, so the name reaches datpack only through the expansion.
   const auto run = RunDatPack({"extract", "*.dat"}, dir.Path());
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, kOlcu + "00.lvl\n" + kOlcu + "01\n");
-  EXPECT_EQ(testing::ReadFileBytes(dir.File(kOlcu + "01")), BytesOf("raw"));
+  EXPECT_EQ(test_support::ReadFileBytes(dir.File(kOlcu + "01")), BytesOf("raw"));
 }
 
 // The manifest is in the program itself, where Windows reads it when it starts the program.
 TEST(DatPackWindowsArguments, TheManifestMakesUtf8TheActiveCodePage) {
   const std::wstring path = [] {
-    const std::string utf8 = testing::DatPackPath();
+    const std::string utf8 = test_support::DatPackPath();
     std::wstring wide(utf8.begin(), utf8.end());  // the build folder's path is ASCII
     return wide;
   }();

@@ -26,17 +26,17 @@
 namespace dat {
 namespace {
 
-using testing::BytesOf;
-using testing::DatFileOf;
-using testing::FenlowLevel;
-using testing::Format4Level;
-using testing::ReadFileBytes;
-using testing::RunDatPack;
-using testing::SectionsInFile;
-using testing::TarnwickLevel;
-using testing::TBytes;
-using testing::TTempDir;
-using testing::WriteFileBytes;
+using test_support::BytesOf;
+using test_support::DatFileOf;
+using test_support::FenlowLevel;
+using test_support::Format4Level;
+using test_support::ReadFileBytes;
+using test_support::RunDatPack;
+using test_support::SectionsInFile;
+using test_support::TarnwickLevel;
+using test_support::TBytes;
+using test_support::TTempDir;
+using test_support::WriteFileBytes;
 
 // Three sections of three kinds: a level of each fixed size around an unknown file.
 class DatPackCommands : public ::testing::Test {
@@ -244,11 +244,11 @@ TEST_F(DatPackCommands, ReplaceKeepsTheRowsPlace) {
 
 // Moving a row onto itself changes nothing, so the file is not rewritten at all.
 TEST_F(DatPackCommands, MoveToTheSameRowLeavesTheFileAlone) {
-  const auto identity = testing::FileIdentity(dat);
+  const auto identity = test_support::FileIdentity(dat);
   const TBytes before = ReadFileBytes(dat);
   const auto run = RunDatPack({"move", dat, "2", "2"});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(testing::FileIdentity(dat), identity);
+  EXPECT_EQ(test_support::FileIdentity(dat), identity);
   EXPECT_EQ(ReadFileBytes(dat), before);
 }
 
@@ -293,10 +293,10 @@ TEST(DatPackExtractBatches, MoreSectionsThanOneBatch) {
   WriteFileBytes(dir.File("pack.dat"), DatFileOf(sections));
   const std::string blocked_name = "pack" + std::to_string(blocked);
   std::filesystem::create_directory(dir.File(blocked_name));
-  testing::TRunResult run;
+  test_support::TRunResult run;
   {
 #ifndef _WIN32
-    const testing::TDescriptorLimit limit(TAtomicFileBatch::kMaxFiles + 32);
+    const test_support::TDescriptorLimit limit(TAtomicFileBatch::kMaxFiles + 32);
 #endif
     run = RunDatPack({"extract", "pack.dat"}, dir.Path());
   }
@@ -365,7 +365,7 @@ TEST(DatPackMemory, ListAndTestHoldOneSectionAtATime) {
       {"list", "--json", "big.dat"},
   };
   for (const auto& args : commands) {
-    const auto run = testing::RunDatPack(args, dir.Path(), env);
+    const auto run = test_support::RunDatPack(args, dir.Path(), env);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_LT(run.peakMemoryKib, long(3 * kSection / 1024)) << args[0] << " " << args[1];
   }

@@ -17,9 +17,9 @@
 namespace dat {
 namespace {
 
-using testing::HelpNames;
-using testing::RunDatPack;
-using testing::TTempDir;
+using test_support::HelpNames;
+using test_support::RunDatPack;
+using test_support::TTempDir;
 
 // The words a completion of `line` offers (the last word is the one being completed), run by
 // bash in `cwd` with nothing but the script loaded.
@@ -32,11 +32,12 @@ std::vector<std::string> Completions(const std::string& line, const std::string&
       "printf '%s\\n' \"${COMPREPLY[@]}\" > \"$3\"";
   const std::string out = captures.File("out");
   const int exit_code =
-      testing::RunProgram({"/bin/bash", "-c", script, "bash", DATPACK_COMPLETION, line, out}, cwd,
-                          captures.File("stdout"), captures.File("stderr"));
+      test_support::RunProgram({"/bin/bash", "-c", script, "bash", DATPACK_COMPLETION, line, out},
+                               cwd, captures.File("stdout"), captures.File("stderr"));
   EXPECT_EQ(exit_code, 0) << line << ": "
-                          << testing::TextOf(testing::ReadFileBytes(captures.File("stderr")));
-  std::istringstream text(testing::TextOf(testing::ReadFileBytes(out)));
+                          << test_support::TextOf(
+                                 test_support::ReadFileBytes(captures.File("stderr")));
+  std::istringstream text(test_support::TextOf(test_support::ReadFileBytes(out)));
   std::vector<std::string> offered;
   for (std::string word; std::getline(text, word);) {
     if (!word.empty()) offered.push_back(word);
@@ -81,7 +82,7 @@ TEST(DatPackCompletion, OffersDatFilesFoldersAndFiles) {
   SKIP_WITHOUT_BASH();
   TTempDir dir;
   for (const char* name : {"pack.dat", "OLD.DAT", "level.lvl"})
-    testing::WriteFileBytes(dir.File(name), {});
+    test_support::WriteFileBytes(dir.File(name), {});
   std::filesystem::create_directory(dir.File("out"));
   const auto sorted = [](std::vector<std::string> words) {
     std::sort(words.begin(), words.end());

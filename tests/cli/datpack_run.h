@@ -16,7 +16,7 @@
 #include "tests/support/level_fixtures.h"
 #include "tests/support/temp_dir.h"
 
-namespace dat::testing {
+namespace dat::test_support {
 
 struct TRunResult {
   int exitCode = -1;
@@ -105,4 +105,4 @@ inline std::vector<TBytes> SectionsInFile(const std::string& path) {
   return contents;
 }
 
-}  // namespace dat::testing
+}  // namespace dat::test_support

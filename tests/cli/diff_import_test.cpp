@@ -16,15 +16,15 @@ namespace dat {
 namespace {
 
 using nlohmann::json;
-using testing::BytesOf;
-using testing::DatFileOf;
-using testing::FenlowLevel;
-using testing::ReadFileBytes;
-using testing::RunDatPack;
-using testing::SectionsInFile;
-using testing::TBytes;
-using testing::TTempDir;
-using testing::WriteFileBytes;
+using test_support::BytesOf;
+using test_support::DatFileOf;
+using test_support::FenlowLevel;
+using test_support::ReadFileBytes;
+using test_support::RunDatPack;
+using test_support::SectionsInFile;
+using test_support::TBytes;
+using test_support::TTempDir;
+using test_support::WriteFileBytes;
 
 TBytes Level(std::string_view title, std::uint8_t version = 1) {
   TBytes level = FenlowLevel(title);
@@ -144,7 +144,7 @@ TEST(DatPackDiffFailures, ExitCodes) {
   TTempDir dir;
   WriteFileBytes(dir.File("a.dat"), DatFileOf({BytesOf("abc")}));
   WriteFileBytes(dir.File("b.dat"), DatFileOf({BytesOf("abd")}));
-  TBytes bad = testing::AbcSection();
+  TBytes bad = test_support::AbcSection();
   bad[1] ^= 0x01;
   WriteFileBytes(dir.File("bad.dat"), bad);
   struct TCase {
@@ -196,7 +196,7 @@ class DatPackImport : public ::testing::Test {
   void SetUp() override {
     WriteFileBytes(target, DatFileOf({BytesOf("A"), BytesOf("B"), BytesOf("C")}));
     WriteFileBytes(dir.File("source.dat"),
-                   DatFileOf({BytesOf("X"), BytesOf("Y"), testing::TarnwickLevel("Z")}));
+                   DatFileOf({BytesOf("X"), BytesOf("Y"), test_support::TarnwickLevel("Z")}));
   }
   [[nodiscard]] std::string Letters() const {
     std::string letters;
@@ -237,7 +237,7 @@ TEST_F(DatPackImport, AtTheEndOrAtARow) {
 }
 
 TEST_F(DatPackImport, RefusalsChangeNothing) {
-  TBytes bad = testing::AbcSection();
+  TBytes bad = test_support::AbcSection();
   bad[1] ^= 0x01;
   WriteFileBytes(dir.File("bad.dat"), bad);
   struct TRefusalCase {

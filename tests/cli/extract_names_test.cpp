@@ -16,14 +16,14 @@
 namespace dat {
 namespace {
 
-using testing::BytesOf;
-using testing::DatFileOf;
-using testing::FenlowLevel;
-using testing::ReadFileBytes;
-using testing::RunDatPack;
-using testing::TBytes;
-using testing::TTempDir;
-using testing::WriteFileBytes;
+using test_support::BytesOf;
+using test_support::DatFileOf;
+using test_support::FenlowLevel;
+using test_support::ReadFileBytes;
+using test_support::RunDatPack;
+using test_support::TBytes;
+using test_support::TTempDir;
+using test_support::WriteFileBytes;
 
 // `count` sections of every kind: titles that repeat, empty titles, titles that are unsafe in
 // a file name, sections that are not levels (one of them empty).
@@ -37,10 +37,10 @@ std::vector<TBytes> MixedPack(int count) {
         contents.push_back(FenlowLevel(title));
         break;
       case 1:
-        contents.push_back(testing::TarnwickLevel(title));
+        contents.push_back(test_support::TarnwickLevel(title));
         break;
       case 2:
-        contents.push_back(testing::Format4Level(title, 200 + static_cast<std::size_t>(i)));
+        contents.push_back(test_support::Format4Level(title, 200 + static_cast<std::size_t>(i)));
         break;
       case 3:
         contents.push_back(BytesOf("plain " + std::to_string(i % 7)));
@@ -124,8 +124,8 @@ class DatPackExtractRefusals : public ::testing::TestWithParam<TRefusal> {};
 TEST_P(DatPackExtractRefusals, WriteNothing) {
   TTempDir dir;
   WriteFileBytes(dir.File("pack.dat"),
-                 DatFileOf({FenlowLevel("Same"), BytesOf("plain"), testing::TarnwickLevel("Same"),
-                            FenlowLevel("SAME")}));
+                 DatFileOf({FenlowLevel("Same"), BytesOf("plain"),
+                            test_support::TarnwickLevel("Same"), FenlowLevel("SAME")}));
   std::vector<std::string> args{"extract", "pack.dat"};
   args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
   const auto run = RunDatPack(args, dir.Path());

@@ -15,16 +15,16 @@
 namespace dat {
 namespace {
 
-using testing::AbcSection;
-using testing::BytesOf;
-using testing::Concat;
-using testing::DatFileOf;
-using testing::FenlowLevel;
-using testing::ReadFileBytes;
-using testing::RunDatPack;
-using testing::TBytes;
-using testing::TTempDir;
-using testing::WriteFileBytes;
+using test_support::AbcSection;
+using test_support::BytesOf;
+using test_support::Concat;
+using test_support::DatFileOf;
+using test_support::FenlowLevel;
+using test_support::ReadFileBytes;
+using test_support::RunDatPack;
+using test_support::TBytes;
+using test_support::TTempDir;
+using test_support::WriteFileBytes;
 
 // Row 1 "abc" intact, row 2 damaged in its own way, row 3 "abc" intact where the damage
 // leaves one.
@@ -143,9 +143,9 @@ TEST_F(DatPackExtractTargets, StdoutTakesTheRowsBytes) {
   auto run = RunDatPack({"extract", "pack.dat", "3,1", "--stdout"}, dir.Path());
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out, testing::TextOf(Concat({contents[2], contents[0]})));
+  EXPECT_EQ(run.out, test_support::TextOf(Concat({contents[2], contents[0]})));
   run = RunDatPack({"extract", "-O", "pack.dat"}, dir.Path());
-  EXPECT_EQ(run.out, testing::TextOf(Concat({contents[0], contents[1], contents[2]})));
+  EXPECT_EQ(run.out, test_support::TextOf(Concat({contents[0], contents[1], contents[2]})));
   EXPECT_EQ(dir.Entries(), before);
 
   for (const char* option : {"-o", "--name"}) {
@@ -198,17 +198,18 @@ TEST(DatPackMemory, ExtractAndDiffHoldOneSectionAtATime) {
   // What datpack holds for a file of nothing: the program itself (under a sanitizer, its
   // shadow memory too).
   WriteFileBytes(dir.File("tiny.dat"), small);
-  const long baseline = testing::RunDatPack({"extract", "tiny.dat"}, dir.Path(), env).peakMemoryKib;
-  auto run = testing::RunDatPack({"extract", "big.dat", "4"}, dir.Path(), env);
+  const long baseline =
+      test_support::RunDatPack({"extract", "tiny.dat"}, dir.Path(), env).peakMemoryKib;
+  auto run = test_support::RunDatPack({"extract", "big.dat", "4"}, dir.Path(), env);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_LT(run.peakMemoryKib, baseline + long(kSection / 4 / 1024)) << "extract of the small row";
   EXPECT_EQ(ReadFileBytes(dir.File("big03")), BytesOf("small"));
 
-  run = testing::RunDatPack({"extract", "big.dat", "-o", "all"}, dir.Path(), env);
+  run = test_support::RunDatPack({"extract", "big.dat", "-o", "all"}, dir.Path(), env);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_LT(run.peakMemoryKib, long(3 * kSection / 1024)) << "extract of every row";
 
-  run = testing::RunDatPack({"diff", "big.dat", "copy.dat"}, dir.Path(), env);
+  run = test_support::RunDatPack({"diff", "big.dat", "copy.dat"}, dir.Path(), env);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_LT(run.peakMemoryKib, long(3 * kSection / 1024)) << "diff";
 }

@@ -15,16 +15,16 @@
 namespace dat {
 namespace {
 
-using testing::AbcSection;
-using testing::BytesOf;
-using testing::DatFileOf;
-using testing::ReadFileBytes;
-using testing::RunDatPack;
-using testing::TBytes;
-using testing::TTempDir;
-using testing::WriteFileBytes;
+using test_support::AbcSection;
+using test_support::BytesOf;
+using test_support::DatFileOf;
+using test_support::ReadFileBytes;
+using test_support::RunDatPack;
+using test_support::TBytes;
+using test_support::TTempDir;
+using test_support::WriteFileBytes;
 
-using testing::Concat;
+using test_support::Concat;
 
 // An intact "abc" section, then one that is damaged in its own way.
 struct TDamage {
@@ -135,7 +135,7 @@ class DatPackFileErrors : public ::testing::Test {
   void SetUp() override { WriteFileBytes(dir.File("pack.dat"), dat); }
 
   TTempDir dir;
-  TBytes dat = DatFileOf({BytesOf("first"), testing::FenlowLevel("Second")});
+  TBytes dat = DatFileOf({BytesOf("first"), test_support::FenlowLevel("Second")});
 };
 
 TEST_F(DatPackFileErrors, MissingDatFile) {
@@ -176,7 +176,7 @@ TEST_F(DatPackFileErrors, ExtractGoesOnAfterAFailedSection) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "pack01.lvl\n");
   EXPECT_EQ(run.err, "datpack: pack00: Cannot replace file \"pack00\". Is a directory\n");
-  EXPECT_EQ(ReadFileBytes(dir.File("pack01.lvl")), testing::FenlowLevel("Second"));
+  EXPECT_EQ(ReadFileBytes(dir.File("pack01.lvl")), test_support::FenlowLevel("Second"));
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"pack.dat", "pack00", "pack01.lvl"}));
 }
 
@@ -184,7 +184,7 @@ TEST_F(DatPackFileErrors, ExtractGoesOnAfterAFailedSection) {
 TEST_F(DatPackFileErrors, FullStandardOutput) {
   for (const auto& args : std::vector<std::vector<std::string>>{
            {"list", "pack.dat"}, {"test", "pack.dat"}, {"--help"}}) {
-    const auto run = RunDatPack(args, dir.Path(), std::string(testing::kFullOutput));
+    const auto run = RunDatPack(args, dir.Path(), std::string(test_support::kFullOutput));
     EXPECT_EQ(run.exitCode, 1) << args[0];
     EXPECT_EQ(run.err, "datpack: standard output: Stream write error\n") << args[0];
   }
@@ -192,16 +192,17 @@ TEST_F(DatPackFileErrors, FullStandardOutput) {
 
 // The disk fills up while the new file is written: the old one stays, and no temporary file.
 TEST_F(DatPackFileErrors, FailedRewriteKeepsTheOldFile) {
-  if (!testing::TFileSizeLimit::kAvailable) GTEST_SKIP() << "no file-size limit on this system";
+  if (!test_support::TFileSizeLimit::kAvailable)
+    GTEST_SKIP() << "no file-size limit on this system";
   TBytes noise(20000);
   std::uint32_t state = 12345;
   for (auto& byte : noise)
     byte = static_cast<std::uint8_t>((state = state * 1103515245 + 12345) >> 24);
   WriteFileBytes(dir.File("noise.bin"), noise);
-  testing::TRunResult run;
+  test_support::TRunResult run;
   {
     // The child inherits the limit: its writes past 4096 bytes fail as on a full disk.
-    testing::TFileSizeLimit limit(4096);
+    test_support::TFileSizeLimit limit(4096);
     run = RunDatPack({"add", "pack.dat", "noise.bin"}, dir.Path());
   }
   EXPECT_EQ(run.exitCode, 1);

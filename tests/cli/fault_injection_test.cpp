@@ -30,15 +30,15 @@
 namespace dat {
 namespace {
 
-using testing::BytesOf;
-using testing::DatFileOf;
-using testing::FileEntry;
-using testing::FileTreeOf;
-using testing::TBytes;
-using testing::TextOf;
-using testing::TFileTree;
-using testing::TTempDir;
-using testing::WriteFileBytes;
+using test_support::BytesOf;
+using test_support::DatFileOf;
+using test_support::FileEntry;
+using test_support::FileTreeOf;
+using test_support::TBytes;
+using test_support::TextOf;
+using test_support::TFileTree;
+using test_support::TTempDir;
+using test_support::WriteFileBytes;
 
 // The environment that puts the library in front of datpack's file calls. A sanitized
 // datpack is told not to insist on coming first among the libraries.
@@ -82,7 +82,8 @@ void RunCleanly(const std::function<void(const TTempDir&)>& fill,
   clean.before = FileTreeOf(dir.Path());
   clean.after = clean.before;
   change(clean.after);
-  const auto run = testing::RunDatPack(args, dir.Path(), FaultEnvironment(0, logs.File("log")));
+  const auto run =
+      test_support::RunDatPack(args, dir.Path(), FaultEnvironment(0, logs.File("log")));
   ASSERT_EQ(run.exitCode, 0) << run.err;
   ASSERT_EQ(FileTreeOf(dir.Path()), clean.after);
   std::ifstream log(logs.File("log"));
@@ -103,7 +104,7 @@ void PrintTo(const TScenario& scenario, std::ostream* out) {
   *out << scenario.name;
 }
 
-const TBytes kLevel = testing::FenlowLevel("Kept");
+const TBytes kLevel = test_support::FenlowLevel("Kept");
 const TBytes kOther = BytesOf("other section");
 const TBytes kInput = BytesOf("added bytes");
 
@@ -150,7 +151,8 @@ TEST_P(DatPackFaults, EveryFailingCallIsReportedAndLosesNothing) {
                  call);
     TTempDir dir;
     Fill(dir);
-    const auto run = testing::RunDatPack(scenario.args, dir.Path(), FaultEnvironment(long(at), {}));
+    const auto run =
+        test_support::RunDatPack(scenario.args, dir.Path(), FaultEnvironment(long(at), {}));
     const TFileTree now = FileTreeOf(dir.Path());
     if (run.exitCode == 0) {
       EXPECT_TRUE(Survivable(call)) << "a failing call passed for success";
@@ -196,8 +198,8 @@ std::vector<std::string> ErrorsAbout(const std::string& err, const std::string& 
 // (or stays absent), and no temporary file is left anywhere. Only a failure before anything is
 // written (reading the DAT file) costs all of them, and then the DAT file is what is reported.
 TEST(DatPackBatchFaults, AFailingCallCostsAtMostItsOwnFile) {
-  const std::vector<TBytes> sections = {BytesOf("first section"), testing::FenlowLevel("Middle"),
-                                        BytesOf("third section")};
+  const std::vector<TBytes> sections = {
+      BytesOf("first section"), test_support::FenlowLevel("Middle"), BytesOf("third section")};
   struct TTarget {
     std::string entry;  // where the bytes go, in the folder's tree
     std::string name;   // the name datpack gives the file
@@ -242,7 +244,7 @@ TEST(DatPackBatchFaults, AFailingCallCostsAtMostItsOwnFile) {
                  call);
     TTempDir dir;
     fill(dir);
-    const auto run = testing::RunDatPack(args, dir.Path(), FaultEnvironment(long(at), {}));
+    const auto run = test_support::RunDatPack(args, dir.Path(), FaultEnvironment(long(at), {}));
     TFileTree now = FileTreeOf(dir.Path());
     if (run.exitCode == 0) {
       EXPECT_TRUE(Survivable(call)) << "a failing call passed for success";

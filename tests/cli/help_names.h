@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace dat::testing {
+namespace dat::test_support {
 
 // The names in the help's section `heading` ("Subcommands:", "Options:"): the first word of
 // each indented line, each of a comma-separated option's spellings.
@@ -30,4 +30,4 @@ inline std::vector<std::string> HelpNames(const std::string& help, const std::st
   return names;
 }
 
-}  // namespace dat::testing
+}  // namespace dat::test_support

@@ -26,21 +26,21 @@
 namespace dat {
 namespace {
 
-using testing::BytesOf;
-using testing::DatFileOf;
-using testing::FileEntry;
-using testing::FileTreeOf;
-using testing::ReadFileBytes;
-using testing::RunDatPack;
-using testing::SectionsInFile;
-using testing::TBytes;
-using testing::TDatPackProcess;
-using testing::TextOf;
-using testing::TFileTree;
-using testing::TTempDir;
-using testing::WriteFileBytes;
+using test_support::BytesOf;
+using test_support::DatFileOf;
+using test_support::FileEntry;
+using test_support::FileTreeOf;
+using test_support::ReadFileBytes;
+using test_support::RunDatPack;
+using test_support::SectionsInFile;
+using test_support::TBytes;
+using test_support::TDatPackProcess;
+using test_support::TextOf;
+using test_support::TFileTree;
+using test_support::TTempDir;
+using test_support::WriteFileBytes;
 
-const TBytes kLevel = testing::FenlowLevel("Alpha");
+const TBytes kLevel = test_support::FenlowLevel("Alpha");
 const TBytes kInput = BytesOf("input bytes");
 
 // Users other than the one running the tests (which is root wherever owners can be changed).
@@ -157,7 +157,7 @@ TEST(DatPackCreateRace, ExactlyOneOfConcurrentCreatesWins) {
   constexpr int kCreates = 8;
   std::vector<TBytes> inputs;
   for (int k = 0; k < kCreates; ++k) {
-    inputs.push_back(testing::LevelLike(1 << 20, 2048, 100 + k));
+    inputs.push_back(test_support::LevelLike(1 << 20, 2048, 100 + k));
     WriteFileBytes(dir.File("in" + std::to_string(k)), inputs.back());
   }
   const TFileTree before = FileTreeOf(dir.Path());
@@ -213,11 +213,12 @@ TEST(DatPackModes, SetIdBitsSurviveTheOwnersRewrite) {
               "--regid=" + std::to_string(group), "--clear-groups"};
     }
     for (const std::string& word :
-         {testing::DatPackPath(), std::string("add"), pack, dir.File("in.bin")}) {
+         {test_support::DatPackPath(), std::string("add"), pack, dir.File("in.bin")}) {
       argv.push_back(word);
     }
     const int code =
-        testing::TChildProcess(argv, dir.Path(), captures.File("out"), captures.File("err")).Wait();
+        test_support::TChildProcess(argv, dir.Path(), captures.File("out"), captures.File("err"))
+            .Wait();
     ASSERT_EQ(code, 0) << TextOf(ReadFileBytes(captures.File("err")));
     struct stat info {};
     ASSERT_EQ(stat(pack.c_str(), &info), 0);
@@ -233,7 +234,7 @@ TEST(DatPackModes, SetIdBitsSurviveTheOwnersRewrite) {
 TEST(DatPackSignals, AStoppedSaveLeavesNoTemporaryFile) {
   TTempDir dir;
   WriteFileBytes(dir.File("pack.dat"), DatFileOf({kLevel}));
-  WriteFileBytes(dir.File("big.bin"), testing::LevelLike(48 << 20, 2048, 7));
+  WriteFileBytes(dir.File("big.bin"), test_support::LevelLike(48 << 20, 2048, 7));
   const TFileTree before = FileTreeOf(dir.Path());
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal_number);
@@ -264,10 +265,10 @@ TEST(DatPackLimits, PassingTheFileSizeLimitIsAnErrorNotADeath) {
   TTempDir dir;
   const TBytes dat = DatFileOf({kLevel});
   WriteFileBytes(dir.File("pack.dat"), dat);
-  WriteFileBytes(dir.File("noise.bin"), testing::RandomBytes(20000, 5));
-  testing::TRunResult run;
+  WriteFileBytes(dir.File("noise.bin"), test_support::RandomBytes(20000, 5));
+  test_support::TRunResult run;
   {
-    testing::TFileSizeLimit limit(4096);
+    test_support::TFileSizeLimit limit(4096);
     std::signal(SIGXFSZ, SIG_DFL);  // what a shell gives the programs it starts
     run = RunDatPack({"add", "pack.dat", "noise.bin"}, dir.Path());
     std::signal(SIGXFSZ, SIG_IGN);
@@ -286,9 +287,9 @@ TEST(DatPackLimits, ExtractSucceedsUnderATightDescriptorLimit) {
   std::vector<TBytes> sections;
   for (int k = 0; k < kSections; ++k) sections.push_back(BytesOf("section " + std::to_string(k)));
   WriteFileBytes(dir.File("pack.dat"), DatFileOf(sections));
-  testing::TRunResult run;
+  test_support::TRunResult run;
   {
-    const testing::TDescriptorLimit limit(20);
+    const test_support::TDescriptorLimit limit(20);
     run = RunDatPack({"extract", "pack.dat"}, dir.Path());
   }
   EXPECT_EQ(run.exitCode, 0) << run.err;

@@ -15,17 +15,17 @@
 namespace dat {
 namespace {
 
-using testing::BytesOf;
-using testing::DatFileOf;
-using testing::ReadFileBytes;
-using testing::TTempDir;
-using testing::WriteFileBytes;
+using test_support::BytesOf;
+using test_support::DatFileOf;
+using test_support::ReadFileBytes;
+using test_support::TTempDir;
+using test_support::WriteFileBytes;
 
 #ifndef _WIN32
 TEST(DatPackInputSize, RefusesAFileTooLargeForASectionBeforeReadingIt) {
   TTempDir dir;
   WriteFileBytes(dir.File("pack.dat"), DatFileOf({BytesOf("abc")}));
-  const testing::TBytes pack = ReadFileBytes(dir.File("pack.dat"));
+  const test_support::TBytes pack = ReadFileBytes(dir.File("pack.dat"));
   WriteFileBytes(dir.File("huge"), {});
   std::filesystem::resize_file(dir.File("huge"), std::uintmax_t{4} << 30);
   const std::string refusal =
@@ -37,7 +37,7 @@ TEST(DatPackInputSize, RefusesAFileTooLargeForASectionBeforeReadingIt) {
       {"replace", "pack.dat", "1", "huge"},
   };
   for (const auto& args : commands) {
-    const auto run = testing::RunDatPack(args, dir.Path(), std::vector<std::string>{});
+    const auto run = test_support::RunDatPack(args, dir.Path(), std::vector<std::string>{});
     EXPECT_EQ(run.exitCode, 1) << args[0];
     EXPECT_EQ(run.err, refusal) << args[0];
     // Far less than the file: it was never read.

@@ -17,15 +17,15 @@ namespace dat {
 namespace {
 
 using nlohmann::json;
-using testing::AbcSection;
-using testing::BytesOf;
-using testing::DatFileOf;
-using testing::RunDatPack;
-using testing::TBytes;
-using testing::TTempDir;
-using testing::WriteFileBytes;
+using test_support::AbcSection;
+using test_support::BytesOf;
+using test_support::DatFileOf;
+using test_support::RunDatPack;
+using test_support::TBytes;
+using test_support::TTempDir;
+using test_support::WriteFileBytes;
 
-using testing::Concat;
+using test_support::Concat;
 
 json Parsed(const std::string& out) {
   return json::parse(out, nullptr, /*allow_exceptions=*/false);
@@ -49,11 +49,11 @@ class DatPackJson : public ::testing::Test {
 
 TEST_F(DatPackJson, ListGivesEverySectionsFacts) {
   // A title with a byte above 127 and a control byte inside it.
-  TBytes accented = testing::Format4Level("x", 300);
-  testing::PutBytes(accented, 80, "Caf\xe9\x01 Noir");
-  const std::vector<TBytes> contents{testing::FenlowLevel("My Level"),
+  TBytes accented = test_support::Format4Level("x", 300);
+  test_support::PutBytes(accented, 80, "Caf\xe9\x01 Noir");
+  const std::vector<TBytes> contents{test_support::FenlowLevel("My Level"),
                                      TBytes(1536, 7),
-                                     testing::TarnwickLevel("Deep Mine"),
+                                     test_support::TarnwickLevel("Deep Mine"),
                                      accented,
                                      {}};
   WriteFileBytes(dat, DatFileOf(contents));

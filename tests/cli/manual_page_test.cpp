@@ -18,8 +18,8 @@
 namespace dat {
 namespace {
 
-using testing::HelpNames;
-using testing::RunDatPack;
+using test_support::HelpNames;
+using test_support::RunDatPack;
 
 #ifndef DAT_MAN_PAGE_FOLDER
 #define SKIP_WITHOUT_PAGES() GTEST_SKIP() << "the manual pages are not built here (no help2man)"
@@ -30,8 +30,8 @@ using testing::RunDatPack;
 
 // A page's roff source with the escapes that the pages use turned back into their characters.
 std::string PageText(const std::string& name) {
-  const std::string roff =
-      testing::TextOf(testing::ReadFileBytes(std::string(DAT_MAN_PAGE_FOLDER) + "/" + name));
+  const std::string roff = test_support::TextOf(
+      test_support::ReadFileBytes(std::string(DAT_MAN_PAGE_FOLDER) + "/" + name));
   std::string text;
   for (std::size_t i = 0; i < roff.size(); ++i) {
     if (roff[i] == '\\' && i + 1 < roff.size()) {
@@ -135,17 +135,19 @@ TEST(DatPackManualPage, SaysTheExitStatusTheEnvironmentAndTheJsonFields) {
 
   // Every field that list --json, test --json and diff --json print, on files that have them
   // all: a level with a title that is not plain ASCII, a damaged section, a short tail.
-  testing::TTempDir dir;
-  testing::TBytes level = testing::Format4Level("x", 300);
-  testing::PutBytes(level, 80, "Caf\xe9");
-  testing::WriteFileBytes(dir.File("a.dat"), testing::DatFileOf({level, testing::BytesOf("x")}));
-  testing::WriteFileBytes(dir.File("b.dat"), testing::DatFileOf({testing::BytesOf("x")}));
-  testing::TBytes damaged = testing::AbcSection();
+  test_support::TTempDir dir;
+  test_support::TBytes level = test_support::Format4Level("x", 300);
+  test_support::PutBytes(level, 80, "Caf\xe9");
+  test_support::WriteFileBytes(dir.File("a.dat"),
+                               test_support::DatFileOf({level, test_support::BytesOf("x")}));
+  test_support::WriteFileBytes(dir.File("b.dat"),
+                               test_support::DatFileOf({test_support::BytesOf("x")}));
+  test_support::TBytes damaged = test_support::AbcSection();
   damaged[1] ^= 0x01;
-  testing::WriteFileBytes(dir.File("damaged.dat"),
-                          testing::Concat({testing::AbcSection(), damaged}));
-  testing::WriteFileBytes(dir.File("tail.dat"),
-                          testing::Concat({testing::AbcSection(), {0x05, 0x0E, 0x00}}));
+  test_support::WriteFileBytes(dir.File("damaged.dat"),
+                               test_support::Concat({test_support::AbcSection(), damaged}));
+  test_support::WriteFileBytes(
+      dir.File("tail.dat"), test_support::Concat({test_support::AbcSection(), {0x05, 0x0E, 0x00}}));
   std::set<std::string> keys;
   for (const std::vector<std::string>& args : {std::vector<std::string>{"list", "--json", "a.dat"},
                                                {"test", "--json", "damaged.dat"},

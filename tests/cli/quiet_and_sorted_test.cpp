@@ -14,14 +14,14 @@
 namespace dat {
 namespace {
 
-using testing::BytesOf;
-using testing::DatFileOf;
-using testing::ReadFileBytes;
-using testing::RunDatPack;
-using testing::SectionsInFile;
-using testing::TBytes;
-using testing::TTempDir;
-using testing::WriteFileBytes;
+using test_support::BytesOf;
+using test_support::DatFileOf;
+using test_support::ReadFileBytes;
+using test_support::RunDatPack;
+using test_support::SectionsInFile;
+using test_support::TBytes;
+using test_support::TTempDir;
+using test_support::WriteFileBytes;
 
 TEST(DatPackQuiet, PrintsNothingButErrors) {
   TTempDir dir;

@@ -16,13 +16,13 @@
 namespace dat {
 namespace {
 
-using testing::BytesOf;
-using testing::DatFileOf;
-using testing::ReadFileBytes;
-using testing::RunDatPack;
-using testing::TBytes;
-using testing::TTempDir;
-using testing::WriteFileBytes;
+using test_support::BytesOf;
+using test_support::DatFileOf;
+using test_support::ReadFileBytes;
+using test_support::RunDatPack;
+using test_support::TBytes;
+using test_support::TTempDir;
+using test_support::WriteFileBytes;
 
 struct TRowsCase {
   std::vector<std::string> args;
@@ -163,7 +163,7 @@ class DatPackRows : public ::testing::Test {
   void SetUp() override { WriteFileBytes(dat, DatFileOf(five)); }
   [[nodiscard]] std::string Left() const {
     std::string letters;
-    for (const TBytes& section : testing::SectionsInFile(dat)) letters += char(section[0]);
+    for (const TBytes& section : test_support::SectionsInFile(dat)) letters += char(section[0]);
     return letters;
   }
 

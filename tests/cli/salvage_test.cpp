@@ -21,13 +21,13 @@ namespace dat {
 namespace {
 
 using nlohmann::json;
-using testing::CleanPack;
-using testing::ReadFileBytes;
-using testing::RunDatPack;
-using testing::TBytes;
-using testing::TDamagedFile;
-using testing::TTempDir;
-using testing::WriteFileBytes;
+using test_support::CleanPack;
+using test_support::ReadFileBytes;
+using test_support::RunDatPack;
+using test_support::TBytes;
+using test_support::TDamagedFile;
+using test_support::TTempDir;
+using test_support::WriteFileBytes;
 
 // All sections but `damaged`, each kept as it was, and the damage done to `damaged`.
 TDamagedFile AllBut(int damaged, const std::function<void(TBytes&)>& change) {
@@ -55,26 +55,29 @@ std::vector<TDamageCase> DamageCases() {
   return {
       {.name = "none", .make = [] { return AllBut(-1, {}); }, .exitCode = 0},
       {.name = "flipped payload bit",
-       .make = [] { return AllBut(2, [](TBytes& s) { testing::FlipPayloadBit(s, 40, 3); }); }},
+       .make = [] { return AllBut(2, [](TBytes& s) { test_support::FlipPayloadBit(s, 40, 3); }); }},
       {.name = "header of random bytes",
-       .make = [] { return AllBut(3, [](TBytes& s) { testing::RandomHeader(s, 5); }); }},
+       .make = [] { return AllBut(3, [](TBytes& s) { test_support::RandomHeader(s, 5); }); }},
       {.name = "junk between two sections",
        .make =
            [&pack, last] {
              TDamagedFile file;
              for (int row = 0; row <= last; ++row) {
                file.Section(pack, row);
-               if (row == 4) file.Junk(testing::RandomBytes(37, 6));
+               if (row == 4) file.Junk(test_support::RandomBytes(37, 6));
              }
              return file;
            }},
       {.name = "cut-off last section",
-       .make = [last] { return AllBut(last, [](TBytes& s) { testing::CutTo(s, s.size() / 2); }); }},
+       .make =
+           [last] {
+             return AllBut(last, [](TBytes& s) { test_support::CutTo(s, s.size() / 2); });
+           }},
       {.name = "compressed size into the middle of the next section",
        .make =
            [&pack] {
              return AllBut(5, [&pack](TBytes& s) {
-               testing::StretchCompressedSize(
+               test_support::StretchCompressedSize(
                    s, static_cast<std::uint32_t>(pack.stored[6].size() / 2));
              });
            }},
@@ -84,16 +87,16 @@ std::vector<TDamageCase> DamageCases() {
              TDamagedFile file;
              file.Section(pack, 0);
              file.Section(pack, 1);
-             file.Changed(pack, 2, [](TBytes& s) { testing::FlipPayloadBit(s, 40, 3); });
-             file.Changed(pack, 3, [](TBytes& s) { testing::RandomHeader(s, 5); });
+             file.Changed(pack, 2, [](TBytes& s) { test_support::FlipPayloadBit(s, 40, 3); });
+             file.Changed(pack, 3, [](TBytes& s) { test_support::RandomHeader(s, 5); });
              file.Section(pack, 4);
-             file.Junk(testing::RandomBytes(37, 6));
+             file.Junk(test_support::RandomBytes(37, 6));
              file.Changed(pack, 5, [&pack](TBytes& s) {
-               testing::StretchCompressedSize(
+               test_support::StretchCompressedSize(
                    s, static_cast<std::uint32_t>(pack.stored[6].size() / 2));
              });
              file.Section(pack, 6);
-             file.Changed(pack, 7, [](TBytes& s) { testing::CutTo(s, s.size() / 2); });
+             file.Changed(pack, 7, [](TBytes& s) { test_support::CutTo(s, s.size() / 2); });
              return file;
            }},
       {.name = "empty file", .make = [] { return TDamagedFile(); }, .exitCode = 0},
@@ -101,7 +104,7 @@ std::vector<TDamageCase> DamageCases() {
        .make =
            [] {
              TDamagedFile file;
-             file.Junk(testing::RandomBytes(256 * 1024, 7));
+             file.Junk(test_support::RandomBytes(256 * 1024, 7));
              return file;
            }},
   };
@@ -146,7 +149,8 @@ class DatPackSalvageFiles : public ::testing::Test {
   TTempDir dir;
   std::string damaged = dir.File("damaged.dat");
   std::string existing = dir.File("existing.dat");
-  TBytes damaged_bytes = AllBut(2, [](TBytes& s) { testing::FlipPayloadBit(s, 40, 3); }).Bytes();
+  TBytes damaged_bytes =
+      AllBut(2, [](TBytes& s) { test_support::FlipPayloadBit(s, 40, 3); }).Bytes();
   TBytes existing_bytes = CleanPack().Stored({0});
 };
 

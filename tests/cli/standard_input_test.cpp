@@ -13,15 +13,15 @@
 namespace dat {
 namespace {
 
-using testing::BytesOf;
-using testing::DatFileOf;
-using testing::FenlowLevel;
-using testing::ReadFileBytes;
-using testing::RunDatPack;
-using testing::SectionsInFile;
-using testing::TBytes;
-using testing::TTempDir;
-using testing::WriteFileBytes;
+using test_support::BytesOf;
+using test_support::DatFileOf;
+using test_support::FenlowLevel;
+using test_support::ReadFileBytes;
+using test_support::RunDatPack;
+using test_support::SectionsInFile;
+using test_support::TBytes;
+using test_support::TTempDir;
+using test_support::WriteFileBytes;
 
 class DatPackStandardInput : public ::testing::Test {
  protected:
@@ -148,12 +148,12 @@ TEST_F(DatPackStandardInput, WhereItCannotStand) {
 // Through a pipe, which can be neither sized nor read twice.
 TEST_F(DatPackStandardInput, ReadsFromAPipe) {
   WriteFileBytes(inputs.File("in.dat"), DatFileOf(contents));
-  const testing::TTempDir captures;
-  const std::string command =
-      "cat '" + inputs.File("in.dat") + "' | '" + testing::DatPackPath() + "' extract - 3 --stdout";
-  const int code = testing::RunProgram({"/bin/sh", "-c", command}, dir.Path(), captures.File("out"),
-                                       captures.File("err"));
-  EXPECT_EQ(code, 0) << testing::TextOf(ReadFileBytes(captures.File("err")));
+  const test_support::TTempDir captures;
+  const std::string command = "cat '" + inputs.File("in.dat") + "' | '" +
+                              test_support::DatPackPath() + "' extract - 3 --stdout";
+  const int code = test_support::RunProgram({"/bin/sh", "-c", command}, dir.Path(),
+                                            captures.File("out"), captures.File("err"));
+  EXPECT_EQ(code, 0) << test_support::TextOf(ReadFileBytes(captures.File("err")));
   EXPECT_EQ(ReadFileBytes(captures.File("out")), contents[2]);
 }
 #endif

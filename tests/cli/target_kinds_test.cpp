@@ -22,20 +22,20 @@
 namespace dat {
 namespace {
 
-using testing::BytesOf;
-using testing::DatFileOf;
-using testing::FileEntry;
-using testing::FileTreeOf;
-using testing::RunDatPack;
-using testing::TBytes;
-using testing::TextOf;
-using testing::TFileTree;
-using testing::TTempDir;
-using testing::WriteFileBytes;
+using test_support::BytesOf;
+using test_support::DatFileOf;
+using test_support::FileEntry;
+using test_support::FileTreeOf;
+using test_support::RunDatPack;
+using test_support::TBytes;
+using test_support::TextOf;
+using test_support::TFileTree;
+using test_support::TTempDir;
+using test_support::WriteFileBytes;
 
 enum class TKind { Regular, LinkToFile, DanglingLink, Folder, Fifo, Socket, Device, Missing };
 
-const TBytes kLevel = testing::FenlowLevel("Alpha");
+const TBytes kLevel = test_support::FenlowLevel("Alpha");
 const TBytes kInput = BytesOf("input bytes");
 
 // Makes `name` in `dir` what `kind` says; the file a link points to lies in a folder of its own.
@@ -59,11 +59,11 @@ bool Make(TKind kind, const TTempDir& dir, const std::string& name) {
     case TKind::Folder:
       return fs::create_directory(path);
     case TKind::Fifo:
-      return testing::MakeFifo(path);
+      return test_support::MakeFifo(path);
     case TKind::Socket:
-      return testing::MakeSocket(path);
+      return test_support::MakeSocket(path);
     case TKind::Device:
-      return testing::MakeNullDevice(path);
+      return test_support::MakeNullDevice(path);
     case TKind::Missing:
       return true;
   }
@@ -370,7 +370,7 @@ TEST(DatPackInputs, AFileThatClaimsNoBytesIsReadToItsEnd) {
   ASSERT_EQ(std::filesystem::file_size("/proc/self/status"), 0u);
   const auto run = RunDatPack({"add", "pack.dat", "/proc/self/status"}, dir.Path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  const std::vector<TBytes> sections = testing::SectionsInFile(dir.File("pack.dat"));
+  const std::vector<TBytes> sections = test_support::SectionsInFile(dir.File("pack.dat"));
   ASSERT_EQ(sections.size(), 1u);
   const std::string text = TextOf(sections[0]);
   EXPECT_EQ(text.rfind("Name:\tdatpack\n", 0), 0u) << text;

@@ -16,11 +16,11 @@
 namespace dat {
 namespace {
 
-using testing::DatFileOf;
-using testing::FenlowLevel;
-using testing::RunDatPack;
-using testing::TTempDir;
-using testing::WriteFileBytes;
+using test_support::DatFileOf;
+using test_support::FenlowLevel;
+using test_support::RunDatPack;
+using test_support::TTempDir;
+using test_support::WriteFileBytes;
 
 struct TEscape {
   const char* name;
@@ -78,7 +78,7 @@ TEST(TerminalText, TitlesAndNamesInDatpacksOutput) {
                "b",
        .shown = "a\\u0080b"},
   };
-  std::vector<testing::TBytes> levels;
+  std::vector<test_support::TBytes> levels;
   std::string expected;
   for (const TEscape& row : titles) {
     levels.push_back(FenlowLevel(row.text));

@@ -12,13 +12,13 @@
 namespace dat {
 namespace {
 
-using testing::BytesOf;
-using testing::DatFileOf;
-using testing::ReadFileBytes;
-using testing::RunDatPack;
-using testing::TBytes;
-using testing::TTempDir;
-using testing::WriteFileBytes;
+using test_support::BytesOf;
+using test_support::DatFileOf;
+using test_support::ReadFileBytes;
+using test_support::RunDatPack;
+using test_support::TBytes;
+using test_support::TTempDir;
+using test_support::WriteFileBytes;
 
 constexpr const char* kHint = "Run \"datpack --help\" or \"datpack COMMAND --help\" for usage.\n";
 

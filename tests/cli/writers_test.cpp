@@ -25,17 +25,17 @@
 namespace dat {
 namespace {
 
-using testing::BytesOf;
-using testing::DatFileOf;
-using testing::Eventually;
-using testing::FileTreeOf;
-using testing::RunDatPack;
-using testing::SectionsInFile;
-using testing::TBytes;
-using testing::TDatPackProcess;
-using testing::TTempDir;
-using testing::WaitsForLock;
-using testing::WriteFileBytes;
+using test_support::BytesOf;
+using test_support::DatFileOf;
+using test_support::Eventually;
+using test_support::FileTreeOf;
+using test_support::RunDatPack;
+using test_support::SectionsInFile;
+using test_support::TBytes;
+using test_support::TDatPackProcess;
+using test_support::TTempDir;
+using test_support::WaitsForLock;
+using test_support::WriteFileBytes;
 
 // Holds an exclusive flock on a file, as another writer does, until it goes. Not inherited by
 // the datpacks the test starts, which would otherwise hold it too.
@@ -81,7 +81,7 @@ class DatPackWriters : public ::testing::Test {
 
   TTempDir dir;
   std::string dat = dir.File("pack.dat");
-  TBytes first = testing::FenlowLevel("First");
+  TBytes first = test_support::FenlowLevel("First");
   TBytes a = BytesOf("from a");
   TBytes b = BytesOf("from b");
 };
@@ -140,7 +140,7 @@ TEST_F(DatPackWriters, NoWaitFailsAtOnceWhileTheFileIsLocked) {
       {"create", "-f", "--no-wait", "pack.dat", "a.bin"},
       {"import", "--no-wait", "pack.dat", "pack.dat", "1"},
   };
-  const testing::TFileTree before = FileTreeOf(dir.Path());
+  const test_support::TFileTree before = FileTreeOf(dir.Path());
   THeldLock held(dat);
   for (const auto& args : commands) {
     const auto run = RunDatPack(args, dir.Path());

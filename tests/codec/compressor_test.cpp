@@ -25,11 +25,11 @@
 namespace dat {
 namespace {
 
-using testing::Hex;
-using testing::TBytes;
+using test_support::Hex;
+using test_support::TBytes;
 
 TBytes Text(std::string_view text) {
-  return testing::BytesOf(text);
+  return test_support::BytesOf(text);
 }
 
 // One field of the payload in writing order: `width` bits of `value`, bit 0 first.
@@ -106,7 +106,7 @@ TBytes Pack(const TBytes& input) {
 }
 
 TBytes PackLiterally(const TBytes& input) {
-  TDosDatCompressor compressor(std::make_unique<testing::TLiteralMatchFinder>());
+  TDosDatCompressor compressor(std::make_unique<test_support::TLiteralMatchFinder>());
   return Pack(compressor, input);
 }
 
@@ -135,9 +135,9 @@ TEST(CompressorTest, ReferenceSectionsComeOutByteForByte) {
                           std::vector<TField>{
                               {8, 255}, {3, 7}, {8, no_repeats_265[264]}, {3, 0}, {2, 0}})},
   };
-  for (const testing::TReferenceSection& reference : testing::kReferenceSections) {
-    examples.push_back(
-        {std::string(reference.name), testing::InputOf(reference), testing::SectionOf(reference)});
+  for (const test_support::TReferenceSection& reference : test_support::kReferenceSections) {
+    examples.push_back({std::string(reference.name), test_support::InputOf(reference),
+                        test_support::SectionOf(reference)});
   }
   for (const TExample& example : examples) {
     SCOPED_TRACE(example.name);
@@ -150,7 +150,7 @@ TEST(CompressorTest, ReferenceSectionsComeOutByteForByte) {
 }
 
 TEST(CompressorTest, IncompressibleInputGrowsThePayloadPastTheInputSize) {
-  const TBytes input = testing::RandomBytes(5000, 1);
+  const TBytes input = test_support::RandomBytes(5000, 1);
   const TBytes section = Pack(input);
   const std::size_t payload = section.size() - 10;
   EXPECT_GT(payload, input.size());
@@ -163,8 +163,8 @@ TEST(CompressorTest, IncompressibleInputGrowsThePayloadPastTheInputSize) {
 }
 
 TEST(CompressorTest, OneCompressorGivesTheSameSectionEveryTime) {
-  const TBytes text = testing::TextLike(3000, 2);
-  const TBytes level = testing::Level2048(4);
+  const TBytes text = test_support::TextLike(3000, 2);
+  const TBytes level = test_support::Level2048(4);
   TDosDatCompressor compressor;
   const TBytes first = Pack(compressor, text);
   EXPECT_EQ(Pack(compressor, level), Pack(level));
@@ -181,7 +181,7 @@ TEST(CompressorTest, PacksFromTheSourcePositionAndAppendsAtTheTargetPosition) {
   TDosDatCompressor compressor;
   EXPECT_EQ(compressor.PackSection(source, target), 14);
   TBytes expected = Text("head");
-  const TBytes abc = testing::SectionOf(testing::kAbc);
+  const TBytes abc = test_support::SectionOf(test_support::kAbc);
   expected.insert(expected.end(), abc.begin(), abc.end());
   EXPECT_EQ(TBytes(target.Bytes().begin(), target.Bytes().end()), expected);
   EXPECT_EQ(source.Position(), 5);
@@ -251,13 +251,13 @@ TEST(CompressorTest, FailuresWriteNothingAndSayWhy) {
                          "Stream write error");
   }
   SCOPED_TRACE("the compressor still works after each failure");
-  EXPECT_EQ(Pack(compressor, Text("abc")), testing::SectionOf(testing::kAbc));
+  EXPECT_EQ(Pack(compressor, Text("abc")), test_support::SectionOf(test_support::kAbc));
 }
 
 // The production search against the exhaustive one, through the whole compressor: equal
 // sections mean equal answers at every position the greedy walk visits.
 TEST(CompressorTest, FastSearchGivesTheExhaustiveSearchsBytesOnEveryShape) {
-  for (const auto& [name, input] : testing::ShapeCorpus()) {
+  for (const auto& [name, input] : test_support::ShapeCorpus()) {
     ASSERT_EQ(Pack(input), PackLiterally(input)) << name;
   }
 }
@@ -266,9 +266,10 @@ TEST(CompressorTest, FastSearchGivesTheExhaustiveSearchsBytesAcrossItsBlocks) {
   // The fast search builds its links a block at a time; this input spans several blocks,
   // each edge falling in a different shape.
   TBytes input;
-  for (const TBytes& part : {testing::LevelLike(40000, 2048, 1), testing::Run(30001, 0),
-                             testing::TextLike(30000, 2), testing::Periodic(20000, 7, 3),
-                             testing::RandomBytes(30000, 4), testing::LevelLike(25000, 10240, 5)}) {
+  for (const TBytes& part :
+       {test_support::LevelLike(40000, 2048, 1), test_support::Run(30001, 0),
+        test_support::TextLike(30000, 2), test_support::Periodic(20000, 7, 3),
+        test_support::RandomBytes(30000, 4), test_support::LevelLike(25000, 10240, 5)}) {
     input.insert(input.end(), part.begin(), part.end());
   }
   ASSERT_GT(input.size(), 2u * TChainMatchFinder::kBlockSize);
@@ -276,7 +277,7 @@ TEST(CompressorTest, FastSearchGivesTheExhaustiveSearchsBytesAcrossItsBlocks) {
 }
 
 TEST(CompressorTest, FastSearchGivesTheExhaustiveSearchsBytesOnTwoThousandInputs) {
-  for (const auto& [name, input] : testing::SizedCorpus(2000, 2026)) {
+  for (const auto& [name, input] : test_support::SizedCorpus(2000, 2026)) {
     ASSERT_EQ(Pack(input), PackLiterally(input)) << name;
   }
 }

@@ -18,12 +18,12 @@
 namespace dat {
 namespace {
 
-using testing::BytesOf;
-using testing::GenerateSection;
-using testing::kTargetBefore;
-using testing::TBytes;
-using testing::TUnpackOutcome;
-using testing::UnpackForTest;
+using test_support::BytesOf;
+using test_support::GenerateSection;
+using test_support::kTargetBefore;
+using test_support::TBytes;
+using test_support::TUnpackOutcome;
+using test_support::UnpackForTest;
 
 // Mostly small sections, so that both ends of the payload and of the output are met often,
 // and a few long enough for the fast reader's whole-word refills and copies.
@@ -102,7 +102,7 @@ TEST(DecodeFast, DamagedSectionsFailTheSameWayOnBothReaders) {
     ASSERT_EQ(UnpackForTest(damaged, TDecodePath::Fast), literal) << "section " << i;
     if (!literal.error.empty()) {
       ++failures;
-      ASSERT_TRUE(testing::IsKnownDecodeError(literal.error)) << literal.error;
+      ASSERT_TRUE(test_support::IsKnownDecodeError(literal.error)) << literal.error;
     }
   }
   // Most damage must be caught, or the comparison above says little about errors.
@@ -147,8 +147,8 @@ TEST(DecodeFast, ReadBackInPartsSaysYesExactlyWhenTheSectionDecodesToTheBytes) {
   int parted = 0;
   for (int i = 0; i < 1500; ++i) {
     const std::size_t size = 40 + random() % 3000;
-    const TBytes input = i % 2 == 0 ? testing::RandomBytes(size, i, PickAlphabet(random))
-                                    : testing::LevelLike(size, 2048, i);
+    const TBytes input = i % 2 == 0 ? test_support::RandomBytes(size, i, PickAlphabet(random))
+                                    : test_support::LevelLike(size, 2048, i);
     TDosDatCompressor compressor({.threads = 2 + static_cast<int>(random() % 3),
                                   .chunkSize = 11 + static_cast<std::int32_t>(random() % 300)});
     const TByteBuffer packed = compressor.PackSectionBytes(input);
@@ -215,7 +215,7 @@ TEST(DecodeFast, BoundedBufferFailsExactlyLikeAWholeOne) {
     ASSERT_LT(window, claimed) << "section " << i;
 
     const auto message_of = [&](std::int32_t buffer_size, bool fast) {
-      std::vector<std::uint8_t> buffer(static_cast<std::size_t>(buffer_size));
+      TBytes buffer(static_cast<std::size_t>(buffer_size));
       try {
         static_cast<void>(fast ? DecodePayloadFast(payload, buffer, bit_count, claimed)
                                : DecodePayload(payload, buffer, bit_count, claimed));
@@ -236,15 +236,15 @@ TEST(DecodeFast, BoundedBufferFailsExactlyLikeAWholeOne) {
 // 23 bits: its whole output fits the buffer that the bound gives its payload, at every count.
 TEST(DecodeBound, TheDensestSectionFitsItsBoundedBuffer) {
   for (const int copies : {0, 1, 2, 7, 8, 9, 100, 1000}) {
-    testing::TTestBitWriter writer;
+    test_support::TTestBitWriter writer;
     for (int k = 0; k < copies; ++k) writer.Copy(256, 1);
     writer.Literals("a");
     const auto payload_size = static_cast<std::int32_t>(writer.Payload().size());
     const std::int32_t size = 1 + 256 * copies;
     ASSERT_EQ(DecodeWindowSize(payload_size, writer.BitCount(), size), size) << copies;
-    std::vector<std::uint8_t> output(static_cast<std::size_t>(size));
+    TBytes output(static_cast<std::size_t>(size));
     static_cast<void>(DecodePayload(writer.Payload(), output, writer.BitCount(), size));
-    EXPECT_EQ(output, std::vector<std::uint8_t>(output.size(), 'a')) << copies;
+    EXPECT_EQ(output, TBytes(output.size(), 'a')) << copies;
   }
 }
 
@@ -258,7 +258,7 @@ TEST(DecodeBound, ABufferShorterThanTheBoundIsNeverWrittenOutside) {
     const std::span<const std::uint8_t> payload =
         std::span<const std::uint8_t>(generated.section).subspan(10);
     const auto size = static_cast<std::int32_t>(generated.data.size());
-    std::vector<std::uint8_t> too_small(16);
+    TBytes too_small(16);
     EXPECT_THROW(static_cast<void>(DecodePayload(payload, too_small, generated.section[0], size)),
                  std::logic_error);
     EXPECT_THROW(

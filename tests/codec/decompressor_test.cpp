@@ -18,17 +18,17 @@
 namespace dat {
 namespace {
 
-using testing::BytesOf;
-using testing::kTargetBefore;
-using testing::SectionBytes;
-using testing::TBytes;
-using testing::TTestBitWriter;
-using testing::TUnpackOutcome;
-using testing::UnpackForTest;
+using test_support::BytesOf;
+using test_support::kTargetBefore;
+using test_support::SectionBytes;
+using test_support::TBytes;
+using test_support::TTestBitWriter;
+using test_support::TUnpackOutcome;
+using test_support::UnpackForTest;
 
 constexpr TDecodePath kPaths[] = {TDecodePath::Literal, TDecodePath::Fast};
 
-using testing::Concat;
+using test_support::Concat;
 
 // Outcome of a section that decoded to `data`, appended after the target's earlier bytes.
 TUnpackOutcome Decoded(std::string_view data, std::int64_t section_size) {
@@ -59,8 +59,8 @@ TEST(DecompressorExamples, DecodeToTheirInputs) {
   std::vector<TCase> cases = {
       {"zero-byte file", {}, Failed("", 0)},
   };
-  for (const testing::TReferenceSection& reference : testing::kReferenceSections) {
-    const TBytes section = testing::SectionOf(reference);
+  for (const test_support::TReferenceSection& reference : test_support::kReferenceSections) {
+    const TBytes section = test_support::SectionOf(reference);
     cases.push_back({reference.name.data(), section,
                      Decoded(reference.input, static_cast<std::int64_t>(section.size()))});
   }
@@ -69,8 +69,8 @@ TEST(DecompressorExamples, DecodeToTheirInputs) {
 
 TEST(DecompressorExamples, TwoSectionsBackToBackReadOneAfterTheOther) {
   TMemoryStream source;
-  source.Write(testing::SectionOf(testing::kAbc));
-  source.Write(testing::SectionOf(testing::kSingleA));
+  source.Write(test_support::SectionOf(test_support::kAbc));
+  source.Write(test_support::SectionOf(test_support::kSingleA));
   source.Seek(0);
   TMemoryStream first;
   TMemoryStream second;
@@ -247,9 +247,9 @@ TEST(DecompressorErrors, APayloadThatRunsOutIsItsOwnKindOfDamage) {
     return std::string("decoded");
   };
   // "abc" (payload 86 46 C6 08) without its first payload byte: the third literal needs it.
-  const TBytes cut = testing::Hex("05 0E 00 00 00 03 00 00 00 0D 46 C6 08");
+  const TBytes cut = test_support::Hex("05 0E 00 00 00 03 00 00 00 0D 46 C6 08");
   // "abc" claiming two bytes: its third literal lands before the output's start.
-  const TBytes short_output = testing::Hex("05 0E 00 00 00 02 00 00 00 0E 86 46 C6 08");
+  const TBytes short_output = test_support::Hex("05 0E 00 00 00 02 00 00 00 0E 86 46 C6 08");
   for (const TDecodePath path : kPaths) {
     EXPECT_EQ(outcome(cut, path), "ran out");
     EXPECT_EQ(outcome(short_output, path), "other");
@@ -282,7 +282,7 @@ TEST(DecompressorDamage, EveryTruncationAndByteChangeFailsCleanly) {
        0x46, 0xC6, 0x26, 0xA6, 0x66, 0xE6, 0x16, 0x96, 0x56, 0x80, 0x07},
   };
   for (const std::int32_t size : {24, 40, 60}) {
-    fixtures.push_back(testing::GenerateSection(random, size, 3).section);
+    fixtures.push_back(test_support::GenerateSection(random, size, 3).section);
   }
   int decoded = 0;
   int failed = 0;
@@ -293,7 +293,7 @@ TEST(DecompressorDamage, EveryTruncationAndByteChangeFailsCleanly) {
       ++decoded;
     } else {
       ++failed;
-      EXPECT_TRUE(testing::IsKnownDecodeError(literal.error)) << what << ": " << literal.error;
+      EXPECT_TRUE(test_support::IsKnownDecodeError(literal.error)) << what << ": " << literal.error;
       EXPECT_EQ(literal.target, BytesOf(kTargetBefore)) << what;
     }
   };

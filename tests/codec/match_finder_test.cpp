@@ -27,7 +27,7 @@ void ExpectSameAnswers(const TMatchLimits& limits, std::span<const std::uint8_t>
                        const std::string& name,
                        std::int32_t block_size = TChainMatchFinder::kBlockSize) {
   TChainMatchFinder fast(limits, block_size);
-  testing::TLiteralMatchFinder literal(limits);
+  test_support::TLiteralMatchFinder literal(limits);
   fast.Reset(input);
   literal.Reset(input);
   for (std::int32_t p = 0; p < static_cast<std::int32_t>(input.size()); ++p) {
@@ -59,7 +59,7 @@ TEST(MatchFinderTest, AgreesWithTheExhaustiveSearchUnderTinyLimits) {
       const std::int32_t block =
           seed % 4 == 0 ? TChainMatchFinder::kBlockSize : static_cast<std::int32_t>(1 + seed % 37);
       ExpectSameAnswers(
-          c.limits, testing::RandomBytes(size, seed, letters),
+          c.limits, test_support::RandomBytes(size, seed, letters),
           c.name + ", seed " + std::to_string(seed) + ", block " + std::to_string(block), block);
       if (HasFatalFailure()) return;
     }
@@ -69,12 +69,12 @@ TEST(MatchFinderTest, AgreesWithTheExhaustiveSearchUnderTinyLimits) {
 TEST(MatchFinderTest, AgreesWithTheExhaustiveSearchUnderTheFormatsLimits) {
   // Every position, not just those the greedy walk visits; kept to inputs where the
   // exhaustive search is quick.
-  const std::vector<testing::TCorpusCase> inputs = {
-      {"text", testing::TextLike(6000, 8)},
-      {"level", testing::Level2048(3)},
-      {"four letters", testing::RandomBytes(5000, 4, 4)},
-      {"periodic 300", testing::Periodic(5000, 300, 1)},
-      {"random", testing::RandomBytes(5000, 5)},
+  const std::vector<test_support::TCorpusCase> inputs = {
+      {"text", test_support::TextLike(6000, 8)},
+      {"level", test_support::Level2048(3)},
+      {"four letters", test_support::RandomBytes(5000, 4, 4)},
+      {"periodic 300", test_support::Periodic(5000, 300, 1)},
+      {"random", test_support::RandomBytes(5000, 5)},
   };
   for (const auto& [name, bytes] : inputs) {
     ExpectSameAnswers(TMatchLimits{}, bytes, name);
@@ -85,9 +85,10 @@ TEST(MatchFinderTest, AgreesWithTheExhaustiveSearchUnderTheFormatsLimits) {
 // Runs of two byte values, of lengths drawn up to `longest`, now and then broken by a random
 // byte: runs that are shorter, as long as, and longer than the one at the position, runs that
 // reach the window's edge, the length cap or the input's end.
-testing::TCorpusBytes RunsOfTwoBytes(std::size_t size, std::int32_t longest, std::uint64_t seed) {
-  testing::TRandom random(seed);
-  testing::TCorpusBytes bytes;
+test_support::TCorpusBytes RunsOfTwoBytes(std::size_t size, std::int32_t longest,
+                                          std::uint64_t seed) {
+  test_support::TRandom random(seed);
+  test_support::TCorpusBytes bytes;
   while (bytes.size() < size) {
     const auto value = static_cast<std::uint8_t>(random.Below(2));
     const std::size_t length = 1 + random.Below(static_cast<std::uint32_t>(longest));
@@ -124,9 +125,9 @@ TEST(MatchFinderTest, AgreesWithTheExhaustiveSearchOnRunsOfOneByte) {
 TEST(MatchFinderTest, AnswersDoNotDependOnTheOrderOfQuestions) {
   // Going back to an earlier block rebuilds it from scratch.
   const TMatchLimits tiny = {5, 9, 13, 25, 10, 6};
-  const testing::TCorpusBytes input = testing::RandomBytes(400, 77, 2);
+  const test_support::TCorpusBytes input = test_support::RandomBytes(400, 77, 2);
   TChainMatchFinder fast(tiny, 16);
-  testing::TLiteralMatchFinder literal(tiny);
+  test_support::TLiteralMatchFinder literal(tiny);
   fast.Reset(input);
   literal.Reset(input);
   for (std::int32_t k = 0; k < 400; ++k) {
@@ -138,10 +139,10 @@ TEST(MatchFinderTest, AnswersDoNotDependOnTheOrderOfQuestions) {
 
 TEST(MatchFinderTest, AReusedFinderForgetsThePreviousInput) {
   TChainMatchFinder finder;
-  const testing::TCorpusBytes zeros = testing::Run(600, 0);
+  const test_support::TCorpusBytes zeros = test_support::Run(600, 0);
   finder.Reset(zeros);
   EXPECT_TRUE((finder.FindLongMatch(0) == TLongMatch{1, 256}));
-  const testing::TCorpusBytes short_input = {1, 2, 3, 1, 2, 3, 1, 2};
+  const test_support::TCorpusBytes short_input = {1, 2, 3, 1, 2, 3, 1, 2};
   finder.Reset(short_input);
   EXPECT_TRUE((finder.FindLongMatch(0) == TLongMatch{}));
   EXPECT_EQ(finder.FindShortMatch(0, 3), 3);

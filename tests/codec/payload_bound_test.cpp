@@ -24,7 +24,7 @@
 namespace dat {
 namespace {
 
-using testing::TBytes;
+using test_support::TBytes;
 
 TBytes Pack(TDosDatCompressor& compressor, const TBytes& input) {
   TMemoryStream source;
@@ -58,7 +58,7 @@ std::int64_t LiteralsOnlyRoom(std::int64_t size) {
 // The fast compressor against the exhaustive search, the round trip, and the bound.
 void ExpectSoundSection(const TBytes& input, const std::string& name) {
   TDosDatCompressor fast;
-  TDosDatCompressor literal(std::make_unique<testing::TLiteralMatchFinder>());
+  TDosDatCompressor literal(std::make_unique<test_support::TLiteralMatchFinder>());
   const TBytes section = Pack(fast, input);
   ASSERT_EQ(section, Pack(literal, input)) << name;
   ASSERT_EQ(Unpack(section), input) << name;
@@ -90,26 +90,26 @@ class TokenMixTest : public ::testing::TestWithParam<TMixCase> {};
 
 TEST_P(TokenMixTest, ComesOutAsTheExhaustiveSearchsSectionWithinTheBound) {
   const TMixCase& c = GetParam();
-  const testing::TTokenStep recipe[] = {{.literals = c.literals, .copyLength = c.copyLength}};
-  ExpectSoundSection(testing::TokenMix(recipe, c.size, c.size + 17), MixName(c));
+  const test_support::TTokenStep recipe[] = {{.literals = c.literals, .copyLength = c.copyLength}};
+  ExpectSoundSection(test_support::TokenMix(recipe, c.size, c.size + 17), MixName(c));
 }
 
 INSTANTIATE_TEST_SUITE_P(RunLengthsAtTheirBoundaries, TokenMixTest, ::testing::ValuesIn(MixCases()),
                          [](const auto& info) { return MixName(info.param); });
 
 TEST(PayloadBoundTest, TextOfFewLettersStaysWithinTheBound) {
-  const std::vector<testing::TCorpusCase> inputs = {
-      {"base64", testing::Base64Text(10240, 1)},
-      {"hex_dump", testing::HexDump(10240, 2)},
-      {"four_letters", testing::RandomBytes(10240, 3, 4)},
-      {"seven_bit_random", testing::RandomBytes(10240, 4, 128)},
+  const std::vector<test_support::TCorpusCase> inputs = {
+      {"base64", test_support::Base64Text(10240, 1)},
+      {"hex_dump", test_support::HexDump(10240, 2)},
+      {"four_letters", test_support::RandomBytes(10240, 3, 4)},
+      {"seven_bit_random", test_support::RandomBytes(10240, 4, 128)},
       {"mixed_recipe",
        [] {
-         const testing::TTokenStep recipe[] = {
+         const test_support::TTokenStep recipe[] = {
              {.literals = 9, .copyLength = 2},  {.literals = 264, .copyLength = 3},
              {.literals = 12, .copyLength = 2}, {.literals = 0, .copyLength = 40},
              {.literals = 9, .copyLength = 4},  {.literals = 300, .copyLength = 0}};
-         return testing::TokenMix(recipe, 20000, 5);
+         return test_support::TokenMix(recipe, 20000, 5);
        }()},
   };
   for (const auto& [name, input] : inputs) ExpectSoundSection(input, name);
@@ -120,12 +120,12 @@ TEST(PayloadBoundTest, TextOfFewLettersStaysWithinTheBound) {
 // well past it (short by one byte, and by a whole 4-byte store), then a large input far beyond
 // it: each stays within the bound, and the bound is tight for this mix.
 TEST(PayloadBoundTest, TheWorstMixOutgrowsLiteralsOnlyRoomAndStaysWithinTheBound) {
-  const testing::TTokenStep worst[] = {{.literals = 9, .copyLength = 2}};
+  const test_support::TTokenStep worst[] = {{.literals = 9, .copyLength = 2}};
   std::int64_t largest_overrun = 0;
   bool over_by_one_byte = false;
   bool over_by_one_store = false;
   for (std::size_t size = 280; size <= 440; ++size) {
-    const TBytes input = testing::TokenMix(worst, size, 7);
+    const TBytes input = test_support::TokenMix(worst, size, 7);
     ExpectSoundSection(input, "worst_mix_" + std::to_string(size));
     const TBytes section = Pack(*std::make_unique<TDosDatCompressor>(), input);
     const std::int64_t overrun = PayloadSize(section) - LiteralsOnlyRoom(std::int64_t(size));
@@ -136,7 +136,7 @@ TEST(PayloadBoundTest, TheWorstMixOutgrowsLiteralsOnlyRoomAndStaysWithinTheBound
   EXPECT_TRUE(over_by_one_byte && over_by_one_store)
       << "the sizes must pass the room of literals alone";
 
-  const TBytes large = testing::TokenMix(worst, 200000, 8);
+  const TBytes large = test_support::TokenMix(worst, 200000, 8);
   ExpectSoundSection(large, "worst_mix_200000");
   TDosDatCompressor fast;
   const std::int64_t payload = PayloadSize(Pack(fast, large));
@@ -150,11 +150,11 @@ TEST(PayloadBoundTest, TheBoundHoldsForRecipesOfEveryRunAndCopy) {
   TDosDatCompressor fast;
   for (int literals = 0; literals <= 266; literals += 7) {
     for (const int copy : {0, 2, 3, 4, 6, 7, 100, 256}) {
-      const testing::TTokenStep recipe[] = {{.literals = literals, .copyLength = copy},
-                                            {.literals = 9, .copyLength = 2}};
+      const test_support::TTokenStep recipe[] = {{.literals = literals, .copyLength = copy},
+                                                 {.literals = 9, .copyLength = 2}};
       const std::size_t size = 500 + std::size_t(literals) * 13 + std::size_t(copy);
-      const TBytes input =
-          testing::TokenMix(recipe, size, std::uint64_t(literals) * 1000 + std::uint64_t(copy));
+      const TBytes input = test_support::TokenMix(
+          recipe, size, std::uint64_t(literals) * 1000 + std::uint64_t(copy));
       const TBytes section = Pack(fast, input);
       ASSERT_EQ(Unpack(section), input) << literals << " literals, copy of " << copy;
       ASSERT_LE(PayloadSize(section), PayloadBound(std::int64_t(size)));
@@ -168,8 +168,8 @@ TEST(BitWriterTest, GrowsPastTooSmallARoomAndKeepsEveryBit) {
   for (const std::size_t room : {0u, 1u, 3u, 4u, 5u, 64u}) {
     TBitWriter writer;
     writer.Reset(room);
-    testing::TTestBitWriter reference;
-    testing::TRandom random(room);
+    test_support::TTestBitWriter reference;
+    test_support::TRandom random(room);
     for (int k = 0; k < 3000; ++k) {
       const int count = 1 + int(random.Below(16));
       const auto value = static_cast<std::uint32_t>(random.Below(1u << count));

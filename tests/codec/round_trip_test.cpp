@@ -14,7 +14,7 @@
 namespace dat {
 namespace {
 
-using testing::TBytes;
+using test_support::TBytes;
 
 TBytes RoundTrip(const TBytes& input) {
   TMemoryStream source;
@@ -31,24 +31,24 @@ TBytes RoundTrip(const TBytes& input) {
 }
 
 TEST(RoundTripTest, EveryShapeComesBack) {
-  for (const auto& [name, input] : testing::ShapeCorpus()) {
+  for (const auto& [name, input] : test_support::ShapeCorpus()) {
     ASSERT_EQ(RoundTrip(input), input) << name;
   }
   ASSERT_EQ(RoundTrip({}), TBytes{});
 }
 
 TEST(RoundTripTest, TwoThousandSizedInputsComeBack) {
-  for (const auto& [name, input] : testing::SizedCorpus(2000, 2026)) {
+  for (const auto& [name, input] : test_support::SizedCorpus(2000, 2026)) {
     ASSERT_EQ(RoundTrip(input), input) << name;
   }
 }
 
 TEST(RoundTripTest, SectionsBackToBackComeBackInOrder) {
-  const std::vector<TBytes> inputs = {testing::Level2048(1),
+  const std::vector<TBytes> inputs = {test_support::Level2048(1),
                                       {},
-                                      testing::TextLike(700, 2),
-                                      testing::RandomBytes(300, 3),
-                                      testing::Run(5000, 7)};
+                                      test_support::TextLike(700, 2),
+                                      test_support::RandomBytes(300, 3),
+                                      test_support::Run(5000, 7)};
   TMemoryStream file;
   for (const TBytes& input : inputs) {
     TMemoryStream source;

@@ -23,7 +23,7 @@
 namespace dat {
 namespace {
 
-using testing::TBytes;
+using test_support::TBytes;
 
 TBytes Pack(TDosDatCompressor& compressor, const TBytes& input) {
   TMemoryStream target;
@@ -32,7 +32,7 @@ TBytes Pack(TDosDatCompressor& compressor, const TBytes& input) {
 }
 
 TBytes PackLiterally(const TBytes& input, const TMatchLimits& limits = {}) {
-  TDosDatCompressor compressor(std::make_unique<testing::TLiteralMatchFinder>(limits));
+  TDosDatCompressor compressor(std::make_unique<test_support::TLiteralMatchFinder>(limits));
   return Pack(compressor, input);
 }
 
@@ -52,7 +52,7 @@ std::string Name(const std::string& input, const TThreadCase& c) {
 }
 
 // Every input against every thread count and chunk size.
-void ExpectExhaustiveBytes(const std::vector<testing::TCorpusCase>& inputs) {
+void ExpectExhaustiveBytes(const std::vector<test_support::TCorpusCase>& inputs) {
   for (const auto& [name, input] : inputs) {
     const TBytes want = PackLiterally(input);
     for (const TThreadCase& c : kThreadCases) {
@@ -63,40 +63,40 @@ void ExpectExhaustiveBytes(const std::vector<testing::TCorpusCase>& inputs) {
 }
 
 TEST(ThreadedCompressorTest, GivesTheExhaustiveSearchsBytesOnEveryShape) {
-  ExpectExhaustiveBytes(testing::ShapeCorpus());
+  ExpectExhaustiveBytes(test_support::ShapeCorpus());
 }
 
 TEST(ThreadedCompressorTest, GivesTheExhaustiveSearchsBytesOnSizedInputs) {
-  ExpectExhaustiveBytes(testing::SizedCorpus(300, 16));
+  ExpectExhaustiveBytes(test_support::SizedCorpus(300, 16));
 }
 
 TEST(ThreadedCompressorTest, GivesTheExhaustiveSearchsBytesWhereWalksMeetLateOrNever) {
   // Runs and short periods: every step is a copy of the longest length, so a chunk's walk
   // and the true walk stay out of step to the end of the run. Long literal runs cross chunk
   // edges and the run cap; token mixes put every copy kind across them.
-  std::vector<testing::TCorpusCase> inputs = {
-      {"zeros", testing::Run(3000, 0)},
-      {"period 3", testing::Periodic(3000, 3, 1)},
-      {"period 255", testing::Periodic(4000, 255, 2)},
-      {"random", testing::RandomBytes(2000, 3)},
+  std::vector<test_support::TCorpusCase> inputs = {
+      {"zeros", test_support::Run(3000, 0)},
+      {"period 3", test_support::Periodic(3000, 3, 1)},
+      {"period 255", test_support::Periodic(4000, 255, 2)},
+      {"random", test_support::RandomBytes(2000, 3)},
   };
   // Behind one other byte the true walk is one byte out of step with every chunk's walk, so
   // it gives chunks up and walks on alone, and lets the threads try again after a while.
-  for (const auto& [name, body] : {std::pair{"zeros", testing::Run(20000, 0)},
-                                   std::pair{"period 3", testing::Periodic(20000, 3, 5)}}) {
+  for (const auto& [name, body] : {std::pair{"zeros", test_support::Run(20000, 0)},
+                                   std::pair{"period 3", test_support::Periodic(20000, 3, 5)}}) {
     TBytes input = {0x78};
     input.insert(input.end(), body.begin(), body.end());
     // Then data whose walks meet again.
-    const TBytes level = testing::Level2048(6);
+    const TBytes level = test_support::Level2048(6);
     input.insert(input.end(), level.begin(), level.end());
     inputs.push_back({std::string("one byte, then ") + name + ", then a level", input});
   }
-  const std::vector<testing::TTokenStep> recipe = {{.literals = 9, .copyLength = 2},
-                                                   {.literals = 264, .copyLength = 3},
-                                                   {.literals = 265, .copyLength = 4},
-                                                   {.literals = 1, .copyLength = 256},
-                                                   {.literals = 0, .copyLength = 6}};
-  inputs.push_back({"token mix", testing::TokenMix(recipe, 5000, 4)});
+  const std::vector<test_support::TTokenStep> recipe = {{.literals = 9, .copyLength = 2},
+                                                        {.literals = 264, .copyLength = 3},
+                                                        {.literals = 265, .copyLength = 4},
+                                                        {.literals = 1, .copyLength = 256},
+                                                        {.literals = 0, .copyLength = 6}};
+  inputs.push_back({"token mix", test_support::TokenMix(recipe, 5000, 4)});
   ExpectExhaustiveBytes(inputs);
 }
 
@@ -107,7 +107,7 @@ TEST(ThreadedCompressorTest, GivesTheExhaustiveSearchsBytesUnderTinyLimits) {
   for (const TMatchLimits& limit : limits) {
     for (std::uint64_t seed = 1; seed <= 60; ++seed) {
       const TBytes input =
-          testing::RandomBytes(20 + seed * 13, seed, 1 + static_cast<int>(seed % 3));
+          test_support::RandomBytes(20 + seed * 13, seed, 1 + static_cast<int>(seed % 3));
       const TBytes want = PackLiterally(input, limit);
       const int threads = 2 + static_cast<int>(seed % 4);
       const auto chunk = static_cast<std::int32_t>(3 + seed % 29);
@@ -122,7 +122,7 @@ TEST(ThreadedCompressorTest, GivesTheExhaustiveSearchsBytesUnderTinyLimits) {
 
 TEST(ThreadedCompressorTest, OneCompressorGivesTheSameBytesOnAnyThreadCount) {
   // Large enough for chunks of the size the compressor picks itself.
-  const TBytes input = testing::LevelLike(3 << 20, 2048, 7);
+  const TBytes input = test_support::LevelLike(3 << 20, 2048, 7);
   TDosDatCompressor one;
   const TBytes want = Pack(one, input);
   for (const int threads : {2, 5, 16}) {

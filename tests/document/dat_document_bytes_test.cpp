@@ -16,10 +16,10 @@
 namespace dat {
 namespace {
 
-using testing::AbcSection;
-using testing::BytesOf;
-using testing::Concat;
-using testing::TBytes;
+using test_support::AbcSection;
+using test_support::BytesOf;
+using test_support::Concat;
+using test_support::TBytes;
 
 std::vector<TBytes> Contents(const TDatDocument& document) {
   std::vector<TBytes> contents;
@@ -30,7 +30,7 @@ std::vector<TBytes> Contents(const TDatDocument& document) {
 }
 
 TBytes BadChecksumSection() {
-  TBytes bad = testing::SingleASection();
+  TBytes bad = test_support::SingleASection();
   bad[1] ^= 0x01;  // the checksum byte no longer matches the payload
   return bad;
 }
@@ -40,17 +40,17 @@ TEST(DatDocumentBytes, OpenBytesReadsAsOpenReadsTheSameFile) {
     const char* name;
     TBytes file;
   } cases[] = {
-      {.name = "two sections", .file = Concat({AbcSection(), testing::SingleASection()})},
+      {.name = "two sections", .file = Concat({AbcSection(), test_support::SingleASection()})},
       {.name = "empty file", .file = {}},
       {.name = "second section damaged",
        .file = Concat({AbcSection(), BadChecksumSection(), AbcSection()})},
       {.name = "tail of 3 bytes", .file = Concat({AbcSection(), TBytes(3, 0xFF)})},
   };
-  testing::TTempDir dir;
+  test_support::TTempDir dir;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = dir.File("case.dat");
-    testing::WriteFileBytes(path, c.file);
+    test_support::WriteFileBytes(path, c.file);
     TDatDocument from_file;
     const TOpenResult file_result = from_file.Open(path);
 
@@ -72,13 +72,13 @@ TEST(DatDocumentBytes, OpenBytesReadsAsOpenReadsTheSameFile) {
 }
 
 TEST(DatDocumentBytes, SaveToBytesIsTheFileSaveWritesAndChangesNothingUntilStored) {
-  testing::TTempDir dir;
-  const std::vector<TBytes> contents = {testing::FenlowLevel("Fen"), {}, BytesOf("abc")};
+  test_support::TTempDir dir;
+  const std::vector<TBytes> contents = {test_support::FenlowLevel("Fen"), {}, BytesOf("abc")};
   TDatDocument document;
   ASSERT_EQ(document.AddBytes({contents[0], contents[1], contents[2]}), 3);
 
   const TByteBuffer bytes = document.SaveToBytes();
-  EXPECT_EQ(TBytes(bytes.begin(), bytes.end()), testing::DatFileOf(contents));
+  EXPECT_EQ(TBytes(bytes.begin(), bytes.end()), test_support::DatFileOf(contents));
   EXPECT_FALSE(document.Saved());
   EXPECT_EQ(document.FileName(), "");
 
@@ -86,7 +86,7 @@ TEST(DatDocumentBytes, SaveToBytesIsTheFileSaveWritesAndChangesNothingUntilStore
   TDatDocument on_disk;
   on_disk.AddBytes({contents[0], contents[1], contents[2]});
   on_disk.SaveAs(path);
-  EXPECT_EQ(TBytes(bytes.begin(), bytes.end()), testing::ReadFileBytes(path));
+  EXPECT_EQ(TBytes(bytes.begin(), bytes.end()), test_support::ReadFileBytes(path));
 
   document.SavedAs("pack.dat");
   EXPECT_TRUE(document.Saved());
@@ -102,7 +102,7 @@ TEST(DatDocumentBytes, SaveToBytesIsTheFileSaveWritesAndChangesNothingUntilStore
 
 TEST(DatDocumentBytes, AddAndReplaceFromBytesAreStepsToUndoLikeTheirFileForms) {
   TDatDocument document;
-  ASSERT_TRUE(document.OpenBytes("letters.dat", testing::DatFileOf({BytesOf("A")})).Intact());
+  ASSERT_TRUE(document.OpenBytes("letters.dat", test_support::DatFileOf({BytesOf("A")})).Intact());
 
   EXPECT_EQ(document.AddBytes({BytesOf("B"), BytesOf("C")}, {0}), 2);
   EXPECT_EQ(Contents(document), (std::vector<TBytes>{BytesOf("A"), BytesOf("B"), BytesOf("C")}));
@@ -126,14 +126,14 @@ TEST(DatDocumentBytes, AddAndReplaceFromBytesAreStepsToUndoLikeTheirFileForms) {
 }
 
 TEST(DatDocumentBytes, WithoutAFolderTheProposedNamesAreBareFileNames) {
-  const TBytes level = testing::FenlowLevel("Fen");
+  const TBytes level = test_support::FenlowLevel("Fen");
   const TBytes other = BytesOf("abc");
   TDatDocument document;
   document.AddBytes({level, other});
   EXPECT_EQ(document.ProposedName(0, ""), "section_00.lvl");
   EXPECT_EQ(document.ProposedName(1, ""), "section_01");
 
-  ASSERT_TRUE(document.OpenBytes("my.pack.dat", testing::DatFileOf({other, level})).Intact());
+  ASSERT_TRUE(document.OpenBytes("my.pack.dat", test_support::DatFileOf({other, level})).Intact());
   EXPECT_EQ(document.ProposedName(0, ""), "my.pack00");
   EXPECT_EQ(document.ProposedName(1, ""), "my.pack01.lvl");
 }

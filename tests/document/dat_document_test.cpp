@@ -19,15 +19,15 @@
 namespace dat {
 namespace {
 
-using testing::AbcSection;
-using testing::BytesOf;
-using testing::TBytes;
+using test_support::AbcSection;
+using test_support::BytesOf;
+using test_support::TBytes;
 
-using testing::Concat;
+using test_support::Concat;
 
 // A section whose checksum byte no longer matches its payload.
 TBytes BadChecksumSection() {
-  TBytes bad = testing::SingleASection();
+  TBytes bad = test_support::SingleASection();
   bad[1] ^= 0x01;
   return bad;
 }
@@ -44,7 +44,7 @@ class DatDocumentTest : public ::testing::Test {
  protected:
   std::string WriteFile(std::string_view name, const TBytes& bytes) const {
     std::string path = dir.File(name);
-    testing::WriteFileBytes(path, bytes);
+    test_support::WriteFileBytes(path, bytes);
     return path;
   }
   // Opens a DAT file holding one section per letter.
@@ -52,7 +52,7 @@ class DatDocumentTest : public ::testing::Test {
     std::vector<TBytes> contents;
     for (const char letter : letters) contents.push_back(TBytes{std::uint8_t(letter)});
     const TOpenResult opened =
-        document.Open(WriteFile("letters.dat", testing::DatFileOf(contents)));
+        document.Open(WriteFile("letters.dat", test_support::DatFileOf(contents)));
     ASSERT_TRUE(opened.Intact());
   }
   [[nodiscard]] std::string Order() const {
@@ -70,7 +70,7 @@ class DatDocumentTest : public ::testing::Test {
     return contents;
   }
 
-  testing::TTempDir dir;
+  test_support::TTempDir dir;
   TDatDocument document;
 };
 
@@ -87,7 +87,7 @@ struct TOpenCase {
 TEST_F(DatDocumentTest, OpenKeepsWhatWasReadAndReportsDamageAsData) {
   const TOpenCase cases[] = {
       {.name = "good",
-       .file = Concat({AbcSection(), testing::SingleASection()}),
+       .file = Concat({AbcSection(), test_support::SingleASection()}),
        .sections = {BytesOf("abc"), BytesOf("a")},
        .damagedRow = std::nullopt,
        .message = "",
@@ -183,7 +183,7 @@ TEST_F(DatDocumentTest, OpenOfAMissingFileLeavesAnEmptyDocumentUnderTheNewName) 
 }
 
 TEST_F(DatDocumentTest, SaveAsWritesEverySectionAndOpensToTheSameBytes) {
-  const std::vector<TBytes> contents = {testing::FenlowLevel("Fen"), {}, BytesOf("abc")};
+  const std::vector<TBytes> contents = {test_support::FenlowLevel("Fen"), {}, BytesOf("abc")};
   document.AddFiles({WriteFile("a.lvl", contents[0]), WriteFile("empty", contents[1]),
                      WriteFile("c", contents[2])});
   ASSERT_FALSE(document.Saved());
@@ -192,7 +192,7 @@ TEST_F(DatDocumentTest, SaveAsWritesEverySectionAndOpensToTheSameBytes) {
   document.SaveAs(path, [&](std::int64_t done, std::int64_t) { progress.push_back(done); });
   EXPECT_TRUE(document.Saved());
   EXPECT_EQ(document.FileName(), path);
-  EXPECT_EQ(testing::ReadFileBytes(path), testing::DatFileOf(contents));
+  EXPECT_EQ(test_support::ReadFileBytes(path), test_support::DatFileOf(contents));
   EXPECT_EQ(progress, (std::vector<std::int64_t>{1, 2, 3}));
 
   TDatDocument again;
@@ -204,17 +204,18 @@ TEST_F(DatDocumentTest, SaveAsWritesEverySectionAndOpensToTheSameBytes) {
 }
 
 TEST_F(DatDocumentTest, ASaveThatFailsKeepsTheOldFileAndTheUnsavedState) {
-  if (!testing::TFileSizeLimit::kAvailable) GTEST_SKIP() << "no file-size limit on this system";
+  if (!test_support::TFileSizeLimit::kAvailable)
+    GTEST_SKIP() << "no file-size limit on this system";
   OpenLetters("AB");
   TBytes noise(64 * 1024);
   std::uint32_t state = 1;
   for (std::uint8_t& byte : noise)
     byte = std::uint8_t((state = state * 1103515245u + 12345u) >> 24);
   document.AddFiles({WriteFile("noise.bin", noise)});
-  const TBytes old_bytes = testing::ReadFileBytes(document.FileName());
+  const TBytes old_bytes = test_support::ReadFileBytes(document.FileName());
   const std::vector<std::string> entries = dir.Entries();
   {
-    testing::TFileSizeLimit limit(4096);
+    test_support::TFileSizeLimit limit(4096);
     try {
       document.Save();
       FAIL() << "no error";
@@ -224,7 +225,7 @@ TEST_F(DatDocumentTest, ASaveThatFailsKeepsTheOldFileAndTheUnsavedState) {
     }
   }
   EXPECT_FALSE(document.Saved());
-  EXPECT_EQ(testing::ReadFileBytes(document.FileName()), old_bytes);
+  EXPECT_EQ(test_support::ReadFileBytes(document.FileName()), old_bytes);
   EXPECT_EQ(dir.Entries(), entries);
 
   // A name that cannot be created is kept, as the window shows it in its message.
@@ -240,8 +241,8 @@ TEST_F(DatDocumentTest, SaveRefusesAFolderOrAFifoBeforeCompressingAnything) {
   document.AddFiles({WriteFile("a", BytesOf("A"))});
   std::filesystem::create_directory(dir.File("folder.dat"));
   // Where the system has FIFOs.
-  const bool fifo = testing::MakeFifo(dir.File("fifo.dat"));
-  const testing::TFileTree before = testing::FileTreeOf(dir.Path());
+  const bool fifo = test_support::MakeFifo(dir.File("fifo.dat"));
+  const test_support::TFileTree before = test_support::FileTreeOf(dir.Path());
   struct TCase {
     const char* name;
     std::string reason;
@@ -256,7 +257,7 @@ TEST_F(DatDocumentTest, SaveRefusesAFolderOrAFifoBeforeCompressingAnything) {
         EFReplaceError, "Cannot replace file \"" + dir.File(c.name) + "\". " + c.reason);
     EXPECT_EQ(compressed, 0);
     EXPECT_FALSE(document.Saved());
-    EXPECT_EQ(testing::FileTreeOf(dir.Path()), before);
+    EXPECT_EQ(test_support::FileTreeOf(dir.Path()), before);
   }
 }
 
@@ -265,30 +266,30 @@ TEST_F(DatDocumentTest, SaveRefusesAFolderOrAFifoBeforeCompressingAnything) {
 // is gone holds nothing to lose. The document's own save is no change.
 struct TChangeCase {
   const char* name;
-  void (*change)(const std::string& path, const testing::TTempDir& dir);
+  void (*change)(const std::string& path, const test_support::TTempDir& dir);
   bool changed;
 };
 
 const TChangeCase kChanges[] = {
     {.name = "untouched",
-     .change = [](const std::string&, const testing::TTempDir&) {},
+     .change = [](const std::string&, const test_support::TTempDir&) {},
      .changed = false},
     {.name = "replaced by a file of the same size",
      .change =
-         [](const std::string& path, const testing::TTempDir& dir) {
-           testing::WriteFileBytes(dir.File("other.dat"), testing::ReadFileBytes(path));
+         [](const std::string& path, const test_support::TTempDir& dir) {
+           test_support::WriteFileBytes(dir.File("other.dat"), test_support::ReadFileBytes(path));
            std::filesystem::rename(dir.File("other.dat"), path);
          },
      .changed = true},
     {.name = "written in place",
      .change =
-         [](const std::string& path, const testing::TTempDir&) {
-           testing::WriteFileBytes(path, testing::DatFileOf({BytesOf("theirs")}));
+         [](const std::string& path, const test_support::TTempDir&) {
+           test_support::WriteFileBytes(path, test_support::DatFileOf({BytesOf("theirs")}));
          },
      .changed = true},
     {.name = "removed",
      .change = [](const std::string& path,
-                  const testing::TTempDir&) { std::filesystem::remove(path); },
+                  const test_support::TTempDir&) { std::filesystem::remove(path); },
      .changed = false},
 };
 
@@ -302,12 +303,12 @@ TEST_F(DatDocumentTest, SaveDoesNotSilentlyOverwriteAnotherProgramsChange) {
       OpenLetters("AB");
       document.AddFiles({WriteFile("c", BytesOf("C"))});
       const std::string path = document.FileName();
-      testing::TFileTree theirs;
+      test_support::TFileTree theirs;
       const auto change = [&] {
         c.change(path, dir);
         // What the folder holds besides the save's own temporary file (which has a name from
         // the start where the system has no unnamed files).
-        theirs = testing::FileTreeOf(dir.Path());
+        theirs = test_support::FileTreeOf(dir.Path());
         std::erase_if(theirs, [](const auto& entry) { return entry.first.rfind(".dat-", 0) == 0; });
       };
       if (while_saving) {
@@ -323,15 +324,15 @@ TEST_F(DatDocumentTest, SaveDoesNotSilentlyOverwriteAnotherProgramsChange) {
                              path + " has been changed by another program since it was opened");
         EXPECT_EQ(compressed, while_saving ? 3 : 0);
         EXPECT_FALSE(document.Saved());
-        EXPECT_EQ(testing::FileTreeOf(dir.Path()), theirs);
+        EXPECT_EQ(test_support::FileTreeOf(dir.Path()), theirs);
         document.Save({}, TIfChanged::Overwrite);
       } else {
         document.Save();
       }
       document.SetBeforePlacingHook({});
       EXPECT_TRUE(document.Saved());
-      EXPECT_EQ(testing::ReadFileBytes(path),
-                testing::DatFileOf({BytesOf("A"), BytesOf("B"), BytesOf("C")}));
+      EXPECT_EQ(test_support::ReadFileBytes(path),
+                test_support::DatFileOf({BytesOf("A"), BytesOf("B"), BytesOf("C")}));
       // What the document wrote is what it compares with next.
       EXPECT_FALSE(document.ChangedOnDisk());
       document.AddFiles({WriteFile("d", BytesOf("D"))});
@@ -346,21 +347,21 @@ TEST_F(DatDocumentTest, SaveDoesNotSilentlyOverwriteAnotherProgramsChange) {
 TEST_F(DatDocumentTest, SaveOfANewFileKeepsAFileThatAppearedMeanwhile) {
   document.AddFiles({WriteFile("a", BytesOf("A"))});
   const std::string path = dir.File("new.dat");
-  document.SetBeforePlacingHook([&] { testing::WriteFileBytes(path, BytesOf("newcomer")); });
+  document.SetBeforePlacingHook([&] { test_support::WriteFileBytes(path, BytesOf("newcomer")); });
   try {
     document.SaveAs(path, {}, TIfChanged::Refuse, TIfExists::Keep);
     ADD_FAILURE() << "the newcomer was replaced";
   } catch (const EFCreateError& error) {
     EXPECT_EQ(error.ErrorNumber(), EEXIST);
   }
-  EXPECT_EQ(testing::ReadFileBytes(path), BytesOf("newcomer"));
+  EXPECT_EQ(test_support::ReadFileBytes(path), BytesOf("newcomer"));
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a", "new.dat"}));
   EXPECT_FALSE(document.Saved());
   // With the name free it is written as any save.
   document.SetBeforePlacingHook({});
   std::filesystem::remove(path);
   document.SaveAs(path, {}, TIfChanged::Refuse, TIfExists::Keep);
-  EXPECT_EQ(testing::ReadFileBytes(path), testing::DatFileOf({BytesOf("A")}));
+  EXPECT_EQ(test_support::ReadFileBytes(path), test_support::DatFileOf({BytesOf("A")}));
 }
 
 #ifndef _WIN32
@@ -370,28 +371,29 @@ TEST_F(DatDocumentTest, SaveWhileAnotherProgramRewritesTheFileFailsAtOnce) {
   OpenLetters("AB");
   document.AddFiles({WriteFile("c", BytesOf("C"))});
   const std::string path = document.FileName();
-  const testing::TFileTree before = testing::FileTreeOf(dir.Path());
+  const test_support::TFileTree before = test_support::FileTreeOf(dir.Path());
   {
     const TFileLock theirs(path, TFileLock::TWait::Block);
     EXPECT_THROW_MESSAGE(document.Save(), EFLockError,
                          "Cannot lock file \"" + path + "\". Another program is changing it");
     EXPECT_FALSE(document.Saved());
-    EXPECT_EQ(testing::FileTreeOf(dir.Path()), before);
+    EXPECT_EQ(test_support::FileTreeOf(dir.Path()), before);
   }
   document.Save();
   EXPECT_TRUE(document.Saved());
-  EXPECT_EQ(testing::ReadFileBytes(path),
-            testing::DatFileOf({BytesOf("A"), BytesOf("B"), BytesOf("C")}));
+  EXPECT_EQ(test_support::ReadFileBytes(path),
+            test_support::DatFileOf({BytesOf("A"), BytesOf("B"), BytesOf("C")}));
 }
 #endif
 
 // Under another name there is nothing the document saw: Save As asks nothing of the file there.
 TEST_F(DatDocumentTest, SaveAsAnotherNameDoesNotCompareWithTheFileThere) {
   OpenLetters("AB");
-  const std::string other = WriteFile("other.dat", testing::DatFileOf({BytesOf("X")}));
-  testing::WriteFileBytes(document.FileName(), testing::DatFileOf({BytesOf("theirs")}));
+  const std::string other = WriteFile("other.dat", test_support::DatFileOf({BytesOf("X")}));
+  test_support::WriteFileBytes(document.FileName(), test_support::DatFileOf({BytesOf("theirs")}));
   document.SaveAs(other);
-  EXPECT_EQ(testing::ReadFileBytes(other), testing::DatFileOf({BytesOf("A"), BytesOf("B")}));
+  EXPECT_EQ(test_support::ReadFileBytes(other),
+            test_support::DatFileOf({BytesOf("A"), BytesOf("B")}));
 }
 
 TEST_F(DatDocumentTest, AddStopsAtAFileThatCannotBeReadAndKeepsTheOnesBefore) {
@@ -527,7 +529,7 @@ TEST_F(DatDocumentTest, ReplaceGivesTheRowNewBytesAndLeavesEarlierCopiesAlone) {
   EXPECT_FALSE(document.Saved());
   // A copy of the list shares the sections; the replaced row is a new section, not new bytes
   // in the old one.
-  EXPECT_EQ(testing::BytesOfSection(before.Items(1)), BytesOf("B"));
+  EXPECT_EQ(test_support::BytesOfSection(before.Items(1)), BytesOf("B"));
   EXPECT_EQ(&before.Items(0), &document.Sections().Items(0));
 
   OpenLetters("ABC");
@@ -540,8 +542,8 @@ TEST_F(DatDocumentTest, ReplaceGivesTheRowNewBytesAndLeavesEarlierCopiesAlone) {
 TEST_F(DatDocumentTest, ImportPutsAnotherDocumentsRowsInAtARow) {
   TDatDocument source;
   ASSERT_TRUE(source
-                  .Open(WriteFile("source.dat",
-                                  testing::DatFileOf({BytesOf("X"), BytesOf("Y"), BytesOf("Z")})))
+                  .Open(WriteFile("source.dat", test_support::DatFileOf(
+                                                    {BytesOf("X"), BytesOf("Y"), BytesOf("Z")})))
                   .Intact());
   OpenLetters("ABC");
   // At the end, in the order given, a row twice.
@@ -579,15 +581,15 @@ TEST_F(DatDocumentTest, ImportPutsAnotherDocumentsRowsInAtARow) {
 }
 
 TEST_F(DatDocumentTest, ExtractWritesTheRawBytesAndAFailedNameLeavesNothing) {
-  document.AddFiles(
-      {WriteFile("level.lvl", testing::FenlowLevel("Fen")), WriteFile("other", BytesOf("other"))});
+  document.AddFiles({WriteFile("level.lvl", test_support::FenlowLevel("Fen")),
+                     WriteFile("other", BytesOf("other"))});
   EXPECT_EQ(document.ProposedName(0, dir.Path()), dir.File("section_00.lvl"));
   EXPECT_EQ(document.ProposedName(1, dir.Path()), dir.File("section_01"));
 
   // An existing file gives way to the complete copy.
   const std::string target = WriteFile("out", BytesOf("old and longer content"));
   document.ExtractRow(1, target);
-  EXPECT_EQ(testing::ReadFileBytes(target), BytesOf("other"));
+  EXPECT_EQ(test_support::ReadFileBytes(target), BytesOf("other"));
 
 #ifndef _WIN32
   // A link of that name is replaced by the file; what it points to is left alone (the window's
@@ -597,8 +599,8 @@ TEST_F(DatDocumentTest, ExtractWritesTheRawBytesAndAFailedNameLeavesNothing) {
   std::filesystem::create_symlink(pointed_at, link);
   document.ExtractRow(1, link);
   EXPECT_FALSE(std::filesystem::is_symlink(link));
-  EXPECT_EQ(testing::ReadFileBytes(link), BytesOf("other"));
-  EXPECT_EQ(testing::ReadFileBytes(pointed_at), BytesOf("someone else's"));
+  EXPECT_EQ(test_support::ReadFileBytes(link), BytesOf("other"));
+  EXPECT_EQ(test_support::ReadFileBytes(pointed_at), BytesOf("someone else's"));
 #endif
 
   const std::vector<std::string> entries = dir.Entries();

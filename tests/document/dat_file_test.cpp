@@ -22,15 +22,15 @@
 namespace dat {
 namespace {
 
-using testing::AbcSection;
-using testing::BytesOf;
-using testing::BytesOfSection;
-using testing::SingleASection;
-using testing::TBytes;
+using test_support::AbcSection;
+using test_support::BytesOf;
+using test_support::BytesOfSection;
+using test_support::SingleASection;
+using test_support::TBytes;
 
 using TProgressCalls = std::vector<std::pair<std::int64_t, std::int64_t>>;
 
-using testing::Concat;
+using test_support::Concat;
 
 std::unique_ptr<TMemoryStream> StreamOf(const TBytes& bytes) {
   auto stream = std::make_unique<TMemoryStream>();
@@ -75,7 +75,7 @@ TEST(ReadDatFile, ErrorKeepsTheSectionsBeforeAndDropsTheFailingOne) {
   bad[1] ^= 0x01;  // the checksum byte no longer matches the payload
   const auto file = StreamOf(Concat({AbcSection(), bad, AbcSection()}));
   TSections sections;
-  sections.Add(testing::SectionOf(BytesOf("already there")));
+  sections.Add(test_support::SectionOf(BytesOf("already there")));
   EXPECT_THROW_MESSAGE(ReadDatFile(*file, sections), EChecksumError,
                        "Checksum error occurred during decompression");
   EXPECT_EQ(Contents(sections), (std::vector<TBytes>{BytesOf("already there"), BytesOf("abc")}));
@@ -85,10 +85,10 @@ TEST(WriteDatFile, WritesEachSectionWholeInOrderWithNothingElse) {
   TBytes noise(3000);
   for (std::size_t i = 0; i < noise.size(); ++i)
     noise[i] = static_cast<std::uint8_t>(i * 7 + i / 13);
-  const std::vector<TBytes> contents = {testing::FenlowLevel("Fen"), noise,
-                                        testing::Format4Level("Tagged", 300), BytesOf("abc"),
-                                        testing::TarnwickLevel("Tarn")};
-  TSections sections = testing::SectionsOf(contents);
+  const std::vector<TBytes> contents = {test_support::FenlowLevel("Fen"), noise,
+                                        test_support::Format4Level("Tagged", 300), BytesOf("abc"),
+                                        test_support::TarnwickLevel("Tarn")};
+  TSections sections = test_support::SectionsOf(contents);
   sections.Items(1).Seek(1000);  // a section is written whole whatever its position
   sections.Items(4).Seek(20000);
 
@@ -96,7 +96,7 @@ TEST(WriteDatFile, WritesEachSectionWholeInOrderWithNothingElse) {
   TProgressCalls calls;
   WriteDatFile(sections, file,
                [&](std::int64_t done, std::int64_t total) { calls.emplace_back(done, total); });
-  EXPECT_EQ(BytesOfSection(file), testing::DatFileOf(contents));
+  EXPECT_EQ(BytesOfSection(file), test_support::DatFileOf(contents));
   EXPECT_EQ(calls, (TProgressCalls{{1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}}));
 
   file.Seek(0);
@@ -135,11 +135,11 @@ void Put(TMemoryStream& packed, std::int64_t at, int value) {
 // Sections whose payload is larger than their bytes (literal runs of nine closed by copies of
 // two, base64 text) are saved whole and open again.
 TEST(WriteDatFile, SectionsThatExpandSurviveSaveAndOpen) {
-  const testing::TTokenStep worst[] = {{.literals = 9, .copyLength = 2}};
-  const std::vector<TBytes> contents = {testing::TokenMix(worst, 350, 1),
-                                        testing::Base64Text(10240, 2),
-                                        testing::TokenMix(worst, 11000, 3), BytesOf("abc")};
-  TSections sections = testing::SectionsOf(contents);
+  const test_support::TTokenStep worst[] = {{.literals = 9, .copyLength = 2}};
+  const std::vector<TBytes> contents = {test_support::TokenMix(worst, 350, 1),
+                                        test_support::Base64Text(10240, 2),
+                                        test_support::TokenMix(worst, 11000, 3), BytesOf("abc")};
+  TSections sections = test_support::SectionsOf(contents);
   TMemoryStream file;
   WriteDatFile(sections, file);
   file.Seek(0);
@@ -164,19 +164,19 @@ TEST(WriteDatFile, ASectionThatDoesNotReadBackIsNeverWritten) {
       {"a wrong bit count", [](TMemoryStream& p) { Put(p, 0, 0); }},
   };
   // The faulty section is large enough to be compressed, and read back, on every thread.
-  const std::vector<TBytes> contents = {testing::FenlowLevel("Fen"),
-                                        testing::LevelLike(3 << 19, 2048, 4),
-                                        testing::TextLike(5000, 4), BytesOf("abc")};
+  const std::vector<TBytes> contents = {test_support::FenlowLevel("Fen"),
+                                        test_support::LevelLike(3 << 19, 2048, 4),
+                                        test_support::TextLike(5000, 4), BytesOf("abc")};
   for (const int threads : {1, 4}) {
     for (const TFault& fault : faults) {
       const std::string name =
           std::string(fault.name) + ", " + std::to_string(threads) + " threads";
-      testing::TTempDir folder;
+      test_support::TTempDir folder;
       const std::string path = folder.File("pack.dat");
-      const TBytes before = testing::DatFileOf({BytesOf("the old file")});
-      testing::WriteFileBytes(path, before);
+      const TBytes before = test_support::DatFileOf({BytesOf("the old file")});
+      test_support::WriteFileBytes(path, before);
 
-      TSections sections = testing::SectionsOf(contents);
+      TSections sections = test_support::SectionsOf(contents);
       std::mutex mutex;
       std::vector<int> seen;
       try {
@@ -203,7 +203,7 @@ TEST(WriteDatFile, ASectionThatDoesNotReadBackIsNeverWritten) {
         EXPECT_EQ(seen[0], 0) << name;
         EXPECT_EQ(seen[1], 1) << name;
       }
-      EXPECT_EQ(testing::ReadFileBytes(path), before) << name;
+      EXPECT_EQ(test_support::ReadFileBytes(path), before) << name;
       EXPECT_EQ(folder.Entries(), std::vector<std::string>{"pack.dat"}) << name;
     }
   }
@@ -214,36 +214,36 @@ TEST(WriteDatFile, ASectionThatDoesNotReadBackIsNeverWritten) {
 // of one thread, reporting progress section by section in list order.
 TEST(WriteDatFile, EveryThreadCountWritesTheFileOfOneThread) {
   std::vector<TBytes> contents;
-  const testing::TTokenStep worst[] = {{.literals = 9, .copyLength = 2}};
+  const test_support::TTokenStep worst[] = {{.literals = 9, .copyLength = 2}};
   for (std::uint64_t k = 0; k < 40; ++k) {
     switch (k % 5) {
       case 0:
-        contents.push_back(testing::Level2048(k));
+        contents.push_back(test_support::Level2048(k));
         break;
       case 1:
         contents.push_back({});
         break;
       case 2:
-        contents.push_back(testing::TokenMix(worst, 500 + k, k));
+        contents.push_back(test_support::TokenMix(worst, 500 + k, k));
         break;
       case 3:
         // Enough bytes for several groups of sections between the workers.
-        contents.push_back(testing::TextLike(1000 * k, k));
+        contents.push_back(test_support::TextLike(1000 * k, k));
         break;
       default:
         contents.push_back(BytesOf("abc"));
     }
   }
-  contents.insert(contents.begin() + 7, testing::LevelLike(3 << 19, 2048, 1));
-  contents.push_back(testing::RandomBytes(1 << 20, 2));
-  const TBytes want = testing::DatFileOf(contents);
+  contents.insert(contents.begin() + 7, test_support::LevelLike(3 << 19, 2048, 1));
+  contents.push_back(test_support::RandomBytes(1 << 20, 2));
+  const TBytes want = test_support::DatFileOf(contents);
   TProgressCalls want_calls;
   for (std::size_t k = 1; k <= contents.size(); ++k) {
     want_calls.emplace_back(static_cast<std::int64_t>(k),
                             static_cast<std::int64_t>(contents.size()));
   }
   for (const int threads : {1, 2, 3, 8}) {
-    TSections sections = testing::SectionsOf(contents);
+    TSections sections = test_support::SectionsOf(contents);
     TMemoryStream file;
     TProgressCalls calls;
     WriteDatFile(sections, file,

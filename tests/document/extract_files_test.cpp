@@ -19,8 +19,8 @@
 namespace dat {
 namespace {
 
-using testing::BytesOf;
-using testing::TBytes;
+using test_support::BytesOf;
+using test_support::TBytes;
 
 std::shared_ptr<const TDatSection> SectionOf(const TBytes& bytes) {
   auto section = std::make_shared<TDatSection>();
@@ -36,7 +36,7 @@ struct TOutcome {
 
 // Extracts "one" and "two" into `dir`; while it gives the second file, `meanwhile` runs, with
 // the first one already in the batch and not yet in place.
-std::vector<TOutcome> Extract(const testing::TTempDir& dir, bool keep_existing,
+std::vector<TOutcome> Extract(const test_support::TTempDir& dir, bool keep_existing,
                               const std::function<void()>& meanwhile) {
   const std::vector<std::string> names = {dir.File("one"), dir.File("two")};
   std::vector<TOutcome> outcomes;
@@ -54,27 +54,27 @@ std::vector<TOutcome> Extract(const testing::TTempDir& dir, bool keep_existing,
 }
 
 TEST(ExtractFiles, KeepingFilesKeepsOneThatAppearsWhileTheBatchIsWritten) {
-  testing::TTempDir dir;
+  test_support::TTempDir dir;
   const auto outcomes = Extract(dir, /*keep_existing=*/true, [&] {
-    testing::WriteFileBytes(dir.File("one"), BytesOf("theirs"));
+    test_support::WriteFileBytes(dir.File("one"), BytesOf("theirs"));
   });
   EXPECT_EQ(outcomes,
             (std::vector<TOutcome>{{TExtractOutcome::Kept, ""}, {TExtractOutcome::Written, ""}}));
-  EXPECT_EQ(testing::FileTreeOf(dir.Path()),
-            (testing::TFileTree{{"one", testing::FileEntry("theirs")},
-                                {"two", testing::FileEntry("section 1")}}));
+  EXPECT_EQ(test_support::FileTreeOf(dir.Path()),
+            (test_support::TFileTree{{"one", test_support::FileEntry("theirs")},
+                                     {"two", test_support::FileEntry("section 1")}}));
 }
 
 TEST(ExtractFiles, WithoutKeepingAFileThatAppearsIsReplaced) {
-  testing::TTempDir dir;
+  test_support::TTempDir dir;
   const auto outcomes = Extract(dir, /*keep_existing=*/false, [&] {
-    testing::WriteFileBytes(dir.File("one"), BytesOf("theirs"));
+    test_support::WriteFileBytes(dir.File("one"), BytesOf("theirs"));
   });
   EXPECT_EQ(outcomes, (std::vector<TOutcome>{{TExtractOutcome::Written, ""},
                                              {TExtractOutcome::Written, ""}}));
-  EXPECT_EQ(testing::FileTreeOf(dir.Path()),
-            (testing::TFileTree{{"one", testing::FileEntry("section 0")},
-                                {"two", testing::FileEntry("section 1")}}));
+  EXPECT_EQ(test_support::FileTreeOf(dir.Path()),
+            (test_support::TFileTree{{"one", test_support::FileEntry("section 0")},
+                                     {"two", test_support::FileEntry("section 1")}}));
 }
 
 #ifndef _WIN32
@@ -83,12 +83,12 @@ TEST(ExtractFiles, WithoutKeepingAFileThatAppearsIsReplaced) {
 TEST(ExtractFiles, ALinkThatAppearsIsReplacedOrKeptNeverWrittenThrough) {
   for (const bool keep : {false, true}) {
     SCOPED_TRACE(keep ? "keeping" : "replacing");
-    testing::TTempDir dir;
-    testing::WriteFileBytes(dir.File("victim"), BytesOf("victim's"));
+    test_support::TTempDir dir;
+    test_support::WriteFileBytes(dir.File("victim"), BytesOf("victim's"));
     const auto outcomes = Extract(
         dir, keep, [&] { std::filesystem::create_symlink(dir.File("victim"), dir.File("one")); });
     EXPECT_EQ(outcomes.front().outcome, keep ? TExtractOutcome::Kept : TExtractOutcome::Written);
-    EXPECT_EQ(testing::ReadFileBytes(dir.File("victim")), BytesOf("victim's"));
+    EXPECT_EQ(test_support::ReadFileBytes(dir.File("victim")), BytesOf("victim's"));
     EXPECT_EQ(std::filesystem::is_symlink(dir.File("one")), keep);
   }
 }

@@ -151,9 +151,9 @@ TEST(MoveRowsBefore, RowsAndGapsOutsideTheListAreProgrammingErrors) {
 }
 
 TEST(Reorder, PutsTheSectionsIntoTheMovesOrder) {
-  TSections sections =
-      testing::SectionsOf({testing::BytesOf("A"), testing::BytesOf("B"), testing::BytesOf("C"),
-                           testing::BytesOf("D"), testing::BytesOf("E"), testing::BytesOf("F")});
+  TSections sections = test_support::SectionsOf(
+      {test_support::BytesOf("A"), test_support::BytesOf("B"), test_support::BytesOf("C"),
+       test_support::BytesOf("D"), test_support::BytesOf("E"), test_support::BytesOf("F")});
   const auto letters = [&sections] {
     std::string text;
     for (int i = 0; i < sections.Count(); ++i) text += char(sections.Items(i).Bytes()[0]);

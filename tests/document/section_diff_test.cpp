@@ -11,12 +11,12 @@
 namespace dat {
 namespace {
 
-using testing::BytesOf;
-using testing::TBytes;
+using test_support::BytesOf;
+using test_support::TBytes;
 
 // A Fenlow level with a title and one more byte that tells versions of it apart.
 TBytes Level(std::string_view title, std::uint8_t version = 1) {
-  TBytes level = testing::FenlowLevel(title);
+  TBytes level = test_support::FenlowLevel(title);
   level[1] = version;
   return level;
 }
@@ -98,7 +98,7 @@ TEST(DiffSections, MatchesSectionsByTheirBytes) {
        .identical = false},
       {.name = "OtherKind",
        .a = {Level("T")},
-       .b = {testing::TarnwickLevel("T")},
+       .b = {test_support::TarnwickLevel("T")},
        .entries = "added - 1|removed 1 -",
        .identical = false},
       // Sections that are not levels have no title: what is left of them pairs up in order.

@@ -11,8 +11,8 @@
 namespace dat {
 namespace {
 
-using testing::BytesOf;
-using testing::TBytes;
+using test_support::BytesOf;
+using test_support::TBytes;
 
 // The published XXH64 values (seed 0), through every path of the hash: no stripe, stripes, and
 // the tails of 8, 4 and single bytes after them.
@@ -36,7 +36,7 @@ TEST(SectionDigest, HashIsXxh64) {
 
 // Bytes that differ anywhere, by one bit, or by a zero byte at the end give other digests.
 TEST(SectionDigest, TellsNearlyEqualSectionsApart) {
-  const TBytes base = testing::FenlowLevel("Level");
+  const TBytes base = test_support::FenlowLevel("Level");
   std::vector<TBytes> variants{base};
   for (const std::size_t at : {std::size_t{0}, std::size_t{1000}, base.size() - 1}) {
     TBytes flipped = base;

@@ -11,12 +11,12 @@
 namespace dat {
 namespace {
 
-using testing::FenlowLevel;
-using testing::Format4Level;
-using testing::PutBytes;
-using testing::SectionOf;
-using testing::TarnwickLevel;
-using testing::TBytes;
+using test_support::FenlowLevel;
+using test_support::Format4Level;
+using test_support::PutBytes;
+using test_support::SectionOf;
+using test_support::TarnwickLevel;
+using test_support::TBytes;
 using namespace std::string_view_literals;
 
 TBytes WithByte(TBytes bytes, std::size_t offset, std::uint8_t value) {
@@ -26,14 +26,14 @@ TBytes WithByte(TBytes bytes, std::size_t offset, std::uint8_t value) {
 
 TBytes TitleRegionOfSpaces() {
   TBytes level = FenlowLevel("");
-  PutBytes(level, testing::kFenlowTitleOffset, std::string(testing::kTitleLength, ' '));
+  PutBytes(level, test_support::kFenlowTitleOffset, std::string(test_support::kTitleLength, ' '));
   return level;
 }
 
 // A tagged level one byte short of its title region, every byte it has being text: the missing
 // byte must not count as a text byte.
 TBytes Format4OneByteShort() {
-  TBytes bytes(testing::kFormat4MinSize - 1, 'x');
+  TBytes bytes(test_support::kFormat4MinSize - 1, 'x');
   bytes[0] = 4;
   return bytes;
 }
@@ -122,13 +122,13 @@ INSTANTIATE_TEST_SUITE_P(
                       [] {
                         TBytes level = Format4Level("Tagged", 2048);
                         level[90] = 255;
-                        PutBytes(level, testing::kFenlowTitleOffset, "Fenlow title");
+                        PutBytes(level, test_support::kFenlowTitleOffset, "Fenlow title");
                         return level;
                       }(),
                       skUnknown, k2048},
         TIdentifyCase{"Format4AtAnySize", Format4Level("Tagged", 500), skTarnwickFormat4Level,
                       "#01: Tarnwick Level (Tagged)"},
-        TIdentifyCase{"Format4Smallest", Format4Level("Tagged", testing::kFormat4MinSize),
+        TIdentifyCase{"Format4Smallest", Format4Level("Tagged", test_support::kFormat4MinSize),
                       skTarnwickFormat4Level, "#01: Tarnwick Level (Tagged)"},
         TIdentifyCase{"Format4OneByteShort", Format4OneByteShort(), skUnknown,
                       "#01: Unknown File Type (Size: 111)"},

@@ -8,7 +8,7 @@
 namespace dat {
 namespace {
 
-using testing::TBytes;
+using test_support::TBytes;
 
 struct TNameCase {
   const char* datFile;
@@ -19,13 +19,13 @@ struct TNameCase {
 };
 
 TEST(ProposedSectionName, LevelsGetTheLevelExtensionOthersNone) {
-  const TBytes fenlow = testing::FenlowLevel("F");
-  const TBytes other = testing::BytesOf("not a level");
+  const TBytes fenlow = test_support::FenlowLevel("F");
+  const TBytes other = test_support::BytesOf("not a level");
   const TNameCase cases[] = {
       {"/data/pack.dat", "/opt/dat/", fenlow, 0, "/data/pack00.lvl"},
       {"/data/pack.dat", "/opt/dat/", other, 3, "/data/pack03"},
-      {"/data/pack.dat", "/opt/dat/", testing::TarnwickLevel("T"), 10, "/data/pack10.lvl"},
-      {"/data/pack.dat", "/opt/dat/", testing::Format4Level("G", 300), 7, "/data/pack07.lvl"},
+      {"/data/pack.dat", "/opt/dat/", test_support::TarnwickLevel("T"), 10, "/data/pack10.lvl"},
+      {"/data/pack.dat", "/opt/dat/", test_support::Format4Level("G", 300), 7, "/data/pack07.lvl"},
       {"/data/pack.dat", "/opt/dat/", other, 100, "/data/pack100"},
       // Only the last component's extension goes; the folder's dot stays.
       {"/data/v1.2/pack", "/opt/dat/", fenlow, 1, "/data/v1.2/pack01.lvl"},
@@ -35,7 +35,7 @@ TEST(ProposedSectionName, LevelsGetTheLevelExtensionOthersNone) {
       {"", "", TBytes{}, 0, "section_00"},
   };
   for (const TNameCase& row : cases) {
-    const auto section = testing::SectionOf(row.section);
+    const auto section = test_support::SectionOf(row.section);
     const std::string base = ExtractBaseName(row.datFile, row.executableFolder);
     EXPECT_EQ(ProposedSectionName(base, row.index, *section), row.name)
         << "'" << row.datFile << "' '" << row.executableFolder << "' " << row.index;
@@ -52,7 +52,7 @@ struct TWindowsNameCase {
 };
 
 TEST(ProposedSectionName, DriveLettersAndBackslashesStay) {
-  const TBytes fenlow = testing::FenlowLevel("F");
+  const TBytes fenlow = test_support::FenlowLevel("F");
   const TWindowsNameCase cases[] = {
       {.datFile = "C:\\Levels\\pack.dat",
        .executableFolder = "C:\\Program Files\\DAT\\",
@@ -84,7 +84,7 @@ TEST(ProposedSectionName, DriveLettersAndBackslashesStay) {
        .posix = "E:/section_00.lvl"},
   };
   for (const TWindowsNameCase& row : cases) {
-    const auto section = testing::SectionOf(fenlow);
+    const auto section = test_support::SectionOf(fenlow);
     const std::string base = ExtractBaseName(row.datFile, row.executableFolder);
 #ifdef _WIN32
     const char* expected = row.windows;

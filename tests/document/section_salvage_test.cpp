@@ -18,9 +18,9 @@
 namespace dat {
 namespace {
 
-using testing::CleanPack;
-using testing::TBytes;
-using testing::TDamagedFile;
+using test_support::CleanPack;
+using test_support::TBytes;
+using test_support::TDamagedFile;
 using TState = TSalvageEntry::TState;
 
 struct TSalvaged {
@@ -81,15 +81,15 @@ TDamagedFile EveryDamage() {
   TDamagedFile file;
   file.Section(pack, 0);
   file.Section(pack, 1);
-  file.Changed(pack, 2, [](TBytes& s) { testing::FlipPayloadBit(s, 40, 3); });
-  file.Changed(pack, 3, [](TBytes& s) { testing::RandomHeader(s, 5); });
+  file.Changed(pack, 2, [](TBytes& s) { test_support::FlipPayloadBit(s, 40, 3); });
+  file.Changed(pack, 3, [](TBytes& s) { test_support::RandomHeader(s, 5); });
   file.Section(pack, 4);
-  file.Junk(testing::RandomBytes(37, 6));
+  file.Junk(test_support::RandomBytes(37, 6));
   file.Changed(pack, 5, [&](TBytes& s) {
-    testing::StretchCompressedSize(s, static_cast<std::uint32_t>(pack.stored[6].size() / 2));
+    test_support::StretchCompressedSize(s, static_cast<std::uint32_t>(pack.stored[6].size() / 2));
   });
   file.Section(pack, 6);
-  file.Changed(pack, 7, [](TBytes& s) { testing::CutTo(s, s.size() / 2); });
+  file.Changed(pack, 7, [](TBytes& s) { test_support::CutTo(s, s.size() / 2); });
   return file;
 }
 
@@ -142,7 +142,7 @@ TEST(SalvageSections, KeepsAWholeFileAsItIs) {
 }
 
 TEST(SalvageSections, FindsNothingInRandomBytes) {
-  const TBytes noise = testing::RandomBytes(1 << 20, 21);
+  const TBytes noise = test_support::RandomBytes(1 << 20, 21);
   const TSalvageReport report = Salvage(noise).report;
   ExpectTiles(report, noise.size());
   EXPECT_EQ(report.KeptCount(), 0);
@@ -152,10 +152,10 @@ TEST(SalvageSections, FindsNothingInRandomBytes) {
 // A section found by trying every offset is decoded on growing parts of its payload: one far
 // longer than the first part still comes back whole.
 TEST(SalvageSections, FindsALargeSectionBehindJunk) {
-  const TBytes content = testing::LevelLike(300 * 1024, 10240, 31);
-  const TBytes section = testing::DatFileOf({content});
+  const TBytes content = test_support::LevelLike(300 * 1024, 10240, 31);
+  const TBytes section = test_support::DatFileOf({content});
   ASSERT_GT(section.size(), 64u * 1024);
-  const TBytes file = testing::Concat({testing::RandomBytes(5, 32), section});
+  const TBytes file = test_support::Concat({test_support::RandomBytes(5, 32), section});
   const TSalvaged salvaged = Salvage(file);
   EXPECT_EQ(KeptOffsets(salvaged.report), std::vector<std::int64_t>{5});
   ASSERT_EQ(salvaged.bytes.size(), 1u);
@@ -167,12 +167,12 @@ TEST(SalvageSections, FindsALargeSectionBehindJunk) {
 // offset it must also have the checksum of its whole payload, as every writer's has.
 TEST(SalvageSections, TakesASectionWithUnreadBytesOnlyWhereTheReaderWouldReadIt) {
   // "abc" with a byte before its payload that the reader never reaches; checksum still 0E.
-  const TBytes padded = testing::Hex("05 0E 00 00 00 03 00 00 00 0F 5A 86 46 C6 08");
+  const TBytes padded = test_support::Hex("05 0E 00 00 00 03 00 00 00 0F 5A 86 46 C6 08");
   const TSalvaged first = Salvage(padded);
   EXPECT_TRUE(first.report.Complete());
-  EXPECT_EQ(first.bytes, std::vector<TBytes>{testing::BytesOf("abc")});
+  EXPECT_EQ(first.bytes, std::vector<TBytes>{test_support::BytesOf("abc")});
 
-  const TBytes behind = testing::Concat({testing::Hex("00 00 00"), padded});
+  const TBytes behind = test_support::Concat({test_support::Hex("00 00 00"), padded});
   const TSalvageReport report = Salvage(behind).report;
   EXPECT_EQ(report.KeptCount(), 0);
   ExpectTiles(report, behind.size());
@@ -194,14 +194,13 @@ TEST(SalvageSections, ReportsWhatItHadNoWorkLeftFor) {
   TDamagedFile file;
   file.Section(pack, 0);
   file.Section(pack, 1);
-  file.Changed(pack, 6, [](TBytes& s) { testing::FlipPayloadBit(s, 40, 0); });
+  file.Changed(pack, 6, [](TBytes& s) { test_support::FlipPayloadBit(s, 40, 0); });
   file.Section(pack, 2);
   const TSalvageReport report = Salvage(file.Bytes(), {.budget = 4096}).report;
   ExpectTiles(report, file.Bytes().size());
   EXPECT_EQ(KeptOffsets(report),
             (std::vector<std::int64_t>{file.SparedOffsets()[0], file.SparedOffsets()[1]}));
-  EXPECT_EQ(report.entries.back().message,
-            Format(texts::kSalvageNotSearched, std::int64_t{4096}));
+  EXPECT_EQ(report.entries.back().message, Format(texts::kSalvageNotSearched, std::int64_t{4096}));
 }
 
 // Random damage to random sections, and junk between them: every section left as it was comes
@@ -209,7 +208,7 @@ TEST(SalvageSections, ReportsWhatItHadNoWorkLeftFor) {
 TEST(SalvageSections, EverySectionThatDamageSparedComesBack) {
   const auto& pack = CleanPack();
   const int sections = static_cast<int>(pack.stored.size());
-  testing::TRandom random(2024);
+  test_support::TRandom random(2024);
   for (int trial = 0; trial < 300; ++trial) {
     TDamagedFile file;
     for (int row = 0; row < sections; ++row) {
@@ -220,24 +219,24 @@ TEST(SalvageSections, EverySectionThatDamageSparedComesBack) {
       switch (random.Below(8)) {
         case 0:
           file.Changed(pack, row, [&](TBytes& s) {
-            testing::FlipPayloadBit(s, at(size - 10), static_cast<int>(at(8)));
+            test_support::FlipPayloadBit(s, at(size - 10), static_cast<int>(at(8)));
           });
           break;
         case 1:
-          file.Changed(pack, row, [&](TBytes& s) { testing::RandomHeader(s, random.Next()); });
+          file.Changed(pack, row, [&](TBytes& s) { test_support::RandomHeader(s, random.Next()); });
           break;
         case 2:
-          file.Changed(pack, row, [&](TBytes& s) { testing::CutTo(s, at(size)); });
+          file.Changed(pack, row, [&](TBytes& s) { test_support::CutTo(s, at(size)); });
           break;
         case 3:
           file.Changed(pack, row,
-                       [&](TBytes& s) { testing::StretchCompressedSize(s, 1 + at(4000)); });
+                       [&](TBytes& s) { test_support::StretchCompressedSize(s, 1 + at(4000)); });
           break;
         case 4: {
           // A stretch of random bytes written over the section.
           file.Changed(pack, row, [&](TBytes& s) {
             const std::size_t from = at(size);
-            const TBytes noise = testing::RandomBytes(1 + at(64), random.Next());
+            const TBytes noise = test_support::RandomBytes(1 + at(64), random.Next());
             for (std::size_t i = 0; i < noise.size() && from + i < s.size(); ++i)
               s[from + i] ^= noise[i] | 1;
           });
@@ -248,7 +247,7 @@ TEST(SalvageSections, EverySectionThatDamageSparedComesBack) {
           break;
       }
       if (random.Below(5) == 0)
-        file.Junk(testing::RandomBytes(1 + random.Below(40), random.Next()));
+        file.Junk(test_support::RandomBytes(1 + random.Below(40), random.Next()));
     }
     const TSalvageReport report = Salvage(file.Bytes()).report;
     ExpectTiles(report, file.Bytes().size());

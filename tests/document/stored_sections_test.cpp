@@ -12,11 +12,11 @@
 namespace dat {
 namespace {
 
-using testing::AbcSection;
-using testing::SingleASection;
-using testing::TBytes;
+using test_support::AbcSection;
+using test_support::SingleASection;
+using test_support::TBytes;
 
-using testing::Concat;
+using test_support::Concat;
 
 // The walk as "offset compressed-size size checksum" per section, joined by "|".
 std::string Walk(const TBytes& file) {

@@ -12,6 +12,7 @@
 
 #include "platform/errors.h"
 #include "platform/file_system.h"
+#include "tests/support/bytes.h"
 #include "tests/support/expect_message.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
@@ -19,10 +20,11 @@
 namespace dat {
 namespace {
 
-using testing::BytesOf;
-using testing::ReadFileBytes;
-using testing::TTempDir;
-using testing::WriteFileBytes;
+using test_support::BytesOf;
+using test_support::ReadFileBytes;
+using test_support::TBytes;
+using test_support::TTempDir;
+using test_support::WriteFileBytes;
 
 TEST(AtomicFile, CommitReplacesTheTargetAndLeavesNoTemporaryFile) {
   TTempDir dir;
@@ -52,14 +54,15 @@ TEST(AtomicFile, AbandonedSaveKeepsTheOldFileAndRemovesTheTemporaryOne) {
 }
 
 TEST(AtomicFile, WriteFailureLeavesTheOldFileByteForByte) {
-  if (!testing::TFileSizeLimit::kAvailable) GTEST_SKIP() << "no file-size limit on this system";
+  if (!test_support::TFileSizeLimit::kAvailable)
+    GTEST_SKIP() << "no file-size limit on this system";
   TTempDir dir;
   const std::string target = dir.File("pack.dat");
   WriteFileBytes(target, BytesOf("old content"));
-  const std::vector<std::uint8_t> big(1 << 20, 0x5a);
+  const TBytes big(1 << 20, 0x5a);
   bool failed = false;
   {
-    testing::TFileSizeLimit limit(4096);
+    test_support::TFileSizeLimit limit(4096);
     try {
       TAtomicFile file(target);
       file.Stream().Write(big);
@@ -139,7 +142,7 @@ TEST(AtomicFile, WritesThroughLinksToTheFileTheyLeadTo) {
   EXPECT_EQ(fs::read_symlink(dir.File("a/first.dat")), "../b/middle.dat");
   EXPECT_EQ(fs::read_symlink(dir.File("b/middle.dat")), "c/real.dat");
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a", "b", "top.dat"}));
-  EXPECT_EQ(testing::EntriesOf(dir.File("b/c")), std::vector<std::string>{"real.dat"});
+  EXPECT_EQ(test_support::EntriesOf(dir.File("b/c")), std::vector<std::string>{"real.dat"});
 
   fs::create_symlink("loop2.dat", dir.File("loop1.dat"));
   fs::create_symlink("loop1.dat", dir.File("loop2.dat"));

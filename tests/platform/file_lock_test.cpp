@@ -26,9 +26,9 @@
 namespace dat {
 namespace {
 
-using testing::BytesOf;
-using testing::TTempDir;
-using testing::WriteFileBytes;
+using test_support::BytesOf;
+using test_support::TTempDir;
+using test_support::WriteFileBytes;
 
 // An flock of another holder (another open of the file, as another program's would be).
 class THolder {
@@ -77,7 +77,7 @@ TEST(FileLock, FailModeFailsAtOnceWhileAnotherHoldsTheLock) {
 
 TEST(FileLock, OnlyRegularFilesThatExistAreLocked) {
   TTempDir dir;
-  ASSERT_TRUE(testing::MakeFifo(dir.File("fifo")));
+  ASSERT_TRUE(test_support::MakeFifo(dir.File("fifo")));
   const auto message = [](const std::string& path) {
     try {
       TFileLock lock(path, TFileLock::TWait::Block);
@@ -102,7 +102,8 @@ TEST(FileLock, AFileReplacedWhileWaitingIsLockedAsItIsNow) {
   auto holder = std::make_unique<THolder>(path);
   auto waiting =
       std::async(std::launch::async, [&] { return TFileLock(path, TFileLock::TWait::Block); });
-  ASSERT_TRUE(testing::Eventually([&] { return testing::WaitsForLock(getpid(), InodeOf(path)); }));
+  ASSERT_TRUE(test_support::Eventually(
+      [&] { return test_support::WaitsForLock(getpid(), InodeOf(path)); }));
   WriteFileBytes(dir.File("new.dat"), BytesOf("new"));
   std::filesystem::rename(dir.File("new.dat"), path);
   holder.reset();

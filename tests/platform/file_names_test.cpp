@@ -14,9 +14,9 @@
 namespace dat {
 namespace {
 
-using testing::BytesOf;
-using testing::TBytes;
-using testing::TTempDir;
+using test_support::BytesOf;
+using test_support::TBytes;
+using test_support::TTempDir;
 
 // An accent, a symbol, CJK, and a character outside the Basic Multilingual Plane (a UTF-16
 // surrogate pair).
@@ -32,7 +32,7 @@ TBytes Loaded(const std::string& path) {
 TEST(NonAsciiNames, EveryFileOperationKeepsTheName) {
   TTempDir dir;
   const std::string folder = dir.File(kFolder);
-  testing::CreateFolder(folder);
+  test_support::CreateFolder(folder);
   ASSERT_TRUE(FolderExists(folder));
   const std::string path = WithTrailingSeparator(folder) + kName;
 
@@ -50,12 +50,12 @@ TEST(NonAsciiNames, EveryFileOperationKeepsTheName) {
   }
   EXPECT_EQ(Loaded(path), BytesOf("second"));
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{kFolder});
-  EXPECT_EQ(testing::EntriesOf(folder), std::vector<std::string>{kName});
+  EXPECT_EQ(test_support::EntriesOf(folder), std::vector<std::string>{kName});
   EXPECT_EQ(ExtractFilePath(path), WithTrailingSeparator(folder));
 
   EXPECT_TRUE(RemoveFile(path));
   EXPECT_FALSE(FileExists(path));
-  EXPECT_TRUE(testing::EntriesOf(folder).empty());
+  EXPECT_TRUE(test_support::EntriesOf(folder).empty());
 }
 
 TEST(NonAsciiNames, OpenErrorNamesTheFileAsGiven) {

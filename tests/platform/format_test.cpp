@@ -17,14 +17,14 @@ namespace {
 // its kind (true: a number for "%d"; false: a text for "%s").
 static_assert(PlaceholdersFit("no placeholders", {}));
 static_assert(PlaceholdersFit("row %s of %d", {false, true}));
-static_assert(PlaceholdersFit("100% sure", {}));       // a lone "%" is a character
+static_assert(PlaceholdersFit("100% sure", {}));  // a lone "%" is a character
 static_assert(PlaceholdersFit("ends in %", {}));
-static_assert(PlaceholdersFit("%s%d", {false, true}));  // placeholders side by side
-static_assert(!PlaceholdersFit("row %s of %d", {false}));               // an argument missing
-static_assert(!PlaceholdersFit("row %s", {false, true}));               // one left over
-static_assert(!PlaceholdersFit("row %d", {false}));                     // a text for a number
-static_assert(!PlaceholdersFit("row %s", {true}));                      // a number for a text
-static_assert(!PlaceholdersFit("%d then %s", {false, true}));           // kinds out of order
+static_assert(PlaceholdersFit("%s%d", {false, true}));         // placeholders side by side
+static_assert(!PlaceholdersFit("row %s of %d", {false}));      // an argument missing
+static_assert(!PlaceholdersFit("row %s", {false, true}));      // one left over
+static_assert(!PlaceholdersFit("row %d", {false}));            // a text for a number
+static_assert(!PlaceholdersFit("row %s", {true}));             // a number for a text
+static_assert(!PlaceholdersFit("%d then %s", {false, true}));  // kinds out of order
 static_assert(!PlaceholdersFit("", {false}));
 
 TEST(Format, FillsEachPlaceholderWithItsArgumentInOrder) {

@@ -17,11 +17,11 @@
 namespace dat {
 namespace {
 
-using testing::BytesOf;
-using testing::ReadFileBytes;
-using testing::TBytes;
-using testing::TTempDir;
-using testing::WriteFileBytes;
+using test_support::BytesOf;
+using test_support::ReadFileBytes;
+using test_support::TBytes;
+using test_support::TTempDir;
+using test_support::WriteFileBytes;
 
 void Save(const std::string& target, std::string_view content) {
   TAtomicFile file(target);
@@ -115,7 +115,7 @@ TEST(SaveOverAnOpenFile, FailsWhileTheFileIsReadAndKeepsIt) {
 TEST(SaveOverAnOpenFile, AFolderInTheTargetsPlaceIsNotReplaced) {
   TTempDir dir;
   const std::string target = dir.File("pack.dat");
-  testing::CreateFolder(target);
+  test_support::CreateFolder(target);
   WriteFileBytes(target + "/inside", BytesOf("kept"));
   try {
     Save(target, "new");

@@ -15,8 +15,8 @@
 namespace dat {
 namespace {
 
-using testing::BytesOf;
-using testing::TBytes;
+using test_support::BytesOf;
+using test_support::TBytes;
 
 TEST(MemoryStream, ReadsWritesAndSeeksLikeAFile) {
   TMemoryStream stream;
@@ -50,12 +50,12 @@ TEST(MemoryStream, CompleteReadThatFallsShortRaisesTheReadErrorAfterConsuming) {
 }
 
 TEST(MemoryStream, SavesWholeContentWhateverThePositionAndLoadsItBack) {
-  testing::TTempDir dir;
+  test_support::TTempDir dir;
   TMemoryStream stream;
   stream.Write(BytesOf("content"));
   stream.Seek(3);
   stream.SaveToFile(dir.File("a.bin"));
-  EXPECT_EQ(testing::ReadFileBytes(dir.File("a.bin")), BytesOf("content"));
+  EXPECT_EQ(test_support::ReadFileBytes(dir.File("a.bin")), BytesOf("content"));
 
   TMemoryStream loaded;
   loaded.Write(BytesOf("old old old"));
@@ -65,7 +65,7 @@ TEST(MemoryStream, SavesWholeContentWhateverThePositionAndLoadsItBack) {
 }
 
 TEST(MemoryStream, FailedLoadKeepsTheContent) {
-  testing::TTempDir dir;
+  test_support::TTempDir dir;
   TMemoryStream stream;
   stream.Write(BytesOf("kept"));
   EXPECT_THROW(stream.LoadFromFile(dir.File("missing")), EFOpenError);
@@ -88,8 +88,8 @@ TEST(MemoryStream, LoadsAFileToItsEndWhateverSizeItClaims) {
 
 // A folder is refused as before; a FIFO or a device at once, without waiting for a writer.
 TEST(FileStream, OnlyRegularFilesOpenForReading) {
-  testing::TTempDir dir;
-  ASSERT_TRUE(testing::MakeFifo(dir.File("fifo")));
+  test_support::TTempDir dir;
+  ASSERT_TRUE(test_support::MakeFifo(dir.File("fifo")));
   const auto message = [](const std::string& path) {
     try {
       TFileStream file(path, TFileStream::TMode::OpenRead);
@@ -106,7 +106,7 @@ TEST(FileStream, OnlyRegularFilesOpenForReading) {
 #endif  // _WIN32
 
 TEST(FileStream, OpenAndCreateFailuresNameThePathAndTheReason) {
-  testing::TTempDir dir;
+  test_support::TTempDir dir;
   const std::string missing = dir.File("missing.dat");
   try {
     TFileStream file(missing, TFileStream::TMode::OpenRead);
@@ -125,7 +125,7 @@ TEST(FileStream, OpenAndCreateFailuresNameThePathAndTheReason) {
 }
 
 TEST(FileStream, ReadsWhatWasWrittenWithSizeAndPosition) {
-  testing::TTempDir dir;
+  test_support::TTempDir dir;
   {
     TFileStream out(dir.File("f"), TFileStream::TMode::Create);
     out.Write(BytesOf("0123456789"));

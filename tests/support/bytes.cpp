@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace dat::testing {
+namespace dat::test_support {
 
 TBytes BytesOf(std::string_view text) {
   return TBytes(text.begin(), text.end());
@@ -37,4 +37,4 @@ TBytes Concat(std::initializer_list<TBytes> parts) {
   return all;
 }
 
-}  // namespace dat::testing
+}  // namespace dat::test_support

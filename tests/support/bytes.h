@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace dat::testing {
+namespace dat::test_support {
 
 using TBytes = std::vector<std::uint8_t>;
 
@@ -19,4 +19,4 @@ using TBytes = std::vector<std::uint8_t>;
 // The parts one after another.
 [[nodiscard]] TBytes Concat(std::initializer_list<TBytes> parts);
 
-}  // namespace dat::testing
+}  // namespace dat::test_support

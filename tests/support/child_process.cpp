@@ -17,7 +17,7 @@
 extern char** environ;
 #endif
 
-namespace dat::testing {
+namespace dat::test_support {
 
 #ifdef _WIN32
 
@@ -237,4 +237,4 @@ std::uint64_t FileIdentity(const std::string& path) {
 
 #endif
 
-}  // namespace dat::testing
+}  // namespace dat::test_support

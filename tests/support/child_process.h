@@ -13,7 +13,7 @@
 #include <sys/types.h>
 #endif
 
-namespace dat::testing {
+namespace dat::test_support {
 
 // An output target that takes nothing: every write to it fails, as on a full disk. /dev/full on
 // POSIX; on Windows, which has no such device, a pipe whose reading end is already closed.
@@ -78,4 +78,4 @@ class TChildProcess {
 // Windows), 0 when there is none: a rewrite puts a new file in the old one's place.
 [[nodiscard]] std::uint64_t FileIdentity(const std::string& path);
 
-}  // namespace dat::testing
+}  // namespace dat::test_support

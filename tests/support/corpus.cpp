@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace dat::testing {
+namespace dat::test_support {
 
 std::uint64_t TRandom::Next() {
   std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
@@ -246,4 +246,4 @@ std::vector<TCorpusCase> SizedCorpus(std::size_t count, std::uint64_t seed) {
   return cases;
 }
 
-}  // namespace dat::testing
+}  // namespace dat::test_support

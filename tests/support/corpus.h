@@ -9,7 +9,7 @@
 
 #include "tests/support/bytes.h"
 
-namespace dat::testing {
+namespace dat::test_support {
 
 using TCorpusBytes = TBytes;
 
@@ -53,4 +53,4 @@ struct TCorpusCase {
 // `count` inputs of 1 byte to 64 KiB, most of them small, of mixed shapes.
 [[nodiscard]] std::vector<TCorpusCase> SizedCorpus(std::size_t count, std::uint64_t seed);
 
-}  // namespace dat::testing
+}  // namespace dat::test_support

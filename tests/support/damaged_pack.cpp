@@ -7,7 +7,7 @@
 #include "tests/support/corpus.h"
 #include "tests/support/level_fixtures.h"
 
-namespace dat::testing {
+namespace dat::test_support {
 
 TBytes TCleanPack::Stored(const std::vector<int>& rows) const {
   TBytes bytes;
@@ -82,4 +82,4 @@ void CutTo(TBytes& section, std::size_t keep) {
   section.resize(keep);
 }
 
-}  // namespace dat::testing
+}  // namespace dat::test_support

@@ -10,7 +10,7 @@
 
 #include "tests/support/bytes.h"
 
-namespace dat::testing {
+namespace dat::test_support {
 
 struct TCleanPack {
   std::vector<TBytes> contents;  // each section's bytes
@@ -55,4 +55,4 @@ void StretchCompressedSize(TBytes& section, std::uint32_t extra);
 // The section cut to its first `keep` bytes.
 void CutTo(TBytes& section, std::size_t keep);
 
-}  // namespace dat::testing
+}  // namespace dat::test_support

@@ -5,7 +5,7 @@
 #include "platform/memory_stream.h"
 #include "tests/support/level_fixtures.h"
 
-namespace dat::testing {
+namespace dat::test_support {
 
 TBytes DatFileOf(const std::vector<TBytes>& contents) {
   TMemoryStream file;
@@ -16,4 +16,4 @@ TBytes DatFileOf(const std::vector<TBytes>& contents) {
   return TBytes(file.Bytes().begin(), file.Bytes().end());
 }
 
-}  // namespace dat::testing
+}  // namespace dat::test_support

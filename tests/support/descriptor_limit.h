@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace dat::testing {
+namespace dat::test_support {
 
 class TDescriptorLimit {
  public:
@@ -26,5 +26,5 @@ class TDescriptorLimit {
   rlimit saved_{};
 };
 
-}  // namespace dat::testing
+}  // namespace dat::test_support
 #endif

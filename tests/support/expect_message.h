@@ -9,7 +9,7 @@
 
 #include "platform/errors.h"
 
-namespace dat::testing {
+namespace dat::test_support {
 
 [[nodiscard]] inline std::string MessageOf(const Exception& error) {
   return error.Message();
@@ -18,12 +18,12 @@ namespace dat::testing {
   return error.what();
 }
 
-}  // namespace dat::testing
+}  // namespace dat::test_support
 
-#define EXPECT_THROW_MESSAGE(statement, type, message)               \
-  EXPECT_THROW(                                                      \
-      try { statement; } catch (const type& thrown_error) {          \
-        EXPECT_EQ(::dat::testing::MessageOf(thrown_error), message); \
-        throw;                                                       \
-      },                                                             \
+#define EXPECT_THROW_MESSAGE(statement, type, message)                    \
+  EXPECT_THROW(                                                           \
+      try { statement; } catch (const type& thrown_error) {               \
+        EXPECT_EQ(::dat::test_support::MessageOf(thrown_error), message); \
+        throw;                                                            \
+      },                                                                  \
       type)

@@ -9,7 +9,7 @@
 #include <csignal>
 #endif
 
-namespace dat::testing {
+namespace dat::test_support {
 
 #ifdef _WIN32
 
@@ -40,4 +40,4 @@ TFileSizeLimit::~TFileSizeLimit() {
 
 #endif
 
-}  // namespace dat::testing
+}  // namespace dat::test_support

@@ -7,7 +7,7 @@
 // one are skipped (each checks kAvailable), and the constructor refuses.
 #include <cstdint>
 
-namespace dat::testing {
+namespace dat::test_support {
 
 class TFileSizeLimit {
  public:
@@ -27,4 +27,4 @@ class TFileSizeLimit {
   void* saved_handler_ = nullptr;
 };
 
-}  // namespace dat::testing
+}  // namespace dat::test_support

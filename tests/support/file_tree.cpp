@@ -17,7 +17,7 @@
 
 #include "tests/support/temp_dir.h"
 
-namespace dat::testing {
+namespace dat::test_support {
 
 TFileTree FileTreeOf(const std::string& folder) {
   namespace fs = std::filesystem;
@@ -122,4 +122,4 @@ bool Eventually(const std::function<bool()>& condition) {
   return condition();
 }
 
-}  // namespace dat::testing
+}  // namespace dat::test_support

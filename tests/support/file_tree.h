@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-namespace dat::testing {
+namespace dat::test_support {
 
 // Each entry below `folder`, by its path relative to it, described without following links:
 // "file:" and the bytes, "link:" and the link's text, "folder", "fifo", "socket",
@@ -38,4 +38,4 @@ bool MakeNullDevice(const std::string& path);
 // Polls until the condition holds; false when it still does not after a minute.
 [[nodiscard]] bool Eventually(const std::function<bool()>& condition);
 
-}  // namespace dat::testing
+}  // namespace dat::test_support

@@ -6,7 +6,7 @@
 
 #include "tests/support/reference_sections.h"
 
-namespace dat::testing {
+namespace dat::test_support {
 
 namespace {
 
@@ -66,4 +66,4 @@ TBytes SingleASection() {
   return SectionOf(kSingleA);
 }
 
-}  // namespace dat::testing
+}  // namespace dat::test_support

@@ -14,7 +14,7 @@
 #include "document/sections.h"
 #include "tests/support/temp_dir.h"
 
-namespace dat::testing {
+namespace dat::test_support {
 
 inline constexpr std::size_t kTitleLength = 32;
 inline constexpr std::size_t kFenlowLevelSize = 2048;
@@ -49,4 +49,4 @@ void PutBytes(TBytes& target, std::size_t offset, std::string_view bytes);
 [[nodiscard]] TBytes AbcSection();
 [[nodiscard]] TBytes SingleASection();
 
-}  // namespace dat::testing
+}  // namespace dat::test_support

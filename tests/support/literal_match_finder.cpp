@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tests/support/literal_match_finder.h"
 
-namespace dat::testing {
+namespace dat::test_support {
 
 void TLiteralMatchFinder::Reset(std::span<const std::uint8_t> input) {
   Input = input;
@@ -42,4 +42,4 @@ std::int32_t TLiteralMatchFinder::FindShortMatch(std::int32_t position, std::int
   return d;
 }
 
-}  // namespace dat::testing
+}  // namespace dat::test_support

@@ -8,7 +8,7 @@
 
 #include "codec/match_finder.h"
 
-namespace dat::testing {
+namespace dat::test_support {
 
 class TLiteralMatchFinder final : public TMatchFinder {
  public:
@@ -25,4 +25,4 @@ class TLiteralMatchFinder final : public TMatchFinder {
   std::int32_t LastIndex = -1;
 };
 
-}  // namespace dat::testing
+}  // namespace dat::test_support

@@ -7,7 +7,7 @@
 
 #include "tests/support/bytes.h"
 
-namespace dat::testing {
+namespace dat::test_support {
 
 struct TReferenceSection {
   std::string_view name;
@@ -40,4 +40,4 @@ inline constexpr TReferenceSection kReferenceSections[] = {kAbc, kAbcFourTimes, 
   return Hex(reference.section);
 }
 
-}  // namespace dat::testing
+}  // namespace dat::test_support

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace dat::testing {
+namespace dat::test_support {
 
 class TScriptedSaveDialog : public TSaveDialog {
  public:
@@ -68,4 +68,4 @@ void TScriptedShell::ShowError(std::string_view text) {
   errors.emplace_back(text);
 }
 
-}  // namespace dat::testing
+}  // namespace dat::test_support

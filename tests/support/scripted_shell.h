@@ -11,7 +11,7 @@
 
 #include "ui/shell.h"
 
-namespace dat::testing {
+namespace dat::test_support {
 
 enum class TDialogKind { Open, Save };
 
@@ -65,4 +65,4 @@ class TScriptedShell : public TShell {
   int save_dialogs_created_ = 0;
 };
 
-}  // namespace dat::testing
+}  // namespace dat::test_support

@@ -8,7 +8,7 @@
 #include <random>
 #include <stdexcept>
 
-namespace dat::testing {
+namespace dat::test_support {
 
 namespace {
 
@@ -76,4 +76,4 @@ TBytes ReadFileBytes(const std::string& path) {
   return TBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-}  // namespace dat::testing
+}  // namespace dat::test_support

@@ -8,7 +8,7 @@
 
 #include "tests/support/bytes.h"
 
-namespace dat::testing {
+namespace dat::test_support {
 
 class TTempDir {
  public:
@@ -35,4 +35,4 @@ void CreateFolder(const std::string& path);
 void WriteFileBytes(const std::string& path, const TBytes& bytes);
 [[nodiscard]] TBytes ReadFileBytes(const std::string& path);
 
-}  // namespace dat::testing
+}  // namespace dat::test_support

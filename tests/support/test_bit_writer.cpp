@@ -7,7 +7,7 @@
 #include "platform/bytes.h"
 #include "platform/memory_stream.h"
 
-namespace dat::testing {
+namespace dat::test_support {
 
 TTestBitWriter& TTestBitWriter::Put(int count, std::uint32_t value) {
   for (int i = 0; i < count; ++i) {
@@ -81,9 +81,9 @@ TBytes SectionBytes(const TTestBitWriter& writer, std::uint32_t decompressed_siz
   return SectionBytes(writer.Payload(), writer.BitCount(), decompressed_size);
 }
 
-}  // namespace dat::testing
+}  // namespace dat::test_support
 
-namespace dat::testing {
+namespace dat::test_support {
 
 TGeneratedSection GenerateSection(std::mt19937& random, std::int32_t size, int alphabet) {
   TGeneratedSection generated;
@@ -190,4 +190,4 @@ bool IsKnownDecodeError(const std::string& error) {
          error == "EReadError: Stream read error";
 }
 
-}  // namespace dat::testing
+}  // namespace dat::test_support

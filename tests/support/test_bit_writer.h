@@ -15,7 +15,7 @@
 #include "codec/decompressor.h"
 #include "tests/support/temp_dir.h"
 
-namespace dat::testing {
+namespace dat::test_support {
 
 class TTestBitWriter {
  public:
@@ -81,4 +81,4 @@ void PrintTo(const TUnpackOutcome& outcome, std::ostream* out);
 // Whether an error is one of those a damaged section may raise.
 [[nodiscard]] bool IsKnownDecodeError(const std::string& error);
 
-}  // namespace dat::testing
+}  // namespace dat::test_support

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
-namespace dat::testing {
+namespace dat::test_support {
 
 namespace {
 
@@ -114,4 +114,4 @@ TCorpusBytes HexDump(std::size_t size, std::uint64_t seed) {
   return bytes;
 }
 
-}  // namespace dat::testing
+}  // namespace dat::test_support

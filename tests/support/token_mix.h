@@ -10,7 +10,7 @@
 
 #include "tests/support/corpus.h"
 
-namespace dat::testing {
+namespace dat::test_support {
 
 // One step of a recipe: a literal run, then the copy that closes it.
 struct TTokenStep {
@@ -32,4 +32,4 @@ struct TTokenStep {
 [[nodiscard]] TCorpusBytes Base64Text(std::size_t size, std::uint64_t seed);
 [[nodiscard]] TCorpusBytes HexDump(std::size_t size, std::uint64_t seed);
 
-}  // namespace dat::testing
+}  // namespace dat::test_support

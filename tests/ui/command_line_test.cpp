@@ -129,13 +129,13 @@ TEST(CommandLine, TheProgramAnswersWithoutADisplay) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.option);
-    testing::TTempDir dir;
-    testing::TChildProcess program({DATMANAGER_PATH, c.option}, dir.Path(), dir.File("out"),
-                                   dir.File("err"),
-                                   {"QT_QPA_PLATFORM=xcb", "DISPLAY=:no-such-display"});
+    test_support::TTempDir dir;
+    test_support::TChildProcess program({DATMANAGER_PATH, c.option}, dir.Path(), dir.File("out"),
+                                        dir.File("err"),
+                                        {"QT_QPA_PLATFORM=xcb", "DISPLAY=:no-such-display"});
     EXPECT_EQ(program.Wait(), c.exitCode);
-    const std::string out = testing::TextOf(testing::ReadFileBytes(dir.File("out")));
-    const std::string err = testing::TextOf(testing::ReadFileBytes(dir.File("err")));
+    const std::string out = test_support::TextOf(test_support::ReadFileBytes(dir.File("out")));
+    const std::string err = test_support::TextOf(test_support::ReadFileBytes(dir.File("err")));
     EXPECT_TRUE(out.starts_with(c.outStart)) << out;
     EXPECT_TRUE(err.starts_with(c.errStart)) << err;
     if (*c.errStart == '\0') {
@@ -150,9 +150,10 @@ TEST(NoSettings, TheFileDialogWritesNothingToTheUsersConfiguration) {
   // A configuration folder of the test's own, holding a settings file of the user's: other
   // tests that run at the same time may show dialogs without TNoSettings, and must not write
   // to the file this one watches.
-  const testing::TTempDir config;
+  const test_support::TTempDir config;
   qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.Path()));
-  testing::WriteFileBytes(config.File("QtProject.conf"), testing::BytesOf("[FileDialog]\n"));
+  test_support::WriteFileBytes(config.File("QtProject.conf"),
+                               test_support::BytesOf("[FileDialog]\n"));
   const QString users =
       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/QtProject.conf";
   ASSERT_TRUE(QFile::exists(users)) << users.toStdString();

@@ -13,13 +13,13 @@
 namespace dat {
 namespace {
 
-using testing::BytesOf;
-using testing::TBytes;
-using testing::TDialogKind;
+using test_support::BytesOf;
+using test_support::TBytes;
+using test_support::TDialogKind;
 
 // Every document here holds one-letter sections, so the order of the sections reads as a word:
 // "ABCD".
-class TListEditingTest : public testing::TWindowTest {
+class TListEditingTest : public test_support::TWindowTest {
  protected:
   void OpenLetters(std::string_view letters) {
     std::vector<TBytes> contents;
@@ -34,7 +34,7 @@ class TListEditingTest : public testing::TWindowTest {
     return order;
   }
   [[nodiscard]] TBytes Bytes(int row) const {
-    return testing::BytesOfSection(window->Sections().Items(row));
+    return test_support::BytesOfSection(window->Sections().Items(row));
   }
   TSectionListBox& ListBox() const { return *window->findChild<TSectionListBox*>("lbContents"); }
   QMenu& Popup() const { return *window->findChild<QMenu*>("PopupMenu1"); }
@@ -134,7 +134,7 @@ TEST_F(TListEditingTest, ReplaceGivesOneRowAFilesBytesInItsPlace) {
   OpenLetters("ABC");
   AddFiles({WriteFile("d.bin", BytesOf("D"))}, 2);
   Select({1});
-  shell.ChooseFiles({WriteFile("x.lvl", testing::FenlowLevel("New Mill"))}, 1);
+  shell.ChooseFiles({WriteFile("x.lvl", test_support::FenlowLevel("New Mill"))}, 1);
   Choose("Replace1");
 
   TDialogSettings replace;
@@ -146,12 +146,12 @@ TEST_F(TListEditingTest, ReplaceGivesOneRowAFilesBytesInItsPlace) {
   replace.fileMustExist = true;
   ASSERT_EQ(shell.dialogs.size(), 3u);
   EXPECT_EQ(shell.dialogs[2].kind, TDialogKind::Open);
-  EXPECT_EQ(testing::Describe(shell.dialogs[2].settings), testing::Describe(replace));
+  EXPECT_EQ(test_support::Describe(shell.dialogs[2].settings), test_support::Describe(replace));
 
   EXPECT_EQ(Rows(), (std::vector<std::string>{
                         "#01: Unknown File Type (Size: 1)", "#02: Fenlow Level (New Mill)",
                         "#03: Unknown File Type (Size: 1)", "#04: Unknown File Type (Size: 1)"}));
-  EXPECT_EQ(Bytes(1), testing::FenlowLevel("New Mill"));
+  EXPECT_EQ(Bytes(1), test_support::FenlowLevel("New Mill"));
   EXPECT_EQ(Bytes(0), BytesOf("A"));
   EXPECT_EQ(Bytes(2), BytesOf("C"));
   EXPECT_EQ(Bytes(3), BytesOf("D"));
@@ -163,7 +163,7 @@ TEST_F(TListEditingTest, ReplaceGivesOneRowAFilesBytesInItsPlace) {
   // Cancelled, nothing happens.
   shell.CancelDialog();
   Choose("Replace1");
-  EXPECT_EQ(Bytes(1), testing::FenlowLevel("New Mill"));
+  EXPECT_EQ(Bytes(1), test_support::FenlowLevel("New Mill"));
   EXPECT_TRUE(shell.errors.empty());
 }
 
@@ -278,7 +278,7 @@ TEST_F(TListEditingTest, UndoAndRedoWalkEveryKindOfStepWithItsSelectionAndSavedS
     EXPECT_EQ(window->Saved(), step.saved);
     EXPECT_EQ(int(Rows().size()), window->Sections().Count());
   }
-  EXPECT_EQ(testing::ReadFileBytes(extracted), BytesOf("D"));
+  EXPECT_EQ(test_support::ReadFileBytes(extracted), BytesOf("D"));
   const std::vector<std::string> enabled = OpenPopup();
   EXPECT_EQ(std::count(enabled.begin(), enabled.end(), "Redo1"), 0);
   Popup().hide();
@@ -390,7 +390,8 @@ TEST_F(TListEditingTest, ContextMenuEntriesRunTheButtonsCommands) {
   add_by_button.filterIndex = 2;
   shell.ChooseFiles({WriteFile("f", BytesOf("F"))}, 2);
   Choose("Add1");
-  EXPECT_EQ(testing::Describe(shell.dialogs.back().settings), testing::Describe(add_by_button));
+  EXPECT_EQ(test_support::Describe(shell.dialogs.back().settings),
+            test_support::Describe(add_by_button));
   EXPECT_EQ(Order(), "ABCDEF");
 
   Select({0, 1});
@@ -411,7 +412,7 @@ TEST_F(TListEditingTest, ContextMenuEntriesRunTheButtonsCommands) {
   Choose("Extract1");
   EXPECT_EQ(shell.dialogs.back().kind, TDialogKind::Save);
   EXPECT_EQ(shell.dialogs.back().settings.title, "Section #03: Unknown File Type (Size: 1)");
-  EXPECT_EQ(testing::ReadFileBytes(target), BytesOf("F"));
+  EXPECT_EQ(test_support::ReadFileBytes(target), BytesOf("F"));
   EXPECT_TRUE(shell.errors.empty());
 }
 

@@ -9,7 +9,7 @@
 namespace dat {
 namespace {
 
-using testing::TBytes;
+using test_support::TBytes;
 
 TEST(StartFile, IsTheFirstArgumentAsAFullPath) {
   const std::string here = QDir::currentPath().toStdString();
@@ -36,14 +36,14 @@ TEST(StartFile, IsTheFirstArgumentAsAFullPath) {
   for (const auto& c : cases) EXPECT_EQ(StartFile(c.arguments), c.file) << c.name;
 }
 
-class TOpenAtStartTest : public testing::TWindowTest {};
+class TOpenAtStartTest : public test_support::TWindowTest {};
 
 TEST_F(TOpenAtStartTest, OpensTheFileAsOpenDoesAfterItsDialog) {
-  TBytes bad_checksum = testing::SingleASection();
+  TBytes bad_checksum = test_support::SingleASection();
   bad_checksum[1] ^= 0x01;
-  const std::string good =
-      WriteDat("good.dat", {testing::FenlowLevel("Down the Mill Race"), testing::BytesOf("notes")});
-  TBytes damaged_file = testing::DatFileOf({testing::TarnwickLevel("Causeway")});
+  const std::string good = WriteDat("good.dat", {test_support::FenlowLevel("Down the Mill Race"),
+                                                 test_support::BytesOf("notes")});
+  TBytes damaged_file = test_support::DatFileOf({test_support::TarnwickLevel("Causeway")});
   damaged_file.insert(damaged_file.end(), bad_checksum.begin(), bad_checksum.end());
   const std::string damaged = WriteFile("damaged.dat", damaged_file);
   const std::string missing = dir.File("missing.dat");
@@ -81,7 +81,7 @@ TEST_F(TOpenAtStartTest, OpensTheFileAsOpenDoesAfterItsDialog) {
     EXPECT_TRUE(shell.messages.empty());
 
     // The same file through File > Open... gives the same window.
-    testing::TScriptedShell by_dialog;
+    test_support::TScriptedShell by_dialog;
     const auto opened = std::make_unique<TFDatManager>(by_dialog);
     by_dialog.ChooseFiles({c.path});
     opened->findChild<QAction*>("Open1")->trigger();

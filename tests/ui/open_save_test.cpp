@@ -16,8 +16,8 @@
 namespace dat {
 namespace {
 
-using testing::TBytes;
-using testing::TDialogKind;
+using test_support::TBytes;
+using test_support::TDialogKind;
 
 TBytes RandomBytes(std::size_t size) {
   std::mt19937 random(12345);
@@ -26,18 +26,20 @@ TBytes RandomBytes(std::size_t size) {
   return bytes;
 }
 
-class TOpenSaveTest : public testing::TWindowTest {
+class TOpenSaveTest : public test_support::TWindowTest {
  protected:
   TOpenSaveTest() {
-    old_dat = WriteDat("old.dat", {testing::FenlowLevel("Old level"), testing::BytesOf("abc")});
-    good_dat = WriteDat("good.dat", {testing::TarnwickLevel("Good one"), testing::BytesOf("zz")});
+    old_dat =
+        WriteDat("old.dat", {test_support::FenlowLevel("Old level"), test_support::BytesOf("abc")});
+    good_dat = WriteDat("good.dat",
+                        {test_support::TarnwickLevel("Good one"), test_support::BytesOf("zz")});
     // The second section's checksum byte is wrong.
-    TBytes damaged =
-        testing::DatFileOf({testing::FenlowLevel("First"), testing::FenlowLevel("Second")});
+    TBytes damaged = test_support::DatFileOf(
+        {test_support::FenlowLevel("First"), test_support::FenlowLevel("Second")});
     const std::size_t second = bytes::LoadBigEndian32(&damaged[6]);
     damaged[second + 1] ^= 0x01;
     damaged_dat = WriteFile("damaged.dat", damaged);
-    extra_file = WriteFile("extra.bin", testing::BytesOf("extra bytes"));
+    extra_file = WriteFile("extra.bin", test_support::BytesOf("extra bytes"));
   }
 
   std::string old_dat, good_dat, damaged_dat, extra_file;
@@ -248,13 +250,13 @@ TEST_F(TOpenSaveTest, SaveAndSaveAsLeaveTheDocumentAsEachOutcomeSays) {
   EXPECT_TRUE(window->Saved());
   std::vector<TBytes> saved;
   for (int i = 0; i < window->Sections().Count(); ++i) {
-    saved.push_back(testing::BytesOfSection(window->Sections().Items(i)));
+    saved.push_back(test_support::BytesOfSection(window->Sections().Items(i)));
   }
   Trigger("New1");
   OpenDat(copy);
   ASSERT_EQ(window->Sections().Count(), int(saved.size()));
   for (int i = 0; i < window->Sections().Count(); ++i) {
-    EXPECT_EQ(testing::BytesOfSection(window->Sections().Items(i)), saved[std::size_t(i)]);
+    EXPECT_EQ(test_support::BytesOfSection(window->Sections().Items(i)), saved[std::size_t(i)]);
   }
   EXPECT_TRUE(shell.errors.empty());
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"copy.dat", "damaged.dat", "extra.bin",
@@ -264,7 +266,7 @@ TEST_F(TOpenSaveTest, SaveAndSaveAsLeaveTheDocumentAsEachOutcomeSays) {
 TEST_F(TOpenSaveTest, AnEmptyDocumentSavesAsAnEmptyFile) {
   shell.ChooseFiles({dir.File("nothing.dat")});
   Trigger("Save1");
-  EXPECT_EQ(testing::ReadFileBytes(dir.File("nothing.dat")), TBytes{});
+  EXPECT_EQ(test_support::ReadFileBytes(dir.File("nothing.dat")), TBytes{});
   EXPECT_TRUE(window->Saved());
 }
 
@@ -296,14 +298,14 @@ TEST_F(TOpenSaveTest, DialogsCarryTheirSettings) {
 
   open.initialDir = dir.Path();  // the executable's folder in these tests
   EXPECT_EQ(shell.dialogs[0].kind, TDialogKind::Open);
-  EXPECT_EQ(testing::Describe(shell.dialogs[0].settings), testing::Describe(open));
+  EXPECT_EQ(test_support::Describe(shell.dialogs[0].settings), test_support::Describe(open));
   EXPECT_EQ(shell.dialogs[1].kind, TDialogKind::Open);
-  EXPECT_EQ(testing::Describe(shell.dialogs[1].settings), testing::Describe(open));
+  EXPECT_EQ(test_support::Describe(shell.dialogs[1].settings), test_support::Describe(open));
   save.fileName = old_dat;
   EXPECT_EQ(shell.dialogs[2].kind, TDialogKind::Save);
-  EXPECT_EQ(testing::Describe(shell.dialogs[2].settings), testing::Describe(save));
+  EXPECT_EQ(test_support::Describe(shell.dialogs[2].settings), test_support::Describe(save));
   save.fileName = "";
-  EXPECT_EQ(testing::Describe(shell.dialogs[3].settings), testing::Describe(save));
+  EXPECT_EQ(test_support::Describe(shell.dialogs[3].settings), test_support::Describe(save));
 }
 
 TEST_F(TOpenSaveTest, OpenStartsInTheFolderOfTheCurrentFile) {
@@ -323,16 +325,16 @@ TEST_F(TOpenSaveTest, OpenStartsInTheFolderOfTheCurrentFile) {
 TEST_F(TOpenSaveTest, ASaveThatFailsPartWayKeepsTheOldFile) {
   OpenDat(old_dat);
   AddFiles({WriteFile("noise.bin", RandomBytes(64 * 1024))});
-  const TBytes old_bytes = testing::ReadFileBytes(old_dat);
+  const TBytes old_bytes = test_support::ReadFileBytes(old_dat);
   const std::vector<std::string> entries = dir.Entries();
   const std::vector<std::string> rows = Rows();
   {
-    testing::TFileSizeLimit limit(4096);
+    test_support::TFileSizeLimit limit(4096);
     Trigger("Save1");
   }
   EXPECT_EQ(shell.errors, std::vector<std::string>{"Stream write error."});
   EXPECT_TRUE(shell.messages.empty());
-  EXPECT_EQ(testing::ReadFileBytes(old_dat), old_bytes);
+  EXPECT_EQ(test_support::ReadFileBytes(old_dat), old_bytes);
   EXPECT_EQ(dir.Entries(), entries);
   EXPECT_FALSE(window->Saved());
   EXPECT_EQ(window->FileName(), old_dat);
@@ -342,11 +344,11 @@ TEST_F(TOpenSaveTest, ASaveThatFailsPartWayKeepsTheOldFile) {
   shell.ChooseFiles({good_dat});
   shell.Answer(TAnswer::Yes);
   {
-    testing::TFileSizeLimit limit(4096);
+    test_support::TFileSizeLimit limit(4096);
     Trigger("Open1");
   }
   EXPECT_EQ(shell.errors.size(), 2u);
-  EXPECT_EQ(testing::ReadFileBytes(old_dat), old_bytes);
+  EXPECT_EQ(test_support::ReadFileBytes(old_dat), old_bytes);
   EXPECT_EQ(dir.Entries(), entries);
   EXPECT_EQ(window->FileName(), old_dat);
   EXPECT_EQ(Rows(), rows);
@@ -377,15 +379,16 @@ TEST_F(TOpenSaveTest, SaveAsksBeforeOverwritingAnotherProgramsChange) {
     window = std::make_unique<TFDatManager>(shell);
     OpenDat(old_dat);
     AddFiles({extra_file});
-    const std::vector<TBytes> sections = {testing::FenlowLevel("Old level"),
-                                          testing::BytesOf("abc"), testing::BytesOf("extra bytes")};
-    const TBytes theirs = testing::DatFileOf({testing::BytesOf("theirs")});
+    const std::vector<TBytes> sections = {test_support::FenlowLevel("Old level"),
+                                          test_support::BytesOf("abc"),
+                                          test_support::BytesOf("extra bytes")};
+    const TBytes theirs = test_support::DatFileOf({test_support::BytesOf("theirs")});
     if (c.whileSaving) {
       window->Document().SetBeforePlacingHook([&, done = false]() mutable {
-        if (!std::exchange(done, true)) testing::WriteFileBytes(old_dat, theirs);
+        if (!std::exchange(done, true)) test_support::WriteFileBytes(old_dat, theirs);
       });
     } else {
-      testing::WriteFileBytes(old_dat, theirs);
+      test_support::WriteFileBytes(old_dat, theirs);
     }
     shell.Answer(c.answer);
     Trigger("Save1");
@@ -396,7 +399,8 @@ TEST_F(TOpenSaveTest, SaveAsksBeforeOverwritingAnotherProgramsChange) {
                   " has been changed by another program since it was opened. Do you want to "
                   "overwrite it?");
     EXPECT_EQ(shell.questions[0].buttons, TQuestionButtons::YesNo);
-    EXPECT_EQ(testing::ReadFileBytes(old_dat), c.written ? testing::DatFileOf(sections) : theirs);
+    EXPECT_EQ(test_support::ReadFileBytes(old_dat),
+              c.written ? test_support::DatFileOf(sections) : theirs);
     EXPECT_EQ(window->Saved(), c.written);
     EXPECT_TRUE(shell.messages.empty());
     EXPECT_TRUE(shell.errors.empty());
@@ -407,8 +411,9 @@ TEST_F(TOpenSaveTest, SaveAsksBeforeOverwritingAnotherProgramsChange) {
       EXPECT_TRUE(window->Saved());
     }
     // Put the file back for the next case.
-    testing::WriteFileBytes(
-        old_dat, testing::DatFileOf({testing::FenlowLevel("Old level"), testing::BytesOf("abc")}));
+    test_support::WriteFileBytes(
+        old_dat, test_support::DatFileOf(
+                     {test_support::FenlowLevel("Old level"), test_support::BytesOf("abc")}));
   }
 }
 
@@ -416,8 +421,8 @@ TEST_F(TOpenSaveTest, SaveAsksBeforeOverwritingAnotherProgramsChange) {
 TEST_F(TOpenSaveTest, NoToOverwritingAChangedFileEndsTheOpenThatAskedForTheSave) {
   OpenDat(old_dat);
   AddFiles({extra_file});
-  const TBytes theirs = testing::DatFileOf({testing::BytesOf("theirs")});
-  testing::WriteFileBytes(old_dat, theirs);
+  const TBytes theirs = test_support::DatFileOf({test_support::BytesOf("theirs")});
+  test_support::WriteFileBytes(old_dat, theirs);
   shell.ChooseFiles({good_dat});
   shell.Answer(TAnswer::Yes);  // save first
   shell.Answer(TAnswer::No);   // but not over their change
@@ -426,7 +431,7 @@ TEST_F(TOpenSaveTest, NoToOverwritingAChangedFileEndsTheOpenThatAskedForTheSave)
   EXPECT_EQ(window->FileName(), old_dat);
   EXPECT_EQ(Rows(), kOldEditedRows);
   EXPECT_FALSE(window->Saved());
-  EXPECT_EQ(testing::ReadFileBytes(old_dat), theirs);
+  EXPECT_EQ(test_support::ReadFileBytes(old_dat), theirs);
 }
 
 // What the name chosen in Save As may be: a folder, a FIFO or a device is refused with the
@@ -434,33 +439,37 @@ TEST_F(TOpenSaveTest, NoToOverwritingAChangedFileEndsTheOpenThatAskedForTheSave)
 // through, to the file it points to, and stays a link.
 struct TSaveTargetCase {
   const char* name;
-  void (*make)(const testing::TTempDir& dir);  // makes "target.dat"
-  const char* written;                         // the file that then holds the document
+  void (*make)(const test_support::TTempDir& dir);  // makes "target.dat"
+  const char* written;                              // the file that then holds the document
 };
 
 const TSaveTargetCase kSaveTargets[] = {
     {.name = "folder",
      .make =
-         [](const testing::TTempDir& dir) {
+         [](const test_support::TTempDir& dir) {
            std::filesystem::create_directory(dir.File("target.dat"));
          },
      .written = nullptr},
     {.name = "FIFO",
-     .make = [](const testing::TTempDir& dir) { testing::MakeFifo(dir.File("target.dat")); },
+     .make =
+         [](const test_support::TTempDir& dir) { test_support::MakeFifo(dir.File("target.dat")); },
      .written = nullptr},
     {.name = "device",
-     .make = [](const testing::TTempDir& dir) { testing::MakeNullDevice(dir.File("target.dat")); },
+     .make =
+         [](const test_support::TTempDir& dir) {
+           test_support::MakeNullDevice(dir.File("target.dat"));
+         },
      .written = nullptr},
     {.name = "link to a file",
      .make =
-         [](const testing::TTempDir& dir) {
-           testing::WriteFileBytes(dir.File("real.dat"), testing::BytesOf("old"));
+         [](const test_support::TTempDir& dir) {
+           test_support::WriteFileBytes(dir.File("real.dat"), test_support::BytesOf("old"));
            std::filesystem::create_symlink("real.dat", dir.File("target.dat"));
          },
      .written = "real.dat"},
     {.name = "link that points nowhere",
      .make =
-         [](const testing::TTempDir& dir) {
+         [](const test_support::TTempDir& dir) {
            std::filesystem::create_symlink("made.dat", dir.File("target.dat"));
          },
      .written = "made.dat"},
@@ -469,7 +478,7 @@ const TSaveTargetCase kSaveTargets[] = {
 TEST_F(TOpenSaveTest, SaveAsTakesOnlyANameWhereAFileMayBeReplaced) {
   for (const TSaveTargetCase& c : kSaveTargets) {
     SCOPED_TRACE(c.name);
-    testing::TTempDir place;
+    test_support::TTempDir place;
     c.make(place);
     if (std::string(c.name) == "device" && !std::filesystem::exists(place.File("target.dat"))) {
       continue;  // making a device needs the mknod privilege
@@ -478,10 +487,10 @@ TEST_F(TOpenSaveTest, SaveAsTakesOnlyANameWhereAFileMayBeReplaced) {
     window = std::make_unique<TFDatManager>(shell);
     AddFiles({extra_file});
     const std::string target = place.File("target.dat");
-    testing::TFileTree expected = testing::FileTreeOf(place.Path());
+    test_support::TFileTree expected = test_support::FileTreeOf(place.Path());
     if (c.written != nullptr) {
-      expected[c.written] = testing::FileEntry(
-          testing::TextOf(testing::DatFileOf({testing::BytesOf("extra bytes")})));
+      expected[c.written] = test_support::FileEntry(
+          test_support::TextOf(test_support::DatFileOf({test_support::BytesOf("extra bytes")})));
     }
     shell.ChooseFiles({target});
     Trigger("SaveAs1");
@@ -492,14 +501,14 @@ TEST_F(TOpenSaveTest, SaveAsTakesOnlyANameWhereAFileMayBeReplaced) {
                                                    : std::vector<std::string>{
                                                          "Error: Could not save to\r" + target});
     EXPECT_TRUE(shell.errors.empty());
-    EXPECT_EQ(testing::FileTreeOf(place.Path()), expected);
+    EXPECT_EQ(test_support::FileTreeOf(place.Path()), expected);
   }
 }
 
 // A FIFO chosen in Open or Add is refused at once, with the reason, and the window goes on.
 TEST_F(TOpenSaveTest, OpenAndAddRefuseAFifoAtOnce) {
   const std::string fifo = dir.File("fifo.dat");
-  ASSERT_TRUE(testing::MakeFifo(fifo));
+  ASSERT_TRUE(test_support::MakeFifo(fifo));
   OpenDat(fifo);
   EXPECT_EQ(shell.errors,
             std::vector<std::string>{"Cannot open file \"" + fifo + "\". Not a regular file."});
@@ -516,7 +525,7 @@ TEST_F(TOpenSaveTest, OpenAndAddRefuseAFifoAtOnce) {
 TEST_F(TOpenSaveTest, ASectionThatDoesNotReadBackIsNeverSaved) {
   OpenDat(old_dat);
   AddFiles({WriteFile("noise.bin", RandomBytes(5000))});
-  const TBytes old_bytes = testing::ReadFileBytes(old_dat);
+  const TBytes old_bytes = test_support::ReadFileBytes(old_dat);
   const std::vector<std::string> entries = dir.Entries();
   const int last = window->Document().Count() - 1;
   window->Document().SetPackedSectionHook([last](int index, TMemoryStream& packed) {
@@ -529,14 +538,14 @@ TEST_F(TOpenSaveTest, ASectionThatDoesNotReadBackIsNeverSaved) {
   EXPECT_EQ(shell.errors, std::vector<std::string>{"Section #" + ZeroPad(last + 1, 2) +
                                                    " could not be compressed correctly."});
   EXPECT_TRUE(shell.messages.empty());
-  EXPECT_EQ(testing::ReadFileBytes(old_dat), old_bytes);
+  EXPECT_EQ(test_support::ReadFileBytes(old_dat), old_bytes);
   EXPECT_EQ(dir.Entries(), entries);
   EXPECT_FALSE(window->Saved());
 
   window->Document().SetPackedSectionHook({});
   Trigger("Save1");
   EXPECT_TRUE(window->Saved());
-  EXPECT_NE(testing::ReadFileBytes(old_dat), old_bytes);
+  EXPECT_NE(test_support::ReadFileBytes(old_dat), old_bytes);
 }
 
 }  // namespace

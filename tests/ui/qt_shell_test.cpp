@@ -114,9 +114,9 @@ TEST_F(TQtShellTest, PlainBoxHasNoIconAndOk) {
 }
 
 TEST_F(TQtShellTest, OpenDialogTakesEverySetting) {
-  testing::TTempDir dir;
-  testing::WriteFileBytes(dir.File("a.bin"), testing::BytesOf("a"));
-  testing::WriteFileBytes(dir.File("b.bin"), testing::BytesOf("b"));
+  test_support::TTempDir dir;
+  test_support::WriteFileBytes(dir.File("a.bin"), test_support::BytesOf("a"));
+  test_support::WriteFileBytes(dir.File("b.bin"), test_support::BytesOf("b"));
   TDialogSettings settings;
   settings.title = "Select file(s) to add...";
   settings.filter = "LVL Files|*.lvl|All files|*";
@@ -142,7 +142,7 @@ TEST_F(TQtShellTest, OpenDialogTakesEverySetting) {
 }
 
 TEST_F(TQtShellTest, OneSaveDialogServesEveryRequestAndTakesItsSettings) {
-  testing::TTempDir dir;
+  test_support::TTempDir dir;
   const std::unique_ptr<TSaveDialog> dialog = shell.CreateSaveDialog();
   TDialogSettings settings;
   settings.title = "Select DAT File";

@@ -10,7 +10,7 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "usage: %s OUTPUT.dat\n", argv[0]);
     return 2;
   }
-  using namespace dat::testing;
+  using namespace dat::test_support;
   TBytes notes = BytesOf("Notes for the level pack: play them in order.\n");
   const std::vector<TBytes> sections = {
       FenlowLevel("Down the Mill Race"),  FenlowLevel("Eel Traps"),

@@ -15,11 +15,11 @@
 namespace dat {
 namespace {
 
-using testing::BytesOf;
-using testing::TBytes;
-using testing::TDialogKind;
+using test_support::BytesOf;
+using test_support::TBytes;
+using test_support::TDialogKind;
 
-class TSectionCommandsTest : public testing::TWindowTest {
+class TSectionCommandsTest : public test_support::TWindowTest {
  protected:
   // Sections of 1, 2, ... n bytes, so each row tells by its size which section it shows.
   void AddNumberedSections(int n) {
@@ -55,15 +55,15 @@ class TSectionCommandsTest : public testing::TWindowTest {
 
 // The list shows a title's control characters as they are (datpack prints them escaped).
 TEST_F(TSectionCommandsTest, TitlesKeepTheirControlCharactersInTheList) {
-  AddFiles({WriteFile("a.lvl", testing::FenlowLevel("Line\nTwo\x1b[1m\x7f"))});
+  AddFiles({WriteFile("a.lvl", test_support::FenlowLevel("Line\nTwo\x1b[1m\x7f"))});
   EXPECT_EQ(Rows(), std::vector<std::string>{"#01: Fenlow Level (Line\nTwo\x1b[1m\x7f)"});
 }
 
 TEST_F(TSectionCommandsTest, AddAppendsTheChosenFilesInDialogOrder) {
-  OpenDat(WriteDat("pack.dat", {testing::FenlowLevel("Kept")}));
-  AddFiles(
-      {WriteFile("b.lvl", testing::TarnwickLevel("Second")), WriteFile("a.bin", BytesOf("xyz"))},
-      2);
+  OpenDat(WriteDat("pack.dat", {test_support::FenlowLevel("Kept")}));
+  AddFiles({WriteFile("b.lvl", test_support::TarnwickLevel("Second")),
+            WriteFile("a.bin", BytesOf("xyz"))},
+           2);
   EXPECT_EQ(Rows(),
             (std::vector<std::string>{"#01: Fenlow Level (Kept)", "#02: Tarnwick Level (Second)",
                                       "#03: Unknown File Type (Size: 3)"}));
@@ -80,7 +80,7 @@ TEST_F(TSectionCommandsTest, AddAppendsTheChosenFilesInDialogOrder) {
   add.hideReadOnly = true;
   ASSERT_EQ(shell.dialogs.size(), 2u);
   EXPECT_EQ(shell.dialogs[1].kind, TDialogKind::Open);
-  EXPECT_EQ(testing::Describe(shell.dialogs[1].settings), testing::Describe(add));
+  EXPECT_EQ(test_support::Describe(shell.dialogs[1].settings), test_support::Describe(add));
 
   // The next Add offers the entry chosen last, and a cancelled Add changes nothing.
   shell.CancelDialog();
@@ -174,8 +174,8 @@ TEST_F(TSectionCommandsTest, MoveShiftsEachSelectedRowOnItsOwn) {
 class TExtractTest : public TSectionCommandsTest {
  protected:
   TExtractTest() {
-    pack = WriteDat("pack.dat", {testing::FenlowLevel("Alpha"), BytesOf("raw bytes"),
-                                 testing::Format4Level("Gamma", 200)});
+    pack = WriteDat("pack.dat", {test_support::FenlowLevel("Alpha"), BytesOf("raw bytes"),
+                                 test_support::Format4Level("Gamma", 200)});
     OpenDat(pack);
   }
   std::string pack;
@@ -195,8 +195,8 @@ TEST_F(TExtractTest, OneSelectedRowAlwaysShowsTheDialog) {
   expected.fileName = dir.File("pack00.lvl");
   expected.confirmOverwrite = true;
   EXPECT_EQ(shell.dialogs[1].kind, TDialogKind::Save);
-  EXPECT_EQ(testing::Describe(shell.dialogs[1].settings), testing::Describe(expected));
-  EXPECT_EQ(testing::ReadFileBytes(chosen), testing::FenlowLevel("Alpha"));
+  EXPECT_EQ(test_support::Describe(shell.dialogs[1].settings), test_support::Describe(expected));
+  EXPECT_EQ(test_support::ReadFileBytes(chosen), test_support::FenlowLevel("Alpha"));
   EXPECT_TRUE(window->Saved());
 }
 
@@ -209,9 +209,11 @@ TEST_F(TExtractTest, NoWritesProposedNamesWithoutDialogsAndReplacesFiles) {
   EXPECT_EQ(shell.questions[0].text, "Do you want to manually choose filenames?");
   EXPECT_EQ(shell.questions[0].buttons, TQuestionButtons::YesNo);
   EXPECT_EQ(shell.dialogs.size(), 1u) << "only the Open dialog";
-  EXPECT_EQ(testing::ReadFileBytes(dir.File("pack00.lvl")), testing::FenlowLevel("Alpha"));
-  EXPECT_EQ(testing::ReadFileBytes(dir.File("pack01")), BytesOf("raw bytes"));
-  EXPECT_EQ(testing::ReadFileBytes(dir.File("pack02.lvl")), testing::Format4Level("Gamma", 200));
+  EXPECT_EQ(test_support::ReadFileBytes(dir.File("pack00.lvl")),
+            test_support::FenlowLevel("Alpha"));
+  EXPECT_EQ(test_support::ReadFileBytes(dir.File("pack01")), BytesOf("raw bytes"));
+  EXPECT_EQ(test_support::ReadFileBytes(dir.File("pack02.lvl")),
+            test_support::Format4Level("Gamma", 200));
   EXPECT_TRUE(shell.messages.empty());
 }
 
@@ -238,16 +240,18 @@ TEST_F(TExtractTest, YesOrClosingTheQuestionShowsOneDialogForEverySection) {
                         "Section #01: Fenlow Level (Alpha) | 1 | " + dir.File("pack00.lvl"),
                         "Section #02: Unknown File Type (Size: 9) | 2 | " + dir.File("pack01"),
                         "Section #03: Tarnwick Level (Gamma) | 1 | " + dir.File("pack02.lvl")}));
-    EXPECT_EQ(testing::ReadFileBytes(dir.File("first.out")), testing::FenlowLevel("Alpha"));
-    EXPECT_EQ(testing::ReadFileBytes(dir.File("third.out")), testing::Format4Level("Gamma", 200));
+    EXPECT_EQ(test_support::ReadFileBytes(dir.File("first.out")),
+              test_support::FenlowLevel("Alpha"));
+    EXPECT_EQ(test_support::ReadFileBytes(dir.File("third.out")),
+              test_support::Format4Level("Gamma", 200));
     EXPECT_FALSE(FileExists(dir.File("pack01")));
   }
 }
 
 TEST_F(TExtractTest, WithoutADatNameItProposesNamesInTheProgramsFolder) {
   Trigger("New1");
-  AddFiles(
-      {WriteFile("level.lvl", testing::FenlowLevel("Alone")), WriteFile("x.bin", BytesOf("x"))});
+  AddFiles({WriteFile("level.lvl", test_support::FenlowLevel("Alone")),
+            WriteFile("x.bin", BytesOf("x"))});
   shell.SetExecutableFolder("/opt/datmanager/");
   Select({0, 1});
   shell.CancelDialog();
@@ -274,7 +278,7 @@ TEST_F(TExtractTest, AFailedSectionIsReportedAndTheNextOneStillWritten) {
   Click("btnExtract");
   EXPECT_EQ(shell.messages,
             std::vector<std::string>{"Could not save Section 00 to\r" + uncreatable});
-  EXPECT_EQ(testing::ReadFileBytes(dir.File("second.bin")), BytesOf("raw bytes"));
+  EXPECT_EQ(test_support::ReadFileBytes(dir.File("second.bin")), BytesOf("raw bytes"));
   EXPECT_TRUE(shell.errors.empty());
 }
 
@@ -290,13 +294,14 @@ TEST_F(TExtractTest, AWriteThatFailsKeepsTheExistingFile) {
   Select({0, 3});
   shell.Answer(TAnswer::No);
   {
-    testing::TFileSizeLimit limit(4096);
+    test_support::TFileSizeLimit limit(4096);
     Click("btnExtract");
   }
   EXPECT_EQ(shell.messages,
             std::vector<std::string>{"Could not save Section 03 to\r" + dir.File("pack03")});
-  EXPECT_EQ(testing::ReadFileBytes(dir.File("pack00.lvl")), testing::FenlowLevel("Alpha"));
-  EXPECT_EQ(testing::ReadFileBytes(dir.File("pack03")), old_level);
+  EXPECT_EQ(test_support::ReadFileBytes(dir.File("pack00.lvl")),
+            test_support::FenlowLevel("Alpha"));
+  EXPECT_EQ(test_support::ReadFileBytes(dir.File("pack03")), old_level);
   EXPECT_EQ(dir.Entries(), entries);
 }
 
@@ -306,7 +311,7 @@ struct TDragOut {
   std::vector<std::string> files;
   std::size_t messagesDuringTheDrag = 0;
 };
-TDragOut DragOut(testing::TScriptedShell& shell, QListWidget& list) {
+TDragOut DragOut(test_support::TScriptedShell& shell, QListWidget& list) {
   TDragOut result;
   auto& rows = dynamic_cast<TSectionListBox&>(list);
   rows.SetDragRunner([&](QDrag& drag) {
@@ -345,9 +350,9 @@ TEST_F(TExtractTest, DraggedOutRowsAreWrittenUnderTheirProposedNames) {
   EXPECT_NE(folder, dir.Path()) << "the DAT file's folder is left alone";
   EXPECT_EQ(out.files, (std::vector<std::string>{folder + "pack00.lvl", folder + "pack01",
                                                  folder + "pack02.lvl"}));
-  EXPECT_EQ(testing::ReadFileBytes(out.files[0]), testing::FenlowLevel("Alpha"));
-  EXPECT_EQ(testing::ReadFileBytes(out.files[1]), BytesOf("raw bytes"));
-  EXPECT_EQ(testing::ReadFileBytes(out.files[2]), testing::Format4Level("Gamma", 200));
+  EXPECT_EQ(test_support::ReadFileBytes(out.files[0]), test_support::FenlowLevel("Alpha"));
+  EXPECT_EQ(test_support::ReadFileBytes(out.files[1]), BytesOf("raw bytes"));
+  EXPECT_EQ(test_support::ReadFileBytes(out.files[2]), test_support::Format4Level("Gamma", 200));
   EXPECT_TRUE(shell.questions.empty());
   EXPECT_EQ(shell.dialogs.size(), 1u) << "only the Open dialog";
   EXPECT_TRUE(shell.messages.empty());
@@ -360,11 +365,11 @@ TEST_F(TExtractTest, ADraggedOutRowThatCannotBeWrittenIsReportedOnceTheDragIsOve
   Select({0, 3});
   TDragOut out;
   {
-    testing::TFileSizeLimit limit(4096);
+    test_support::TFileSizeLimit limit(4096);
     out = DragOut(shell, List());
   }
   ASSERT_EQ(out.files.size(), 1u);
-  EXPECT_EQ(testing::ReadFileBytes(out.files[0]), testing::FenlowLevel("Alpha"));
+  EXPECT_EQ(test_support::ReadFileBytes(out.files[0]), test_support::FenlowLevel("Alpha"));
   EXPECT_EQ(out.messagesDuringTheDrag, 0u);
   const std::string folder = ExtractFilePath(out.files[0]);
   EXPECT_EQ(shell.messages,
@@ -378,13 +383,14 @@ TEST_F(TExtractTest, ExtractedThenAddedBackGivesTheSameBytes) {
   Click("btnExtract");
   AddFiles({dir.File("back.bin")});
   ASSERT_EQ(window->Sections().Count(), 4);
-  EXPECT_EQ(testing::BytesOfSection(window->Sections().Items(3)),
-            testing::BytesOfSection(window->Sections().Items(1)));
+  EXPECT_EQ(test_support::BytesOfSection(window->Sections().Items(3)),
+            test_support::BytesOfSection(window->Sections().Items(1)));
 }
 
 TEST_F(TSectionCommandsTest, DroppedFilesAreAddedInTheOrderDropped) {
   OpenDat(WriteDat("pack.dat", {BytesOf("kept")}));
-  Drop({WriteFile("b.bin", BytesOf("bb")), WriteFile("a.lvl", testing::FenlowLevel("Dropped"))});
+  Drop({WriteFile("b.bin", BytesOf("bb")),
+        WriteFile("a.lvl", test_support::FenlowLevel("Dropped"))});
   EXPECT_EQ(Rows(), (std::vector<std::string>{"#01: Unknown File Type (Size: 4)",
                                               "#02: Unknown File Type (Size: 2)",
                                               "#03: Fenlow Level (Dropped)"}));

@@ -17,7 +17,7 @@
 #include "tests/support/temp_dir.h"
 #include "ui/fdat_manager.h"
 
-namespace dat::testing {
+namespace dat::test_support {
 
 // Every setting of a dialog on one line, so a mismatch shows which one differs.
 inline std::string Describe(const TDialogSettings& s) {
@@ -105,4 +105,4 @@ class TWindowTest : public ::testing::Test {
   std::unique_ptr<TFDatManager> window;
 };
 
-}  // namespace dat::testing
+}  // namespace dat::test_support

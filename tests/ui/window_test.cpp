@@ -16,7 +16,7 @@
 namespace dat {
 namespace {
 
-using testing::TWindowTest;
+using test_support::TWindowTest;
 
 struct TExpectedControl {
   const char* name;
@@ -157,12 +157,12 @@ TEST_F(TWindowTest, StartsWithAnEmptyUnnamedSavedDocument) {
   shell.CancelDialog();
   Trigger("Save1");
   ASSERT_EQ(shell.dialogs.size(), 1u);
-  EXPECT_EQ(shell.dialogs[0].kind, testing::TDialogKind::Save);
+  EXPECT_EQ(shell.dialogs[0].kind, test_support::TDialogKind::Save);
 }
 
 TEST_F(TWindowTest, NewForgetsTheDocumentAndItsEditsWithoutAsking) {
-  OpenDat(WriteDat("pack.dat", {testing::FenlowLevel("One")}));
-  AddFiles({WriteFile("extra.bin", testing::BytesOf("xyz"))});
+  OpenDat(WriteDat("pack.dat", {test_support::FenlowLevel("One")}));
+  AddFiles({WriteFile("extra.bin", test_support::BytesOf("xyz"))});
   ASSERT_EQ(Rows().size(), 2u);
   ASSERT_FALSE(window->Saved());
 
@@ -184,15 +184,15 @@ TEST_F(TWindowTest, AboutNamesTheProgramItsVersionAndWhatItDoes) {
 }
 
 TEST_F(TWindowTest, ExitEndsTheProgramWithCodeZeroAskingNothing) {
-  AddFiles({WriteFile("extra.bin", testing::BytesOf("xyz"))});
+  AddFiles({WriteFile("extra.bin", test_support::BytesOf("xyz"))});
   QTimer::singleShot(0, [this] { Trigger("Exit1"); });
   EXPECT_EQ(QApplication::exec(), 0);
   EXPECT_TRUE(shell.questions.empty());
 }
 
 TEST_F(TWindowTest, RefreshListNumbersAHundredRowsUpToHash100) {
-  std::vector<testing::TBytes> sections;
-  for (int i = 0; i < 100; ++i) sections.push_back(testing::TBytes(std::size_t(i + 1), 'x'));
+  std::vector<test_support::TBytes> sections;
+  for (int i = 0; i < 100; ++i) sections.push_back(test_support::TBytes(std::size_t(i + 1), 'x'));
   OpenDat(WriteDat("hundred.dat", sections));
   const std::vector<std::string> rows = Rows();
   ASSERT_EQ(rows.size(), 100u);
@@ -203,8 +203,8 @@ TEST_F(TWindowTest, RefreshListNumbersAHundredRowsUpToHash100) {
 }
 
 TEST_F(TWindowTest, LevelTitlesAreShownAsLatin1) {
-  OpenDat(WriteDat("pack.dat", {testing::FenlowLevel("Caf\xe9 Stra\xdf"
-                                                     "e")}));
+  OpenDat(WriteDat("pack.dat", {test_support::FenlowLevel("Caf\xe9 Stra\xdf"
+                                                          "e")}));
   ASSERT_EQ(List().count(), 1);
   EXPECT_EQ(List().item(0)->text(), QString::fromUtf8("#01: Fenlow Level (Café Straße)"));
 }
