@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <limits>
 #include <new>
 #include <optional>
@@ -59,6 +60,22 @@ constexpr std::int64_t kChunksPerThread = 6;
   return static_cast<std::int32_t>(
       std::clamp<std::int64_t>(chunk, kSmallestAutoChunk, kLargestAutoChunk));
 }
+
+// Where the compressor chooses the chunks, the true walk starts alone and starts the threads
+// only when they pay (TChunkedEncoding::WalkWhileThreadsDoNotPay): it looks at its speed after
+// each slice of this many bytes (on level-like data about 0.15 ms, on a run of one byte a few
+// microseconds). Threads cost a fixed time to start (the workers' finders, the wait for the
+// first chunk), a little more for each, and something for each chunk (its buffers, its
+// hand-over). Measured on runs of zeros, which one thread compresses at 0.42 ns a byte: 1 MiB
+// took 0.43 ms on one thread, 0.68 ms on two and 0.75 ms on eight; 4 MiB took 0.9 ms on one
+// and 1.3 ms on eight in 48 chunks. So about 0.39 ms, 0.04 ms a thread and 0.01 ms a chunk;
+// rounded up here. No input goes faster than a run of one byte: an input so large that even
+// at half that time per byte the threads would pay is given them at once.
+constexpr std::int32_t kProbeSlice = 8192;
+constexpr double kThreadsStartSeconds = 400e-6;
+constexpr double kThreadStartSeconds = 50e-6;
+constexpr double kChunkSeconds = 20e-6;
+constexpr double kFastestSecondsPerByte = 0.2e-9;
 
 // The finder that walks across chunk edges builds its links a short block at a time: each
 // walk covers a few steps only.
@@ -294,10 +311,12 @@ struct TChunkPlan {
 class TChunkedEncoding {
  public:
   TChunkedEncoding(std::span<const std::uint8_t> input, TMatchFinder& finder, TBitWriter& output,
-                   std::vector<TStreamPart>& parts, int threads, std::int32_t chunk)
+                   std::vector<TStreamPart>& parts, int threads, std::int32_t chunk,
+                   std::int32_t threads_after)
       : input_(input),
         plan_(static_cast<std::int32_t>(input.size()), threads, chunk),
         limits_(finder.Limits()),
+        threads_after_(threads_after),
         finder_(finder),
         output_(output),
         parts_(parts),
@@ -316,11 +335,22 @@ class TChunkedEncoding {
   }
 
   void Run() {
-    // A chunk ahead per thread keeps every thread busy while the true walk takes the oldest.
-    RunInOrder<TChunkWalk>(
-        plan_.chunks, plan_.threads, plan_.threads,
-        [this](int worker, std::int64_t index) { return WalkChunk(worker, index); },
-        [this](std::int64_t index, TChunkWalk& walk) { AdoptChunk(plan_.Job(index), walk); });
+    std::int64_t first = 0;
+    const bool pays_surely =
+        threads_after_ < 0 && static_cast<double>(plan_.size) * kFastestSecondsPerByte > PayOff();
+    if (threads_after_ != 0 && !pays_surely) {
+      // The chunks before `first` are behind the true walk. The one it is in is walked from
+      // where the true walk stopped, a step's start, so the walks are one from there.
+      first = WalkWhileThreadsDoNotPay();
+      resume_ = position_;
+    }
+    if (first < plan_.chunks) {
+      // A chunk ahead per thread keeps every thread busy while the true walk takes the oldest.
+      RunInOrder<TChunkWalk>(
+          plan_.chunks - first, plan_.threads, plan_.threads,
+          [this, first](int worker, std::int64_t k) { return WalkChunk(worker, first + k); },
+          [this, first](std::int64_t k, TChunkWalk& walk) { AdoptChunk(JobOf(first + k), walk); });
+    }
     // Every chunk's walk runs to its end, the last one to the input's end.
     if (position_ != plan_.size) throw std::logic_error("chunk walks did not cover the input");
     writer_.Flush();
@@ -334,12 +364,20 @@ class TChunkedEncoding {
       skipped.skipped = true;
       return skipped;
     }
-    const TChunkJob job = plan_.Job(index);
+    const TChunkJob job = JobOf(index);
     TChunkWalk walk;
     TTokenRecorder recorder(walk.tokens);
     walk.end = Walk(WorkerFinder(worker), job.start, job.stop, recorder);
     WriteBitsAfterFirstCopy(job, walk);
     return walk;
+  }
+
+  // The chunk's job; the chunk that the true walk was in when the threads started begins
+  // where it stopped.
+  [[nodiscard]] TChunkJob JobOf(std::int64_t index) const {
+    TChunkJob job = plan_.Job(index);
+    job.start = std::max(job.start, resume_);
+    return job;
   }
 
   // One finder per worker, reused for its chunks (which it takes in increasing order, as the
@@ -455,19 +493,73 @@ class TChunkedEncoding {
   // The true walk on its own to `stop`, the chunk's end.
   void WalkAlone(std::int32_t stop) {
     if (position_ >= stop) return;
-    position_ = edge_finder_ ? Walk(SerialFinder(), position_, stop, writer_)
-                             : Walk(finder_, position_, stop, writer_);
+    TrueWalk(stop);
     static_cast<void>(NoteTokenEnd(position_));
   }
 
-  // The finder of the true walk through a chunk whose own walk it does not meet, or that no
-  // thread walked.
-  TChainMatchFinder& SerialFinder() {
-    if (!serial_finder_) {
-      serial_finder_ = std::make_unique<TChainMatchFinder>(limits_);
-      serial_finder_->Reset(input_);
+  // The finder of the true walk where it walks alone (before the threads start, through a
+  // chunk whose own walk it does not meet, or that no thread walked): the compressor's own,
+  // which is of the program's kind whenever there is an edge finder.
+  TChainMatchFinder& SerialFinder() { return static_cast<TChainMatchFinder&>(finder_); }
+
+  // Starting the threads, and building each one's finder, costs a fraction of a millisecond
+  // per thread; an input that one thread compresses in less (a run of one byte, a small
+  // section) would be slower on several. So the true walk starts alone, a slice at a time,
+  // and starts the threads once the last slice's speed says the rest would take one thread
+  // longer than they cost. It returns the chunk the true walk is in then, or the number of
+  // chunks when it walked the whole input.
+  // Which way is taken depends on the clock; the bytes are the same either way. Where the
+  // caller gives a length to walk alone (threads_after_ > 0), the threads start once the walk
+  // has gone that far, whatever the clock says.
+  std::int64_t WalkWhileThreadsDoNotPay() {
+    using TClock = std::chrono::steady_clock;
+    const std::int32_t slice_bytes = std::min(kProbeSlice, plan_.chunk);
+    bool paid_before = false;
+    while (position_ < plan_.size) {
+      const std::int32_t from = position_;
+      const auto slice_end = static_cast<std::int32_t>(
+          std::min<std::int64_t>(plan_.size, std::int64_t{from} + slice_bytes));
+      const TClock::time_point start = TClock::now();
+      // The first slice with the edge finder, whose first block is a short one: the one-thread
+      // finder's first block (64 KiB and its reach) would take longer to build than the
+      // threads, where they pay, take for a whole chunk's share.
+      if (from == 0 && edge_finder_) {
+        position_ = Walk(*edge_finder_, position_, slice_end, writer_);
+      } else {
+        TrueWalk(slice_end);
+      }
+      const double slice = std::chrono::duration<double>(TClock::now() - start).count();
+      const double rest_takes =
+          slice / (position_ - from) * static_cast<double>(plan_.size - position_);
+      // A slice that a page fault or another program held up looks slow: only a clear margin,
+      // or two slices in a row, start the threads.
+      const bool pays = rest_takes > PayOff();
+      const bool start_threads = threads_after_ > 0
+                                     ? position_ >= threads_after_
+                                     : (pays && paid_before) || rest_takes > 4 * PayOff();
+      paid_before = pays;
+      if (start_threads) {
+        const std::int64_t chunk = position_ / plan_.chunk;
+        // In the last chunk no thread could help.
+        if (chunk + 1 < plan_.chunks) return chunk;
+      }
     }
-    return *serial_finder_;
+    return plan_.chunks;
+  }
+
+  // How long one thread must be expected to take over the rest of the input for the threads
+  // to pay, in seconds: on T threads the rest takes about 1/T of that, plus what they cost.
+  [[nodiscard]] double PayOff() const {
+    const double threads = plan_.threads;
+    const double cost = kThreadsStartSeconds + kThreadStartSeconds * threads +
+                        kChunkSeconds * static_cast<double>(plan_.chunks);
+    return cost / (1 - 1 / threads);
+  }
+
+  // The true walk on its own from where it is to `stop` (at least one step).
+  void TrueWalk(std::int32_t stop) {
+    position_ = edge_finder_ ? Walk(SerialFinder(), position_, stop, writer_)
+                             : Walk(finder_, position_, stop, writer_);
   }
 
   // Once in each chunk after the first, where the true walk ends a copy: no literal run is
@@ -485,12 +577,15 @@ class TChunkedEncoding {
   const TMatchLimits limits_;
   // Each worker's own finder, by its number.
   std::vector<std::unique_ptr<TChainMatchFinder>> workers_;
+  // How far the true walk goes alone before the threads start; -1: until they pay.
+  const std::int32_t threads_after_;
+  // Where the true walk stopped when the threads started; set before they start.
+  std::int32_t resume_ = 0;
   // Chunks before this one are left to the true walk (StepInto sets it, workers read it).
   std::atomic<std::int64_t> walk_alone_until_{0};
   // The true walk's, on the calling thread only.
   TMatchFinder& finder_;
   std::unique_ptr<TChainMatchFinder> edge_finder_;
-  std::unique_ptr<TChainMatchFinder> serial_finder_;
   TBitWriter& output_;
   std::vector<TStreamPart>& parts_;
   TTokenWriter writer_;
@@ -602,7 +697,9 @@ void TDosDatCompressor::Encode(std::span<const std::uint8_t> input) {
 
 void TDosDatCompressor::EncodeOnThreads(std::span<const std::uint8_t> input, int threads,
                                         std::int32_t chunk) {
-  TChunkedEncoding(input, *Finder, Output, parts_, threads, chunk).Run();
+  std::int32_t threads_after = options_.threadsAfter;
+  if (threads_after < 0 && options_.chunkSize > 0) threads_after = 0;
+  TChunkedEncoding(input, *Finder, Output, parts_, threads, chunk, threads_after).Run();
 }
 
 void TDosDatCompressor::Release() {

@@ -30,6 +30,12 @@
 // with a finder of the one-thread walk's block size, and leaves the next chunks (twice as many
 // as there are threads) to itself before the threads try again; so such an input costs about
 // what one thread takes.
+//
+// Starting the threads costs something too, so where the compressor chooses the chunks the
+// calling thread walks alone first, and starts the threads, on the chunks from the one it has
+// reached, only once its speed says that the rest would take it longer than that cost. A run
+// of one byte or a small section is then walked on the calling thread alone. The clock decides
+// where the threads start; the steps, and so the bytes, do not depend on it.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -49,6 +55,10 @@ struct TPackOptions {
   // Input bytes per chunk on several threads; 0 lets the compressor choose. Tests make it
   // tiny so that chunk edges fall everywhere.
   std::int32_t chunkSize = 0;
+  // How far the calling thread walks alone before the threads start: -1 lets the compressor
+  // decide by that walk's speed (the threads start once they pay) where it chooses the chunks,
+  // and starts them at once where the chunks are given. Tests set it to start them anywhere.
+  std::int32_t threadsAfter = -1;
 };
 
 class TDosDatCompressor {

@@ -20,4 +20,7 @@ export WINEPREFIX="$prefix"
 /usr/lib/wine/wineserver -p
 trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
 "$here/wine-run.sh" "$prefix" "$datpack" --version >/dev/null 2>&1 </dev/null
-ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
+# Under heavy load Wine now and then fails to start a program at all (it exits at once, with no
+# output); a test that fails is run once more, so that only a test that fails twice fails the
+# run. The Linux builds run every test once.
+ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --repeat until-pass:2

@@ -120,15 +120,47 @@ TEST(ThreadedCompressorTest, GivesTheExhaustiveSearchsBytesUnderTinyLimits) {
   }
 }
 
+TEST(ThreadedCompressorTest, GivesTheExhaustiveSearchsBytesWhereverTheThreadsStart) {
+  // The calling thread walks alone first and the threads take the chunks from the one it has
+  // reached: at once, inside the first chunk, on a chunk's last byte, inside a long copy that
+  // crosses chunk edges, and never (the walk alone reaches the end).
+  const TBytes level = test_support::Level2048(3);
+  TBytes runs_then_level = test_support::Run(3000, 0);
+  runs_then_level.insert(runs_then_level.end(), level.begin(), level.end());
+  const std::vector<test_support::TCorpusCase> inputs = {
+      {"level", level},
+      {"random", test_support::RandomBytes(3000, 5)},
+      {"zeros, then a level", runs_then_level},
+  };
+  for (const auto& [name, input] : inputs) {
+    const TBytes want = PackLiterally(input);
+    for (const std::int32_t after : {1, 10, 63, 64, 65, 700, 2999, 100000}) {
+      for (const TThreadCase& c :
+           {TThreadCase{.threads = 2, .chunk = 64}, TThreadCase{.threads = 5, .chunk = 300}}) {
+        TDosDatCompressor compressor(
+            {.threads = c.threads, .chunkSize = c.chunk, .threadsAfter = after});
+        ASSERT_EQ(Pack(compressor, input), want) << Name(name, c) << ", alone for " << after;
+      }
+    }
+  }
+}
+
 TEST(ThreadedCompressorTest, OneCompressorGivesTheSameBytesOnAnyThreadCount) {
-  // Large enough for chunks of the size the compressor picks itself.
-  const TBytes input = test_support::LevelLike(3 << 20, 2048, 7);
-  TDosDatCompressor one;
-  const TBytes want = Pack(one, input);
-  for (const int threads : {2, 5, 16}) {
-    TDosDatCompressor compressor({.threads = threads});
-    EXPECT_EQ(Pack(compressor, input), want) << threads << " threads";
-    EXPECT_EQ(Pack(compressor, input), want) << threads << " threads, again";
+  // Large enough for chunks of the size the compressor picks itself; the threads start where
+  // the walk's speed says they pay, at once on the level-like part and late or never on the
+  // run of zeros before it.
+  TBytes zeros_then_levels = test_support::Run(1 << 20, 0);
+  const TBytes levels = test_support::LevelLike(2 << 20, 2048, 7);
+  zeros_then_levels.insert(zeros_then_levels.end(), levels.begin(), levels.end());
+  for (const TBytes& input : {test_support::LevelLike(3 << 20, 2048, 7), zeros_then_levels,
+                              test_support::Run(1 << 20, 0)}) {
+    TDosDatCompressor one;
+    const TBytes want = Pack(one, input);
+    for (const int threads : {2, 5, 16}) {
+      TDosDatCompressor compressor({.threads = threads});
+      EXPECT_EQ(Pack(compressor, input), want) << threads << " threads";
+      EXPECT_EQ(Pack(compressor, input), want) << threads << " threads, again";
+    }
   }
 }
 
