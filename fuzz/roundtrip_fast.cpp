@@ -92,7 +92,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int cuts = data[0] >> 4;
   const auto chunk = static_cast<std::int32_t>(
       cuts == 0 ? 0 : std::max<std::size_t>(8, input.size() >> std::min(cuts, 10)));
-  dat::TDosDatCompressor threaded({.threads = threads, .chunkSize = chunk});
+  // Where the chunks are given, the calling thread walks alone first for a length that varies
+  // with the input (0: the threads start at once), so that the threads start anywhere in the
+  // first two chunks.
+  const std::int32_t alone =
+      chunk == 0 ? -1 : static_cast<std::int32_t>(input.size() % (2 * std::size_t(chunk) + 1));
+  dat::TDosDatCompressor threaded({.threads = threads, .chunkSize = chunk, .threadsAfter = alone});
   const dat::TByteBuffer threaded_section = threaded.PackSectionBytes(input);
   Check(threaded_section.size() == section.size() &&
         std::equal(section.begin(), section.end(), threaded_section.begin()));
