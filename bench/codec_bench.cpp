@@ -3,7 +3,7 @@
 // Every corpus file is compressed by our compressor, by the exhaustive reference search, by
 // zlib at levels 6 and 1, and decompressed by our reader and by zlib's inflate (of zlib's own
 // level-6 output). Saving adds the read-back that a save makes of every section it compressed;
-// it runs on one thread and on all of them (DAT_THREADS or the machine's cores), the pack of
+// it runs on one thread and on all of them (DAT_THREADS or the CPUs it may run on), the pack of
 // 1,000 levels and the single 64 MiB section showing the two ways threads are used.
 // After the benchmarks a table gives the times and the ratios; then the peak heap of
 // compressing and decompressing 8 MiB.
@@ -390,8 +390,8 @@ int main(int argc, char** argv) {
   }
   std::printf(
       "\nTimes in milliseconds per corpus file (a pack: one section per level); zlib on one "
-      "thread; \"all threads\": %d threads on %u cores.\n",
-      threads, std::thread::hardware_concurrency());
+      "thread; \"all threads\": %d threads on %d CPUs.\n",
+      threads, UsableCpus());
 
   std::printf(
       "\n| peak heap, 8 MiB | compressing | per input byte | decompressing | payload + output |\n"

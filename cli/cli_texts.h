@@ -50,7 +50,7 @@ inline constexpr std::string_view kSalvageHelp =
     "was lost, 1 otherwise";
 inline constexpr std::string_view kQuietHelp = "Print nothing but errors";
 inline constexpr std::string_view kThreadsHelp =
-    "Threads that compress (1 to 1024; default: DAT_THREADS, else the machine's cores)";
+    "Threads that compress (1 to 1024; default: DAT_THREADS, else the CPUs it may run on)";
 
 inline constexpr std::string_view kDatFileHelp = "The DAT file";
 inline constexpr std::string_view kReadDatFileHelp =

@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "platform/thread_count.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 namespace dat {
 
@@ -20,6 +25,19 @@ int ThreadCount() {
     const auto [last, error] = std::from_chars(text, end, value);
     if (error == std::errc() && last == end && value >= 1 && value <= kMostThreads) return value;
   }
+  return std::min(UsableCpus(), kMostThreads);
+}
+
+int UsableCpus() {
+#ifdef __linux__
+  // The CPUs this process may run on: fewer than the machine's under `taskset`, in a
+  // container given some cores, or under a batch system. More threads than that only wait.
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+    if (const int count = CPU_COUNT(&allowed); count > 0) return count;
+  }
+#endif
   const unsigned hardware = std::thread::hardware_concurrency();
   return hardware == 0 ? 1 : static_cast<int>(std::min<unsigned>(hardware, kMostThreads));
 }

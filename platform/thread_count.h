@@ -4,9 +4,13 @@
 
 namespace dat {
 
-// The machine's hardware threads (at least 1), unless the environment variable DAT_THREADS
-// holds a whole number from 1 to 1024, which then decides. 1 runs everything on the calling
-// thread, as a program without threads would.
+// The CPUs the program may run on (UsableCpus, at most 1024), unless the environment variable
+// DAT_THREADS holds a whole number from 1 to 1024, which then decides. 1 runs everything on
+// the calling thread, as a program without threads would.
 [[nodiscard]] int ThreadCount();
+
+// The CPUs the calling thread may run on (at least 1): on Linux those of its affinity mask
+// (`taskset`, a container's cores), elsewhere the machine's hardware threads.
+[[nodiscard]] int UsableCpus();
 
 }  // namespace dat

@@ -15,6 +15,10 @@
 #include <thread>
 #include <vector>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include "platform/thread_count.h"
 
 namespace dat {
@@ -138,6 +142,31 @@ TEST(ThreadCount, TheVariableDecidesWhenItHoldsACountElseTheMachine) {
   }
   SetThreadsVariable(nullptr);
 }
+
+#ifdef __linux__
+TEST(ThreadCount, CountsOnlyTheCpusTheProgramMayRunOn) {
+  // As under `taskset -c N` or in a container given one core.
+  cpu_set_t before;
+  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+  int first = 0;
+  while (!CPU_ISSET(first, &before)) ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  SetThreadsVariable(nullptr);
+  const int usable = UsableCpus();
+  const int threads = ThreadCount();
+  SetThreadsVariable("3");
+  const int asked = ThreadCount();
+  SetThreadsVariable(nullptr);
+  ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+  EXPECT_EQ(usable, 1);
+  EXPECT_EQ(threads, 1);
+  EXPECT_EQ(asked, 3);  // the variable still decides
+  EXPECT_EQ(UsableCpus(), CPU_COUNT(&before));
+}
+#endif
 
 }  // namespace
 }  // namespace dat
