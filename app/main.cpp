@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/file_size_signal.h"
+#include "platform/large_buffers.h"
 #include "ui/command_line.h"
 #include "ui/fdat_manager.h"
 #include "ui/no_settings.h"
@@ -39,6 +40,7 @@ int main(int argc, char* argv[]) {
   }
   QApplication application(argc, argv);
   dat::IgnoreFileSizeSignal();
+  dat::ReturnLargeBuffersWhenFreed();
   // Again, now that the toolkit has taken its own options (-platform, -style) out.
   const dat::TCommandLine asked = dat::ParseCommandLine(QCoreApplication::arguments());
   if (asked.action == dat::TCommandLine::TAction::UsageError) {

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// A large section is compressed in chunks of up to 1 MiB on several threads, each chunk with
+// buffers of its own that are freed once the chunk's bits are in the stream. The C library of
+// Linux (glibc) serves a block of 128 KiB or more from memory mapped for it alone, which goes
+// back to the system when it is freed, but after the first such block is freed it raises that
+// limit (up to 32 MiB), so that later chunks' buffers come from the threads' own heaps and stay
+// resident after they are freed: `datpack create` of 64 MiB of level-like data on 11 threads
+// peaked at 146 to 151 MB (2.2 to 2.3 bytes per input byte) instead of 122 MB (1.86).
+namespace dat {
+
+// Keeps every block of 256 KiB or more mapped for itself, so that freeing it returns it (where
+// the C library allows the choice; elsewhere nothing changes); for main to call first.
+void ReturnLargeBuffersWhenFreed();
+
+}  // namespace dat
