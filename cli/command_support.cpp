@@ -24,12 +24,11 @@ std::int64_t KiB(std::int64_t bytes) {
   return (bytes + 1023) / 1024;
 }
 
-// A message about one section, after its row as the window's list numbers it: "section #03: ".
+}  // namespace
+
 std::string SectionMessage(int index, std::string_view message) {
   return Format(ct::kDamagedSection, ZeroPad(index + 1, 2), message);
 }
-
-}  // namespace
 
 std::string SectionCount(int count) {
   if (count == 1) return std::string(ct::kOneSection);

@@ -8,6 +8,7 @@
 // the rest of a file without being told.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/command.h"
@@ -71,6 +72,9 @@ void BindJson(CLI::App& command, bool& json);
 // with the compressed sizes and checksums read from the file's headers.
 [[nodiscard]] TPackFacts FactsOf(TDatSource& source, std::vector<TSectionFacts> sections,
                                  const TOpenResult& opened);
+
+// A message about one section, after its row as the window's list numbers it: "section #03: ".
+[[nodiscard]] std::string SectionMessage(int index, std::string_view message);
 
 // "1 section", "12 sections".
 [[nodiscard]] std::string SectionCount(int count);

@@ -126,8 +126,7 @@ class TExtractCommand final : public TCommand {
     try {
       return ReadIndexedSection(source.Stream(), index.sections[static_cast<std::size_t>(row)]);
     } catch (const Exception& error) {
-      throw ECommandError(TExitCode::Failure, dat_path_,
-                          Format(ct::kDamagedSection, ZeroPad(row + 1, 2), error.Message()));
+      throw ECommandError(TExitCode::Failure, dat_path_, SectionMessage(row, error.Message()));
     }
   }
 

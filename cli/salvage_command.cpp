@@ -132,18 +132,19 @@ class TSalvageCommand final : public TCommand {
           sections.push_back(std::move(section));
         });
 
+    facts.kept = report.KeptCount();
+    facts.lostBytes = report.LostBytes();
     TByteBuffer out;
+    std::size_t kept = 0;
     bool after_lost = false;
     for (const TSalvageEntry& entry : report.entries) {
       TSalvageLine line{entry, std::nullopt};
       if (entry.state == TSalvageEntry::TState::Kept) {
-        line.section = sections[static_cast<std::size_t>(facts.kept)];
-        ++facts.kept;
+        line.section = std::move(sections[kept++]);
         const auto begin = file.begin() + entry.offset;
         out.insert(out.end(), begin, begin + entry.size);
         after_lost = false;
       } else {
-        facts.lostBytes += entry.size;
         if (!after_lost) ++facts.lostRanges;
         after_lost = true;
       }

@@ -159,16 +159,16 @@ void TChainMatchFinder::BuildBlock(std::int32_t start) {
   // early, so that the miss overlaps the work on the positions before it.
   constexpr std::int32_t kPrefetchAhead = 16;
   for (; p >= start; --p) {
-    if (p >= kPrefetchAhead) {
-      const std::uint64_t ahead = KeyAt(begin + p - kPrefetchAhead, end, 8);
-      PrefetchForWrite(&long_chain.heads[HashKey(ahead & long_chain.mask, long_chain.bits)]);
-    }
     const std::uint64_t bytes = KeyAt(begin + p, end, 8);
     TLinks& here = links[p];
     if (runs_link_to_next && bytes == (bytes & 0xFF) * 0x0101010101010101ull) {
       here.next[0] = here.next[1] = here.next[2] = here.next[3] = 1;
       in_run = true;
       continue;
+    }
+    if (p >= kPrefetchAhead) {
+      const std::uint64_t ahead = KeyAt(begin + p - kPrefetchAhead, end, 8);
+      PrefetchForWrite(&long_chain.heads[HashKey(ahead & long_chain.mask, long_chain.bits)]);
     }
     if (in_run) {
       const std::uint64_t run = KeyAt(begin + p + 1, end, 8);

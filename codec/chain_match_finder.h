@@ -123,16 +123,7 @@ class TChainMatchFinder final : public TMatchFinder {
   }
   // How many of the `limit` bytes from `p` equal p[0] in a row (at least 1; limit >= 1).
   [[nodiscard]] static std::int32_t RunLength(const std::uint8_t* p, std::int32_t limit) {
-    const std::uint64_t run = std::uint64_t{p[0]} * 0x0101010101010101ull;
-    std::int32_t k = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-      for (; k + 8 <= limit; k += 8) {
-        const std::uint64_t diff = bytes::Load64(p + k) ^ run;
-        if (diff != 0) return k + std::countr_zero(diff) / 8;
-      }
-    }
-    while (k < limit && p[k] == p[0]) ++k;
-    return k;
+    return 1 + MatchLength(p, p + 1, limit - 1);
   }
 
   // One chain's build state: its key and window, and its hash buckets, each holding the

@@ -5,7 +5,6 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <limits>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -24,11 +23,9 @@ namespace dat {
 namespace {
 
 // Both sizes in the header are read back as signed 32-bit numbers.
-constexpr std::int64_t kLargestStored = std::numeric_limits<std::int32_t>::max();
-static_assert(kLargestStored == kLargestSectionInput);
 
 [[noreturn]] void ThrowTooLarge(std::int64_t size) {
-  throw ETooLarge(Format(texts::kSectionTooLarge, size, kLargestStored));
+  throw ETooLarge(Format(texts::kSectionTooLarge, size, kLargestSectionInput));
 }
 
 // The section of an empty input: the literal step has no byte to take, so nothing is
@@ -456,8 +453,9 @@ class TChunkedEncoding {
     const TToken& token = walk.tokens[t];
     WriteToken(token, at, position_, writer_);
     bool noted = job.index == 0;
-    const std::size_t last =
-        walk.bitsAfter < walk.tokens.size() ? walk.bitsAfter : walk.tokens.size() - 1;
+    // The chunk kept its steps up to the copy after which its bits go on (all of them when it
+    // has none), so the last one kept is the last to write.
+    const std::size_t last = walk.tokens.size() - 1;
     if (t == last && token.Kind() != TToken::TKind::Literals) {
       noted = noted || NoteTokenEnd(at + token.Length());
     }
@@ -605,7 +603,7 @@ TDosDatCompressor::~TDosDatCompressor() = default;
 
 std::int32_t TDosDatCompressor::PackSection(TStream& source, TStream& target) {
   const std::int64_t size = source.Remaining();
-  if (size > kLargestStored) ThrowTooLarge(size);
+  if (size > kLargestSectionInput) ThrowTooLarge(size);
   TByteBuffer section;
   if (const auto* memory = dynamic_cast<const TMemoryStream*>(&source)) {
     const auto start = static_cast<std::size_t>(source.Position());
@@ -633,7 +631,7 @@ std::int32_t TDosDatCompressor::PackSection(std::span<const std::uint8_t> input,
 
 TByteBuffer TDosDatCompressor::PackSectionBytes(std::span<const std::uint8_t> input) {
   const auto size = static_cast<std::int64_t>(input.size());
-  if (size > kLargestStored) ThrowTooLarge(size);
+  if (size > kLargestSectionInput) ThrowTooLarge(size);
   if (size == 0) return TByteBuffer(kEmptySection.begin(), kEmptySection.end());
 
   struct TGuard {
@@ -653,7 +651,7 @@ TByteBuffer TDosDatCompressor::PackSectionBytes(std::span<const std::uint8_t> in
   }
 
   const std::int64_t section_size = Output.OutIndex() + 1 + format::kHeaderSize;
-  if (section_size > kLargestStored) ThrowTooLarge(size);
+  if (section_size > kLargestSectionInput) ThrowTooLarge(size);
   const std::uint8_t checksum = bytes::XorOf(Output.Payload());
   const auto bit_count = static_cast<std::uint8_t>(8 - Output.FreeBits());
   if (!parts_.empty()) {
@@ -713,7 +711,7 @@ void PackSectionTo(TStream& source, TStream& target) {
 }
 
 void CheckSectionInputSize(std::int64_t size) {
-  if (size > kLargestStored) ThrowTooLarge(size);
+  if (size > kLargestSectionInput) ThrowTooLarge(size);
 }
 
 }  // namespace dat

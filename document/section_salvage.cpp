@@ -41,7 +41,6 @@ constexpr std::int64_t kPartGrowth = 4;
 constexpr std::int64_t kBudgetPerFileByte = 4;
 constexpr std::int64_t kBudgetBase = std::int64_t{64} << 20;
 constexpr std::int64_t kXorBlock = 64;
-static_assert(kXorBlock % 8 == 0, "a block is read as whole 64-bit words");
 constexpr std::uint32_t kTopBit = 0x8000'0000u;
 
 // Whether any of the eight bytes of `word` is 1 to 8, a bit count a sound header may hold:
@@ -76,15 +75,7 @@ class TXorTable {
     prefix_.resize(blocks + 1);
     std::uint8_t running = 0;
     for (std::size_t k = 0; k < blocks; ++k) {
-      // The block's XOR, eight bytes at a time, folded to one byte.
-      std::uint64_t word = 0;
-      for (std::size_t i = k * kXorBlock; i < (k + 1) * kXorBlock; i += 8) {
-        word ^= bytes::Load64(file.data() + i);
-      }
-      word ^= word >> 32;
-      word ^= word >> 16;
-      word ^= word >> 8;
-      running ^= static_cast<std::uint8_t>(word);
+      running ^= bytes::XorOf(file.subspan(k * kXorBlock, kXorBlock));
       prefix_[k + 1] = running;
     }
   }
@@ -101,9 +92,8 @@ class TXorTable {
 
  private:
   [[nodiscard]] std::uint8_t Bytes(std::int64_t begin, std::int64_t end) const {
-    std::uint8_t x = 0;
-    for (std::int64_t i = begin; i < end; ++i) x ^= file_[static_cast<std::size_t>(i)];
-    return x;
+    return bytes::XorOf(
+        file_.subspan(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)));
   }
 
   std::span<const std::uint8_t> file_;

@@ -23,6 +23,7 @@
 #include "document/document_texts.h"
 #include "document/message_text.h"
 #include "document/section_kind.h"
+#include "document/title_text.h"
 #include "document/window_texts.h"
 #include "platform/format.h"
 #include "platform/platform_texts.h"
@@ -31,21 +32,6 @@ namespace dat {
 namespace {
 
 using emscripten::val;
-
-std::string Latin1ToUtf8(std::string_view text) {
-  std::string utf8;
-  utf8.reserve(text.size() * 2);  // at most two bytes for each character
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      utf8 += c;
-    } else {
-      utf8 += static_cast<char>(0xC0 | (byte >> 6));
-      utf8 += static_cast<char>(0x80 | (byte & 0x3F));
-    }
-  }
-  return utf8;
-}
 
 // Copies a Uint8Array into memory the document can read: one set() call, not a byte at a time.
 TByteBuffer FromArray(const val& array) {
@@ -95,7 +81,7 @@ class TWebDocument {
   [[nodiscard]] val Lines() const {
     val lines = val::array();
     for (int row = 0; row < document_.Count(); ++row) {
-      lines.call<void>("push", Latin1ToUtf8(document_.Line(row)));
+      lines.call<void>("push", TitleToUtf8(document_.Line(row)));
     }
     return lines;
   }
