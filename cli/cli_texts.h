@@ -168,5 +168,7 @@ inline constexpr std::string_view kStandardInputNotASource =
     "\"-\" is standard input, which import does not read; for a file named -, write ./-";
 inline constexpr std::string_view kChangedMeanwhile =
     "another program changed the file while datpack worked on it; nothing was written";
+inline constexpr std::string_view kChangedWhileRead =
+    "another program changed the file while datpack read it";
 
 }  // namespace dat::texts::cli

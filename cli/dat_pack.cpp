@@ -139,13 +139,20 @@ int TDatPack::Run(int argc, const char* const* argv) {
   }
   TExitCode code = TExitCode::Success;
   TExitCode trouble = TExitCode::Failure;
-  TCommandContext context{progress, threads};
+  TCommandContext context{progress, printer, threads};
   for (const TBoundCommand& bound : commands) {
     if (!bound.parser->parsed()) continue;
-    const TReport report = RunCommand(*bound.command, context);
-    progress.Clear();
-    code = printer.Render(report);
     trouble = bound.command->TroubleCode();
+    try {
+      const TReport report = RunCommand(*bound.command, context);
+      progress.Clear();
+      code = printer.Render(report);
+    } catch (const std::bad_alloc&) {
+      // Not even the report could be made or printed: the error line alone, which needs no
+      // memory, rather than an abort.
+      printer.OutOfMemory();
+      code = trouble;
+    }
   }
   // A full disk or a broken device behind standard output must not pass for success, nor for
   // the answer of a diff.

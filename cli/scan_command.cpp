@@ -1,19 +1,23 @@
 // SPDX-License-Identifier: MIT
-// datpack list and datpack test: one read of the DAT file, one section at a time, each section
-// dropped as soon as its line or its facts are made, so memory is bounded by the largest
-// section.
+// datpack list and datpack test: the DAT file read one section at a time, each section dropped
+// as soon as its line or its facts are printed, so memory is bounded by the largest section,
+// whatever the number of sections.
 //
-// list prints one line per section, as the window's list shows it; test decodes every section
-// and prints one summary line when all are intact. A damaged file fails both the same way: the
-// first damaged section is the report's failure, after the rows read before it (list shows
-// them, as the window does). With --json both print the facts of every section read and of the
-// damage (json_report.h), and a file that cannot be read at all still gets its document.
+// list prints one line per section as it is read, as the window's list shows it; test decodes
+// every section and prints one summary line when all are intact. A damaged file fails both the
+// same way: the first damaged section is the report's failure, after the rows read before it
+// (list shows them, as the window does). With --json both print the facts of every section
+// read and of the damage (json_report.h), and a file that cannot be read at all still gets its
+// document.
 #include <CLI/CLI.hpp>
+
+#include <new>
 
 #include "cli/cli_texts.h"
 #include "cli/command_support.h"
 #include "cli/dat_source.h"
-#include "document/section_kind.h"
+#include "cli/json_report.h"
+#include "platform/platform_texts.h"
 
 namespace dat {
 
@@ -21,6 +25,13 @@ namespace {
 
 // What the text form shows of a file read: its rows, or a summary when it is intact.
 enum class TScanText { Rows, Summary };
+
+// Two reads of one file that did not end alike: another program changed it in between.
+bool SameEnd(const TOpenResult& first, int first_count, const TOpenResult& second,
+             int second_count) {
+  return first_count == second_count && first.tailBytes == second.tailBytes &&
+         first.damage.has_value() == second.damage.has_value();
+}
 
 class TScanCommand final : public TCommand {
  public:
@@ -32,38 +43,72 @@ class TScanCommand final : public TCommand {
   }
 
   TReport Run(TCommandContext& context) override {
-    if (!json_) return Scan(context);
-    try {
-      return Scan(context);
-    } catch (const ECommandError& error) {
-      return UnreadPackReport(dat_path_, error);
-    }
+    return json_ ? ScanToJson(context) : Scan(context);
   }
 
  private:
   TReport Scan(TCommandContext& context) {
     TReport report;
     TDatSource source(dat_path_);
-    std::vector<TSectionFacts> sections;
     int count = 0;
     const TOpenResult opened = ReadEachSection(
         source,
-        [&](int row, std::span<const std::uint8_t> bytes) {
+        [&](int row, std::span<const std::uint8_t> bytes, const TStoredSection&) {
           ++count;
-          if (json_) {
-            sections.push_back(SectionFactsOf(row, bytes));
-          } else if (text_ == TScanText::Rows) {
-            report.rows.push_back(SectionFactsOf(row, bytes).line);
-          }
+          if (text_ == TScanText::Rows) context.output.Row(SectionFactsOf(row, bytes).line);
         },
         context);
     report.failure = DamageOf(opened, count, dat_path_);
-    if (json_) {
-      report.form = TOutputForm::Json;
-      report.pack = FactsOf(source, std::move(sections), opened);
-    } else if (text_ == TScanText::Summary && !report.failure) {
+    if (text_ == TScanText::Summary && !report.failure) {
       report.summary = TIntactSummary{dat_path_, count};
     }
+    return report;
+  }
+
+  // The document says whether the file is intact before it lists the sections, so the file is
+  // read twice: once to learn how the reading ends, once to write each section's facts as it
+  // is read. Whatever stops it, the document is closed with the error, out of memory included.
+  TReport ScanToJson(TCommandContext& context) {
+    TReport report;
+    report.form = TOutputForm::Json;
+    report.jsonWritten = true;
+    TPackJsonWriter document(context.output, dat_path_);
+    std::optional<TPackDamage> damage;
+    int tail_bytes = 0;
+    try {
+      TDatSource source(dat_path_);
+      const std::int64_t start = source.Stream().Position();
+      int count = 0;
+      const TOpenResult first = ReadEachSection(
+          source, [&](int, std::span<const std::uint8_t>, const TStoredSection&) { ++count; },
+          context);
+      document.Begin(first.Intact());
+      // A short tail is read as an empty last section; the document names it as a tail.
+      const int sections = first.tailBytes > 0 ? count - 1 : count;
+      source.Stream().Seek(start);
+      int read = 0;
+      const TOpenResult second = ReadEachSection(
+          source,
+          [&](int row, std::span<const std::uint8_t> bytes, const TStoredSection& stored) {
+            ++read;
+            if (row < sections) document.Section(SectionFactsOf(row, bytes, stored));
+          },
+          context);
+      if (second.damage) damage = TPackDamage{second.damage->row, second.damage->message};
+      tail_bytes = second.tailBytes;
+      report.failure = DamageOf(second, read, dat_path_);
+      if (!report.failure && !SameEnd(first, count, second, read)) {
+        report.failure =
+            TFailure{TExitCode::Failure, dat_path_, std::string(texts::cli::kChangedWhileRead)};
+      }
+    } catch (const ECommandError& error) {
+      report.failure = FailureOf(error);
+    } catch (const Exception& error) {
+      report.failure = TFailure{TExitCode::Failure, dat_path_, error.Message()};
+    } catch (const std::bad_alloc&) {
+      report.failure = TFailure{TExitCode::Failure, {}, std::string(texts::kOutOfMemory)};
+    }
+    document.End(damage, tail_bytes, report.failure);
     return report;
   }
 

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,171 @@ TEST_F(DatPackJson, AFileThatCannotBeReadStillGetsItsDocument) {
       EXPECT_EQ(doc["error"], row.error) << command << " " << row.file;
       EXPECT_EQ(run.err, "datpack: " + std::string(row.file) + ": " +
                              row.error["message"].get<std::string>() + "\n");
+    }
+  }
+}
+
+// The documents are written as the file is read, one section at a time, and are still the
+// very text that the whole document printed at once gave before: compared here with what
+// that printed on the same packs, for list and test alike.
+TEST_F(DatPackJson, TheDocumentIsWrittenAsBeforeTextForText) {
+  TBytes accented = test_support::Format4Level("x", 300);
+  test_support::PutBytes(accented, 80, "Caf\xe9\x01 Noir");
+  TBytes bad = AbcSection();
+  bad[1] ^= 0x01;
+  struct TCase {
+    const char* name;
+    std::optional<TBytes> file;  // none: no such file
+    const char* before;          // what was printed
+  };
+  const TCase cases[] = {
+      {.name = "intact",
+       .file = DatFileOf({test_support::FenlowLevel("My Level"), TBytes(1536, 7), accented, {}}),
+       .before = R"({
+  "format": 1,
+  "file": "pack.dat",
+  "intact": true,
+  "sections": [
+    {
+      "row": 1,
+      "kind": "fenlow-level",
+      "title": "My Level",
+      "size": 2048,
+      "compressed_size": 48,
+      "checksum": 150
+    },
+    {
+      "row": 2,
+      "kind": "unknown",
+      "title": null,
+      "size": 1536,
+      "compressed_size": 29,
+      "checksum": 187
+    },
+    {
+      "row": 3,
+      "kind": "tarnwick-format4-level",
+      "title": "Café\u0001 Noir",
+      "title_hex": "436166e901204e6f6972",
+      "size": 300,
+      "compressed_size": 31,
+      "checksum": 68
+    },
+    {
+      "row": 4,
+      "kind": "unknown",
+      "title": null,
+      "size": 0,
+      "compressed_size": 11,
+      "checksum": 0
+    }
+  ],
+  "damage": null,
+  "tail": null,
+  "error": null
+})"},
+      {.name = "damaged", .file = Concat({AbcSection(), bad, AbcSection()}), .before = R"({
+  "format": 1,
+  "file": "pack.dat",
+  "intact": false,
+  "sections": [
+    {
+      "row": 1,
+      "kind": "unknown",
+      "title": null,
+      "size": 3,
+      "compressed_size": 14,
+      "checksum": 14
+    }
+  ],
+  "damage": {
+    "row": 2,
+    "message": "Checksum error occurred during decompression"
+  },
+  "tail": null,
+  "error": {
+    "message": "section #02: Checksum error occurred during decompression",
+    "path": "pack.dat"
+  }
+})"},
+      {.name = "tail",
+       .file = Concat({AbcSection(), AbcSection(), {0x05, 0x0E, 0x00, 0x00, 0x00}}),
+       .before = R"({
+  "format": 1,
+  "file": "pack.dat",
+  "intact": false,
+  "sections": [
+    {
+      "row": 1,
+      "kind": "unknown",
+      "title": null,
+      "size": 3,
+      "compressed_size": 14,
+      "checksum": 14
+    },
+    {
+      "row": 2,
+      "kind": "unknown",
+      "title": null,
+      "size": 3,
+      "compressed_size": 14,
+      "checksum": 14
+    }
+  ],
+  "damage": null,
+  "tail": {
+    "row": 3,
+    "size": 5
+  },
+  "error": {
+    "message": "section #03: the file ends with 5 bytes, too few for a section header",
+    "path": "pack.dat"
+  }
+})"},
+      {.name = "tail alone", .file = TBytes{0x01}, .before = R"({
+  "format": 1,
+  "file": "pack.dat",
+  "intact": false,
+  "sections": [],
+  "damage": null,
+  "tail": {
+    "row": 1,
+    "size": 1
+  },
+  "error": {
+    "message": "section #01: the file ends with 1 bytes, too few for a section header",
+    "path": "pack.dat"
+  }
+})"},
+      {.name = "empty", .file = TBytes{}, .before = R"({
+  "format": 1,
+  "file": "pack.dat",
+  "intact": true,
+  "sections": [],
+  "damage": null,
+  "tail": null,
+  "error": null
+})"},
+      {.name = "missing", .file = std::nullopt, .before = R"({
+  "format": 1,
+  "file": "pack.dat",
+  "intact": false,
+  "sections": [],
+  "damage": null,
+  "tail": null,
+  "error": {
+    "message": "Cannot open file \"pack.dat\". No such file or directory",
+    "path": "pack.dat"
+  }
+})"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dat);
+    if (c.file) WriteFileBytes(dat, *c.file);
+    for (const char* command : {"list", "test"}) {
+      const auto run = RunDatPack({command, "--json", "pack.dat"}, dir.Path());
+      EXPECT_EQ(run.out, std::string(c.before) + "\n") << command << "\n" << run.out;
     }
   }
 }
