@@ -34,6 +34,8 @@ struct TKeptSection {
   std::uint8_t titleSize = 0;  // at most a title's 32 bytes
 };
 
+static_assert(sizeof(TKeptSection) <= 16, "the diff keeps one of these for every section");
+
 // One file as the diff keeps it.
 struct TSide {
   std::string path;

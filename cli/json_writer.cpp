@@ -7,20 +7,20 @@ namespace dat {
 
 namespace {
 
-constexpr int kIndent = 2;
+constexpr std::size_t kIndent = 2;
 
 }  // namespace
 
 std::string NestedJsonText(const nlohmann::ordered_json& value, int depth) {
-  const std::string text =
-      value.dump(kIndent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  const std::string text = value.dump(static_cast<int>(kIndent), ' ', false,
+                                      nlohmann::ordered_json::error_handler_t::replace);
   // A dump has line breaks only between its parts (strings hold theirs escaped), so each of
   // them takes the indent of the depth the value is written at.
   std::string nested;
   nested.reserve(text.size());
   for (const char c : text) {
     nested += c;
-    if (c == '\n') nested.append(static_cast<std::size_t>(depth * kIndent), ' ');
+    if (c == '\n') nested.append(static_cast<std::size_t>(depth) * kIndent, ' ');
   }
   return nested;
 }

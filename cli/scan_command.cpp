@@ -43,13 +43,14 @@ class TScanCommand final : public TCommand {
   }
 
   TReport Run(TCommandContext& context) override {
-    return json_ ? ScanToJson(context) : Scan(context);
+    return json_ ? ScanToJson(dat_path_, context) : Scan(dat_path_, context);
   }
 
  private:
-  TReport Scan(TCommandContext& context) {
+  // The rows or the summary of one file.
+  TReport Scan(const std::string& path, TCommandContext& context) const {
     TReport report;
-    TDatSource source(dat_path_);
+    TDatSource source(path);
     int count = 0;
     const TOpenResult opened = ReadEachSection(
         source,
@@ -58,9 +59,9 @@ class TScanCommand final : public TCommand {
           if (text_ == TScanText::Rows) context.output.Row(SectionFactsOf(row, bytes).line);
         },
         context);
-    report.failure = DamageOf(opened, count, dat_path_);
+    report.failure = DamageOf(opened, count, path);
     if (text_ == TScanText::Summary && !report.failure) {
-      report.summary = TIntactSummary{dat_path_, count};
+      report.summary = TIntactSummary{path, count};
     }
     return report;
   }
@@ -68,15 +69,15 @@ class TScanCommand final : public TCommand {
   // The document says whether the file is intact before it lists the sections, so the file is
   // read twice: once to learn how the reading ends, once to write each section's facts as it
   // is read. Whatever stops it, the document is closed with the error, out of memory included.
-  TReport ScanToJson(TCommandContext& context) {
+  static TReport ScanToJson(const std::string& path, TCommandContext& context) {
     TReport report;
     report.form = TOutputForm::Json;
     report.jsonWritten = true;
-    TPackJsonWriter document(context.output, dat_path_);
+    TPackJsonWriter document(context.output, path);
     std::optional<TPackDamage> damage;
     int tail_bytes = 0;
     try {
-      TDatSource source(dat_path_);
+      TDatSource source(path);
       const std::int64_t start = source.Stream().Position();
       int count = 0;
       const TOpenResult first = ReadEachSection(
@@ -96,15 +97,15 @@ class TScanCommand final : public TCommand {
           context);
       if (second.damage) damage = TPackDamage{second.damage->row, second.damage->message};
       tail_bytes = second.tailBytes;
-      report.failure = DamageOf(second, read, dat_path_);
+      report.failure = DamageOf(second, read, path);
       if (!report.failure && !SameEnd(first, count, second, read)) {
         report.failure =
-            TFailure{TExitCode::Failure, dat_path_, std::string(texts::cli::kChangedWhileRead)};
+            TFailure{TExitCode::Failure, path, std::string(texts::cli::kChangedWhileRead)};
       }
     } catch (const ECommandError& error) {
       report.failure = FailureOf(error);
     } catch (const Exception& error) {
-      report.failure = TFailure{TExitCode::Failure, dat_path_, error.Message()};
+      report.failure = TFailure{TExitCode::Failure, path, error.Message()};
     } catch (const std::bad_alloc&) {
       report.failure = TFailure{TExitCode::Failure, {}, std::string(texts::kOutOfMemory)};
     }

@@ -6,6 +6,8 @@
 
 namespace dat {
 
+static_assert(sizeof(TDiffSection) <= 32, "the diff keeps one of these for every section");
+
 namespace {
 
 // The pairs (A row, B row) sorted by A row: marks those on one longest run whose B rows rise
