@@ -131,6 +131,8 @@ inline constexpr std::string_view kTruncatedTail =
 inline constexpr std::string_view kUnknownCommand = "unknown command \"%s\"";
 // As getopt says it, naming the option as given.
 inline constexpr std::string_view kUnrecognizedOption = "unrecognized option '%s'";
+inline constexpr std::string_view kUnknownShell =
+    "no completion script for the shell \"%s\" (there are: zsh, fish)";
 inline constexpr std::string_view kBadThreadsVariable =
     "DAT_THREADS: \"%s\" is not a thread count (a whole number from 1 to 1024)";
 inline constexpr std::string_view kNotARowNumber = "\"%s\" is not a row number (rows count from 1)";

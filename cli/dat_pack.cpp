@@ -13,6 +13,7 @@
 
 #include "cli/cli_texts.h"
 #include "cli/command.h"
+#include "cli/completion_script.h"
 #include "cli/dat_source.h"
 #include "cli/help_format.h"
 #include "cli/printer.h"
@@ -136,6 +137,10 @@ std::optional<std::string> ThreadsVariableError(int threads_option) {
   return Format(ct::kBadThreadsVariable, *value);
 }
 
+// `datpack --completion SHELL` prints the completion script for that shell; the build writes
+// the installed scripts with it. Not in the help: it is for the build, not for users.
+constexpr std::string_view kCompletionOption = "--completion";
+
 void PrintUsageHint() {
   std::fwrite(ct::kUsageHint.data(), 1, ct::kUsageHint.size(), stderr);
   std::fputc('\n', stderr);
@@ -168,6 +173,16 @@ int TDatPack::Run(int argc, const char* const* argv) {
     TBoundCommand& bound = commands.emplace_back(
         TBoundCommand{app.add_subcommand(Text(entry.name), Text(entry.help)), entry.make()});
     bound.command->Bind(*bound.parser);
+  }
+
+  if (argc == 3 && argv[1] == kCompletionOption) {
+    if (const std::optional<std::string> script = CompletionScript(app, argv[2])) {
+      std::fwrite(script->data(), 1, script->size(), stdout);
+      return std::fflush(stdout) == 0 ? static_cast<int>(TExitCode::Success)
+                                      : static_cast<int>(TExitCode::Failure);
+    }
+    printer.Error({}, Format(ct::kUnknownShell, argv[2]));
+    return static_cast<int>(TExitCode::Usage);
   }
 
   const std::vector<std::string> arguments = Arguments(argc, argv);
