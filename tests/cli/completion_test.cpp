@@ -110,7 +110,7 @@ TEST(DatPackCompletion, OffersDatFilesFoldersAndFiles) {
 std::string ScriptFor(const std::string& shell, const TTempDir& dir) {
   const auto run = RunDatPack({"--completion", shell});
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  const std::string path = dir.File("datpack." + shell);
+  std::string path = dir.File("datpack." + shell);
   test_support::WriteFileBytes(path, test_support::BytesOf(run.out));
   return path;
 }
