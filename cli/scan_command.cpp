@@ -12,6 +12,7 @@
 #include <CLI/CLI.hpp>
 
 #include <new>
+#include <vector>
 
 #include "cli/cli_texts.h"
 #include "cli/command_support.h"
@@ -26,7 +27,14 @@ namespace {
 // What the text form shows of a file read: its rows, or a summary when it is intact.
 enum class TScanText { Rows, Summary };
 
-// Two reads of one file that did not end alike: another program changed it in between.
+// The facts of at most this many sections are kept while a file is read for its document. Each
+// holds its fields (about 100 bytes), its line (at most some 110 bytes: the row, the kind's
+// label and a title of 32 bytes, each up to two bytes in UTF-8) and its title (32 bytes): under
+// 300 bytes, so the kept facts stay under 1.2 MiB whatever the file.
+constexpr std::size_t kHeldSections = 4096;
+
+// Whether two reads of one file ended alike; when they did not, another program changed it in
+// between.
 bool SameEnd(const TOpenResult& first, int first_count, const TOpenResult& second,
              int second_count) {
   return first_count == second_count && first.tailBytes == second.tailBytes &&
@@ -66,9 +74,11 @@ class TScanCommand final : public TCommand {
     return report;
   }
 
-  // The document says whether the file is intact before it lists the sections, so the file is
-  // read twice: once to learn how the reading ends, once to write each section's facts as it
-  // is read. Whatever stops it, the document is closed with the error, out of memory included.
+  // The document says whether the file is intact before it lists the sections, so it is
+  // written once the file has been read to its end. The facts of up to kHeldSections sections
+  // are kept meanwhile, and a file of no more is read once; a longer one is read again, each
+  // section's facts written as it comes. Whatever stops it, the document is closed with the
+  // error, out of memory included.
   static TReport ScanToJson(const std::string& path, TCommandContext& context) {
     TReport report;
     report.form = TOutputForm::Json;
@@ -80,25 +90,44 @@ class TScanCommand final : public TCommand {
       TDatSource source(path);
       const std::int64_t start = source.Stream().Position();
       int count = 0;
+      std::vector<TSectionFacts> held;
+      bool all_held = true;
       const TOpenResult first = ReadEachSection(
-          source, [&](int, std::span<const std::uint8_t>, const TStoredSection&) { ++count; },
+          source,
+          [&](int row, std::span<const std::uint8_t> bytes, const TStoredSection& stored) {
+            ++count;
+            if (all_held && held.size() == kHeldSections) {
+              all_held = false;
+              held.clear();
+              held.shrink_to_fit();
+            }
+            if (all_held) held.push_back(SectionFactsOf(row, bytes, stored));
+          },
           context);
       document.Begin(first.Intact());
       // A short tail is read as an empty last section; the document names it as a tail.
       const int sections = first.tailBytes > 0 ? count - 1 : count;
-      source.Stream().Seek(start);
-      int read = 0;
-      const TOpenResult second = ReadEachSection(
-          source,
-          [&](int row, std::span<const std::uint8_t> bytes, const TStoredSection& stored) {
-            ++read;
-            if (row < sections) document.Section(SectionFactsOf(row, bytes, stored));
-          },
-          context);
-      if (second.damage) damage = TPackDamage{second.damage->row, second.damage->message};
-      tail_bytes = second.tailBytes;
-      report.failure = DamageOf(second, read, path);
-      if (!report.failure && !SameEnd(first, count, second, read)) {
+      TOpenResult last = first;
+      int last_count = count;
+      if (all_held) {
+        for (const TSectionFacts& section : held) {
+          if (section.row < sections) document.Section(section);
+        }
+      } else {
+        source.Stream().Seek(start);
+        last_count = 0;
+        last = ReadEachSection(
+            source,
+            [&](int row, std::span<const std::uint8_t> bytes, const TStoredSection& stored) {
+              ++last_count;
+              if (row < sections) document.Section(SectionFactsOf(row, bytes, stored));
+            },
+            context);
+      }
+      if (last.damage) damage = TPackDamage{last.damage->row, last.damage->message};
+      tail_bytes = last.tailBytes;
+      report.failure = DamageOf(last, last_count, path);
+      if (!report.failure && !SameEnd(first, count, last, last_count)) {
         report.failure =
             TFailure{TExitCode::Failure, path, std::string(texts::cli::kChangedWhileRead)};
       }

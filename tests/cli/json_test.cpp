@@ -363,5 +363,55 @@ TEST_F(DatPackJson, TheDocumentIsWrittenAsBeforeTextForText) {
   }
 }
 
+// A file of more sections than list --json keeps the facts of while it reads is read a second
+// time, each section's facts written as they come: the same document, in the text of the whole
+// document dumped at once (as before), damaged or with a short tail as well.
+TEST_F(DatPackJson, AFileOfManySectionsIsReadAgainForTheSameDocument) {
+  constexpr int kSections = 5000;
+  const TBytes one = DatFileOf({BytesOf("abc")});
+  TBytes many;
+  for (int i = 0; i < kSections; ++i) many.insert(many.end(), one.begin(), one.end());
+  TBytes bad = AbcSection();
+  bad[1] ^= 0x01;
+  struct TCase {
+    const char* name;
+    TBytes end;  // after the intact sections
+    nlohmann::ordered_json damage;
+    nlohmann::ordered_json tail;
+  };
+  const TCase cases[] = {
+      {.name = "intact", .end = {}, .damage = nullptr, .tail = nullptr},
+      {.name = "damaged",
+       .end = bad,
+       .damage = {{"row", kSections + 1},
+                  {"message", "Checksum error occurred during decompression"}},
+       .tail = nullptr},
+      {.name = "tail",
+       .end = {0x05, 0x0E, 0x00},
+       .damage = nullptr,
+       .tail = {{"row", kSections + 1}, {"size", 3}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(dat, Concat({many, c.end}));
+    const auto run = RunDatPack({"list", "--json", "pack.dat"}, dir.Path());
+    EXPECT_EQ(run.exitCode, c.end.empty() ? 0 : 1);
+    const auto doc = nlohmann::ordered_json::parse(run.out, nullptr, false);
+    ASSERT_FALSE(doc.is_discarded()) << run.out.substr(0, 200);
+    EXPECT_EQ(doc.dump(2) + "\n", run.out);
+    EXPECT_EQ(doc["intact"], c.end.empty());
+    ASSERT_EQ(doc["sections"].size(), std::size_t(kSections));
+    EXPECT_EQ(doc["sections"].back(), (nlohmann::ordered_json{{"row", kSections},
+                                                              {"kind", "unknown"},
+                                                              {"title", nullptr},
+                                                              {"size", 3},
+                                                              {"compressed_size", 14},
+                                                              {"checksum", 14}}));
+    EXPECT_EQ(doc["damage"], c.damage);
+    EXPECT_EQ(doc["tail"], c.tail);
+    EXPECT_EQ(doc["error"].is_null(), c.end.empty());
+  }
+}
+
 }  // namespace
 }  // namespace dat

@@ -86,8 +86,10 @@ TEST_F(DatPackMemoryBound, ManySectionsAreReadToTheEndUnderALowLimit) {
     const TRunResult run = RunWithin(kLimitKib, {command, "--json", "many.dat"}, dir.Path());
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "");
-    const json doc = Parsed(run.out);
+    const auto doc = nlohmann::ordered_json::parse(run.out, nullptr, false);
     ASSERT_FALSE(doc.is_discarded()) << run.out.substr(0, 200);
+    // Written as it was read, and still the text of the whole document dumped at once.
+    EXPECT_EQ(doc.dump(2) + "\n", run.out);
     EXPECT_EQ(doc["intact"], true);
     ASSERT_EQ(doc["sections"].size(), std::size_t(kSections));
     EXPECT_EQ(doc["sections"].back()["row"], kSections);
