@@ -94,7 +94,7 @@ try-package: package
 # NODE_PATH naming Debian's node module folder.
 WEB_PORT ?= 8021
 WEB_NODE_PATH = $(firstword $(wildcard /usr/share/nodejs /usr/lib/nodejs))
-web: deps-web
+web: deps-web web-modules
 	@NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S web -B build-web/wasm >/dev/null
 	NODE_PATH=$(WEB_NODE_PATH) cmake --build build-web/wasm -j $(JOBS)
 

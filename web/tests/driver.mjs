@@ -8,8 +8,6 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-const kRowHeight = 13;
-
 export class TPageDriver {
   static async Start(browser, url, { fileSystemAccess = false } = {}) {
     const driver = new TPageDriver();
@@ -91,10 +89,20 @@ export class TPageDriver {
       rows.flatMap((row, i) => (row.getAttribute('aria-selected') === 'true' ? [i] : [])));
   }
 
+  // A point `where` of the way down a row; past the last row, where further rows of the same
+  // height would be (an empty list's rows are 13 pixels high, the window's).
   async RowPoint(row, where = 0.5) {
-    const list = await this.page.$('[role="listbox"]');
-    const box = await list.boundingBox();
-    return { x: box.x + 40, y: box.y + 1 + (row + where) * kRowHeight };
+    return this.page.$eval('[role="listbox"]', (list, r, w) => {
+      const box = list.getBoundingClientRect();
+      const rows = list.children;
+      if (r < rows.length) {
+        const at = rows[r].getBoundingClientRect();
+        return { x: box.x + 40, y: at.top + w * at.height };
+      }
+      const height = rows.length > 0 ? rows[0].getBoundingClientRect().height : 13;
+      const top = rows.length > 0 ? rows[0].getBoundingClientRect().top : box.top + list.clientTop;
+      return { x: box.x + 40, y: top + (r + w) * height };
+    }, row, where);
   }
 
   // A click on a row, with Shift or Control held as asked.
