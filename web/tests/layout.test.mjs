@@ -121,7 +121,10 @@ describe('every size and contrast', () => {
       assert.notEqual(await RowEnd(d, 0), await RowEnd(d, 1), 'a selected row looks unlike an unselected one');
       assert.equal(await RowEnd(d, 0), await RowEnd(d, 2), 'selected rows look alike');
 
+      // Two rows selected: Replace... is greyed, Delete can act.
       await d.ContextMenuEntries(0);
+      const colour = (name) => d.page.$eval(`::-p-aria([name="${name}"][role="menuitem"])`, (item) => getComputedStyle(item).color);
+      assert.notEqual(await colour('Replace...'), await colour('Delete'), 'a greyed entry looks unlike one that acts');
       assert.deepEqual(await Violations(d), [], 'context menu open');
       await d.page.keyboard.press('Escape');
       await d.Menu('Help', 'About...');
