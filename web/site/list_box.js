@@ -32,6 +32,8 @@ export class TListBox {
     this.anchor = -1;
     this.press = null;
     this.gap = -1;
+    // When a long press last opened the context menu, to ignore the browser's own event for it.
+    this.touchMenuAt = -Infinity;
     element.addEventListener('pointerdown', (event) => this.PointerDown(event));
     element.addEventListener('pointermove', (event) => this.PointerMove(event));
     element.addEventListener('pointerup', (event) => this.PointerUp(event));
@@ -129,7 +131,9 @@ export class TListBox {
     const row = this.RowAt(event);
     if (row < 0) return;
     if (event.pointerType === 'touch') {
-      this.press = { row, x: event.clientX, y: event.clientY, touch: true, menu: false, dragging: false };
+      this.press = {
+        row, x: event.clientX, y: event.clientY, touch: true, menu: false, moved: false, dragging: false,
+      };
       this.press.timer = setTimeout(() => this.LongPress(), kLongPress);
       return;
     }
@@ -147,6 +151,7 @@ export class TListBox {
     if (!press) return;
     if (!press.dragging) {
       if (Math.hypot(event.clientX - press.x, event.clientY - press.y) < kDragDistance) return;
+      press.moved = true;
       clearTimeout(press.timer);
       if (!this.selected[press.row] || press.menu) return;
       press.dragging = true;
@@ -165,7 +170,8 @@ export class TListBox {
       this.MarkGap(-1);
       this.onRowsDragged(this.SelectedRows(), gap);
     } else if (press.touch) {
-      this.Choose(press.row, { shift: false, ctrl: true });
+      // A finger that moved was not a tap.
+      if (!press.moved) this.Choose(press.row, { shift: false, ctrl: true });
     } else if (press.keep) {
       this.Choose(press.row, { shift: false, ctrl: false });
     }
@@ -260,7 +266,7 @@ export class TListBox {
       if (!this.press.menu) this.LongPress();
       return;
     }
-    if (performance.now() - (this.touchMenuAt ?? -Infinity) < 1000) return;
+    if (performance.now() - this.touchMenuAt < 1000) return;
     if (event.button !== 2) {
       const rect = (this.element.children[Math.max(0, this.current)] ?? this.element)
         .getBoundingClientRect();

@@ -151,6 +151,12 @@ describe('touch', () => {
     await d.TapRow(2);
     await d.TapRow(1);
     assert.deepEqual(await d.Selected(), [0, 1], 'a second tap takes a row out');
+    // A finger that slides sideways over a row is no tap.
+    const { x, y } = await d.RowPoint(3);
+    await d.page.touchscreen.touchStart(x, y);
+    await d.page.touchscreen.touchMove(x + 60, y);
+    await d.page.touchscreen.touchEnd();
+    assert.deepEqual(await d.Selected(), [0, 1], 'a slide selects nothing');
     await d.TouchDragTo(1, 4);
     await d.Idle();
     assert.deepEqual(await d.Rows(), ListOf(dir.File('moved.dat', PackOfLetters('cdab'))));
