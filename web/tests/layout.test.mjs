@@ -118,8 +118,6 @@ describe('every size and contrast', () => {
       assert.deepEqual(await d.Selected(), [0, 2]);
       assert.deepEqual(await Clipped(d), [], 'with rows');
       assert.deepEqual(await Violations(d), [], 'with rows');
-      assert.notEqual(await RowEnd(d, 0), await RowEnd(d, 1), 'a selected row looks unlike an unselected one');
-      assert.equal(await RowEnd(d, 0), await RowEnd(d, 2), 'selected rows look alike');
 
       // Two rows selected: Replace... is greyed, Delete can act.
       await d.ContextMenuEntries(0);
@@ -129,9 +127,17 @@ describe('every size and contrast', () => {
       await d.page.keyboard.press('Escape');
       await d.Menu('Help', 'About...');
       await d.Box();
+      if (state.textSize) {
+        // The window's 11 pixels at the usual 16, in proportion to the user's text size.
+        const size = await d.page.$eval('#row0', (row) => getComputedStyle(row).fontSize);
+        assert.equal(size, `${(11 * state.textSize) / 16}px`, 'the rows\' text follows the text size');
+      }
       assert.deepEqual(await Clipped(d), [], 'a message box open');
       assert.deepEqual(await Violations(d), [], 'a message box open');
       await d.Answer('OK');
+      // Last, since Chromium forgets the text size once it has taken a screenshot.
+      assert.notEqual(await RowEnd(d, 0), await RowEnd(d, 1), 'a selected row looks unlike an unselected one');
+      assert.equal(await RowEnd(d, 0), await RowEnd(d, 2), 'selected rows look alike');
       assert.deepEqual(d.errors, []);
       await d.Close();
     });
