@@ -176,7 +176,7 @@ void TDatDocument::OpenUnreadable(const std::string& name) {
 }
 
 TOpenResult TDatDocument::ReadAll(TStream& file, const TReadProgress& progress) {
-  const TOpenResult result = ReadSections(
+  TOpenResult result = ReadSections(
       file,
       [&](int, std::unique_ptr<TDatSection> section) {
         static_cast<void>(sections_.Add(std::move(section)));

@@ -48,7 +48,7 @@ class PartlyReadTest : public ::testing::Test {
   }
   // Opens the file as the window does: the damage is in the result, not thrown.
   std::string OpenDamaged() {
-    const std::string path = WriteFile("damaged.dat", SecondDamaged());
+    std::string path = WriteFile("damaged.dat", SecondDamaged());
     EXPECT_TRUE(document.Open(path).damage);
     EXPECT_EQ(document.Count(), 1);
     return path;
