@@ -24,15 +24,10 @@ namespace dat {
 namespace {
 
 using test_support::AbcSection;
+using test_support::BadChecksumSection;
 using test_support::BytesOf;
 using test_support::Concat;
 using test_support::TBytes;
-
-TBytes BadChecksumSection() {
-  TBytes bad = test_support::SingleASection();
-  bad[1] ^= 0x01;
-  return bad;
-}
 
 // "abc", then a damaged section, then two intact ones that a save of the document would lose.
 TBytes SecondDamaged() {
