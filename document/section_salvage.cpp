@@ -308,12 +308,13 @@ class TSalvageScan {
   // buffer: no more than the header's decompressed size, nor than DecodeOutputBound(p), which
   // the codec derives from the token grammar (B bits give fewer than 256 * B / 23 bytes, the
   // long copy of 256 bytes in 23 bits being the densest token; a 1 KiB part, 91,392 bytes).
-  // That p + window is what the part is charged, before it is decoded; a failing one is
-  // decoded once more by the literal reader to say where, which the charge covers too (its
-  // unit is the time of either). A part of the search is decoded only when the budget can
-  // pay for all of it, so its buffer is never larger than the budget. The reader's own walk
-  // spends what the reader would (a section that `datpack test` decodes is decoded here too),
-  // and its charge may take the budget below zero, after which nothing more is tried.
+  // (The codec's tests hold the densest section to that bound.) So p + window is what the
+  // part is charged, before it is decoded; a part that fails is decoded by the fast reader and
+  // again by the literal one, to say where, and one unit of the budget stands for a byte read
+  // or written by both. A part of the search is decoded only when the budget can pay for all
+  // of it, so its buffer is never larger than the budget. The reader's own walk spends what
+  // the reader would (a section that `datpack test` decodes is decoded here too), and its
+  // charge may take the budget below zero, after which nothing more is tried.
   //
   // Every writer's section is read down to its payload's first byte, so one found by
   // searching must be too: its parts stop at the tail just short of that byte, which must
