@@ -36,10 +36,10 @@
 //    the budget bounds the bytes read, the bytes written and the number of attempts. A part
 //    of the search is decoded only when the budget can pay for all of it, so its buffer is
 //    never larger than the budget either. Kept sections do not count: they never overlap, so
-//    together they read the file less than 10/3 times, and write what it holds as often. The walk's
-//    own failed attempts count, but pay nothing for trying: there is at most one after each
-//    kept section. Should the budget run out, what is left is reported as not searched, and
-//    nothing else is lost.
+//    together they read the file less than 10/3 times, each part writing no more than its
+//    bytes can produce. The walk's own failed attempts count, but pay nothing for trying:
+//    there is at most one after each kept section. Should the budget run out, what is left is
+//    reported as not searched, and nothing else is lost.
 // So the work is linear in the file's size, whatever it holds.
 #include <cstdint>
 #include <functional>
