@@ -65,6 +65,9 @@ inline constexpr std::string_view kSalvageTooMuchOutput =
 inline constexpr std::string_view kSalvageUnreadPayload =
     "the section decodes, but leaves payload bytes unread, and its checksum does not cover "
     "them: no writer makes such a section";
+inline constexpr std::string_view kSalvageStopsShort =
+    "the section decodes, but its reading stops before its payload's first byte: no writer "
+    "makes such a section";
 inline constexpr std::string_view kSalvageNotSearched =
     "not searched: salvage reached its work limit of %d decoded bytes";
 
