@@ -169,6 +169,13 @@ int FollowLinks(const std::string& path, std::string& destination) {
   return 0;
 }
 
+int CheckFolderLinks(const std::string& folder, std::string& link) {
+  // No folder is shared in the way of the POSIX sticky bit.
+  (void)folder;
+  (void)link;
+  return 0;
+}
+
 int ReplaceableError(const std::string& path, TLinks links) {
   (void)links;
   struct _stat64 info {};
