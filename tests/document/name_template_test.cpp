@@ -133,7 +133,8 @@ TEST(NameTemplate, TitlesCannotLeaveTheFolder) {
   };
   const TNameTemplate name_template("{title}{ext}");
   for (const TTitleCase& row : cases) {
-    EXPECT_EQ(name_template.Expand({0, skFenlowLevel, row.title, "proposed"}), row.name) << row.title;
+    EXPECT_EQ(name_template.Expand({0, skFenlowLevel, row.title, "proposed"}), row.name)
+        << row.title;
   }
 
   // Every byte value, alone, doubled after dots, and around a separator.
