@@ -161,8 +161,10 @@ class TExtractCommand final : public TCommand {
   }
 
   // Standard output that is the DAT file itself (`-O >> pack.dat`, or the file that standard
-  // input reads) would damage it with every byte written: refused before anything is.
+  // input reads) would damage it with every byte written: refused before anything is. Only a
+  // regular file can be a DAT file; a terminal or a socket may well be standard input too.
   void RefuseOutputIntoTheDatFile() const {
+    if (!IsRegularFile(stdout)) return;
     const std::optional<TFileIdentity> read =
         IsStandardInput(dat_path_) ? IdentityOf(stdin) : IdentityOf(dat_path_);
     if (read && SameFile(*read, IdentityOf(stdout))) {

@@ -55,6 +55,8 @@ struct TFileIdentity {
 [[nodiscard]] std::optional<TFileIdentity> IdentityOf(const std::string& path);
 // The identity of an open file; all zero when it cannot be looked at (a closed descriptor).
 [[nodiscard]] TFileIdentity IdentityOf(std::FILE* file);
+// Whether an open stream is a regular file: not a pipe, a terminal, a socket or a device.
+[[nodiscard]] bool IsRegularFile(std::FILE* file);
 // Whether two identities are one file, whatever its state: the same device and inode (volume
 // and file index on Windows). An identity of all zeros names no file and is never the same.
 [[nodiscard]] bool SameFile(const TFileIdentity& a, const TFileIdentity& b);

@@ -141,6 +141,11 @@ TFileIdentity IdentityOf(std::FILE* file) {
   return IdentityOfStat(info);
 }
 
+bool IsRegularFile(std::FILE* file) {
+  struct stat info {};
+  return ::fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 int ReplaceFile(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) return errno;
   return 0;

@@ -136,6 +136,11 @@ TFileIdentity IdentityOf(std::FILE* file) {
   return IdentityOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))));
 }
 
+bool IsRegularFile(std::FILE* file) {
+  struct _stat64 info {};
+  return _fstat64(_fileno(file), &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFREG;
+}
+
 int ReplaceFile(const std::string& from, const std::string& to) {
   const std::wstring wide_from = Wide(from);
   const std::wstring wide_to = Wide(to);

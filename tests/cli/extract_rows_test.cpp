@@ -186,11 +186,15 @@ TEST_F(DatPackExtractTargets, StdoutIsNeverTheDatFileItReads) {
         << redirection;
     EXPECT_EQ(ReadFileBytes(dir.File("pack.dat")), dat) << redirection;
   }
-  // Another file takes the bytes as ever.
-  const int code = test_support::RunProgram(
-      {"/bin/sh", "-c", "exec '" + test_support::DatPackPath() + "' extract pack.dat 2 -O >> out"},
-      dir.Path(), captures.File("out"), captures.File("err"));
-  EXPECT_EQ(code, 0);
+  // Another file takes the bytes as ever; and standard input and output may be one thing
+  // that is no file (a terminal, a socket, here the null device).
+  for (const std::string redirection : {"pack.dat 2 -O >> out", "- -O <> /dev/null >&0"}) {
+    const std::string script = "exec '" + test_support::DatPackPath() + "' extract " + redirection;
+    const int code = test_support::RunProgram({"/bin/sh", "-c", script}, dir.Path(),
+                                              captures.File("out"), captures.File("err"));
+    EXPECT_EQ(code, 0) << redirection << ": "
+                       << test_support::TextOf(ReadFileBytes(captures.File("err")));
+  }
   EXPECT_EQ(ReadFileBytes(dir.File("out")), contents[1]);
 }
 
