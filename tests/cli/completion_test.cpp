@@ -116,7 +116,12 @@ std::string ScriptFor(const std::string& shell, const TTempDir& dir) {
 }
 
 bool HasShell(const std::string& path) {
+#ifdef _WIN32
+  (void)path;
+  return false;  // the shells of the build machine are no programs of Windows
+#else
   return std::filesystem::exists(path);
+#endif
 }
 
 // The words fish offers for `line`, run in `cwd` with nothing but the script loaded; each
