@@ -21,6 +21,7 @@
 #include "dat_version.h"
 #include "document/message_text.h"
 #include "document/section_kind.h"
+#include "document/title_text.h"
 #include "document/window_texts.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
@@ -284,9 +285,10 @@ void TFDatManager::ShowDefaultError(std::string_view message) noexcept {
 void TFDatManager::RefreshList() {
   lbContents->clear();
   for (int i = 0; i < fDocument.Count(); ++i) {
-    // Rows hold single-byte text: level titles are shown as Latin-1.
-    const std::string line = fDocument.Line(i);
-    lbContents->addItem(QString::fromLatin1(line.data(), qsizetype(line.size())));
+    // Rows hold single-byte text: level titles are shown as Latin-1, each byte below 32 as its
+    // visible symbol, so every row keeps to one line.
+    const std::string shown = ShownRow(fDocument.Line(i));
+    lbContents->addItem(QString::fromUtf8(shown.data(), qsizetype(shown.size())));
   }
   lbContents->scrollToTop();
 }
@@ -402,13 +404,20 @@ bool TFDatManager::SaveFile(const std::string& name) {
   // A file that cannot be made or put in place (a folder of that name, a device, a folder
   // that is not there) is the one failure reported here; the document keeps the chosen name.
   // Any other goes to the default error display, the old file left as it was. A file that
-  // another program changed since it was read is overwritten only when the user says so.
+  // could be read only in part, or that another program changed since it was read, is
+  // overwritten only when the user says so.
   TIfChanged if_changed = TIfChanged::Refuse;
   for (;;) {
     try {
       TBusyCursor busy;
       fDocument.SaveAs(name, {}, if_changed);
       return true;
+    } catch (const EPartlyRead&) {
+      if (shell_.Ask(OverwritePartlyReadQuestion(FileName(), fDocument.Count()),
+                     TQuestionButtons::YesNo) != TAnswer::Yes) {
+        return false;
+      }
+      fDocument.AcceptPartlyRead();
     } catch (const EChangedOnDisk&) {
       if (shell_.Ask(Format(texts::kOverwriteChanged, FileName()), TQuestionButtons::YesNo) !=
           TAnswer::Yes) {
