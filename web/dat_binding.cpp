@@ -104,15 +104,8 @@ class TWebDocument {
   [[nodiscard]] val Count() const {
     return Guarded([&] { return document_.Count(); });
   }
-  [[nodiscard]] val Lines() const {
-    return Guarded([&] {
-      val lines = val::array();
-      for (int row = 0; row < document_.Count(); ++row) {
-        lines.call<void>("push", TitleToUtf8(document_.Line(row)));
-      }
-      return lines;
-    });
-  }
+  // The rows' texts, each byte as the character of its number.
+  [[nodiscard]] val Lines() const { return EachLine(TitleToUtf8); }
   [[nodiscard]] val FileName() const {
     return Guarded([&] { return document_.FileName(); });
   }
@@ -126,15 +119,7 @@ class TWebDocument {
     return Guarded([&] { return document_.CanRedo(); });
   }
   // The rows as the list draws them: each byte below 32 as its visible symbol.
-  [[nodiscard]] val ShownLines() const {
-    return Guarded([&] {
-      val lines = val::array();
-      for (int row = 0; row < document_.Count(); ++row) {
-        lines.call<void>("push", ShownRow(document_.Line(row)));
-      }
-      return lines;
-    });
-  }
+  [[nodiscard]] val ShownLines() const { return EachLine(ShownRow); }
 
   val New() {
     return Guarded([&] { document_.New(); });
@@ -209,6 +194,18 @@ class TWebDocument {
   }
 
  private:
+  // An array of every row's text, each made Unicode by `to_text`.
+  template <typename ToText>
+  [[nodiscard]] val EachLine(ToText to_text) const {
+    return Guarded([&] {
+      val lines = val::array();
+      for (int row = 0; row < document_.Count(); ++row) {
+        lines.call<void>("push", to_text(document_.Line(row)));
+      }
+      return lines;
+    });
+  }
+
   val Move(const val& rows, TRowSelection (TDatDocument::*move)(const TRowSelection&)) {
     return Guarded([&] { return ArrayOf((document_.*move)(IntsOf(rows))); });
   }
