@@ -11,6 +11,7 @@
 
 #include "platform/file_size_signal.h"
 #include "platform/large_buffers.h"
+#include "platform/standard_descriptors.h"
 #include "ui/command_line.h"
 #include "ui/fdat_manager.h"
 #include "ui/no_settings.h"
@@ -25,6 +26,8 @@ int Print(std::FILE* stream, const std::string& text, int exit_code) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Before the toolkit opens its first file (the display's connection among them).
+  dat::KeepStandardDescriptorsOpen();
   {
     // Without a display: a core application knows the arguments but opens no window.
     const QCoreApplication probe(argc, argv);

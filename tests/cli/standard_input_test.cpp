@@ -156,6 +156,37 @@ TEST_F(DatPackStandardInput, ReadsFromAPipe) {
   EXPECT_EQ(code, 0) << test_support::TextOf(ReadFileBytes(captures.File("err")));
   EXPECT_EQ(ReadFileBytes(captures.File("out")), contents[2]);
 }
+
+// Started with standard input closed, "-" is a read that fails, never another file that took
+// descriptor 0 (the lock on the DAT file, whose bytes became the added section): every
+// command stops at it and the folder stays as it was. With all three standard streams closed
+// the rewrite fails the same way, unheard.
+TEST_F(DatPackStandardInput, ClosedStandardInputIsAReadErrorNotAFile) {
+  const std::string closed(test_support::kClosedStream);
+  const std::vector<std::vector<std::string>> commands = {
+      {"add", "pack.dat", "-"},
+      {"replace", "pack.dat", "2", "-"},
+      {"create", "made.dat", "-"},
+      {"list", "-"},
+      {"test", "-"},
+      {"extract", "-", "1"},
+  };
+  const auto before = dir.Entries();
+  const TBytes pack = ReadFileBytes(dir.File("pack.dat"));
+  for (const auto& args : commands) {
+    const auto run = RunDatPack(args, dir.Path(), {}, closed);
+    EXPECT_EQ(run.exitCode, 1) << args[0];
+    EXPECT_EQ(run.err, "datpack: -: Stream read error\n") << args[0];
+    EXPECT_EQ(dir.Entries(), before) << args[0];
+    EXPECT_TRUE(ReadFileBytes(dir.File("pack.dat")) == pack) << args[0];
+  }
+  const int code =
+      test_support::TChildProcess({test_support::DatPackPath(), "add", "pack.dat", "-"}, dir.Path(),
+                                  closed, closed, {}, closed)
+          .Wait();
+  EXPECT_EQ(code, 1);
+  EXPECT_TRUE(ReadFileBytes(dir.File("pack.dat")) == pack);
+}
 #endif
 
 }  // namespace
