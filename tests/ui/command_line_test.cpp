@@ -7,6 +7,11 @@
 #include <QFileDialog>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThread>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
 
 #include "tests/support/bytes.h"
 #include "tests/support/child_process.h"
@@ -143,6 +148,34 @@ TEST(CommandLine, TheProgramAnswersWithoutADisplay) {
     }
   }
 }
+
+#ifdef __linux__
+// Started with standard input, output and error closed, the window holds them on the null
+// device before the toolkit opens anything, so that none of its own descriptors (the display's
+// connection, the DAT file it opens, a save's temporary file) becomes one of them, where a
+// warning printed to standard error would land in it.
+TEST(CommandLine, TheProgramStartedWithoutStandardStreamsHoldsThemOnTheNullDevice) {
+  test_support::TTempDir dir;
+  test_support::WriteFileBytes(dir.File("a.dat"), {});
+  const std::string closed(test_support::kClosedStream);
+  test_support::TChildProcess program({DATMANAGER_PATH, dir.File("a.dat")}, dir.Path(), closed,
+                                      closed, {"QT_QPA_PLATFORM=offscreen"}, closed);
+  const std::string fds = "/proc/" + std::to_string(program.Pid()) + "/fd/";
+  // Until the toolkit has opened descriptors of its own, or for ten seconds at most.
+  for (int waited = 0; waited < 10'000 && !program.Ended(); waited += 10) {
+    std::error_code error;
+    if (std::filesystem::exists(fds + "3", error)) break;
+    QThread::msleep(10);
+  }
+  for (const char* descriptor : {"0", "1", "2"}) {
+    std::error_code error;
+    EXPECT_EQ(std::filesystem::read_symlink(fds + descriptor, error).string(), "/dev/null")
+        << "descriptor " << descriptor;
+  }
+  ASSERT_EQ(kill(program.Pid(), SIGTERM), 0);
+  EXPECT_EQ(program.WaitForSignal(), SIGTERM);
+}
+#endif
 
 // Qt's file dialog writes its history and last folder when it closes; with the program's
 // TNoSettings in place that goes to its private folder, and the user's file stays as it was.
