@@ -59,7 +59,7 @@ async function Guarded(handler) {
 }
 
 function RefreshList() {
-  lbContents.SetLines(fDocument.lines());
+  lbContents.SetLines(fDocument.shownLines());
 }
 
 // The files chosen in a file input; none when its chooser was cancelled.

@@ -141,6 +141,18 @@ describe('opening', () => {
     await d.Close();
   });
 
+  test('a byte below 32 in a title shows as its symbol, on the row\'s one line', kTimeout, async () => {
+    const titled = dir.File('titled.lvl', FenlowLevel('(A\nB)\tC'));
+    const d = await OpenPack(dir.File('titled.dat', PackOf(dir, [titled])));
+    assert.deepEqual(await d.Rows(), ['#01: Fenlow Level ((A\u240aB)\u2409C)']);
+    const height = await d.page.$eval('[role="listbox"] [role="option"]', (row) => row.getBoundingClientRect().height);
+    const plain = await OpenPack();
+    const plainHeight = await plain.page.$eval('[role="listbox"] [role="option"]', (row) => row.getBoundingClientRect().height);
+    assert.equal(height, plainHeight);
+    await plain.Close();
+    await d.Close();
+  });
+
   test('a damaged file shows its error and the rows before the damage', kTimeout, async () => {
     // The second section's checksum byte (its second byte) no longer matches its payload.
     const second = PackOfLetters('b');
