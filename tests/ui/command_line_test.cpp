@@ -251,10 +251,15 @@ TEST(CommandLine, TheProgramStartedWithoutStandardStreamsHoldsThemOnTheNullDevic
   test_support::TChildProcess program({DATMANAGER_PATH, dir.File("a.dat")}, dir.Path(), closed,
                                       closed, {"QT_QPA_PLATFORM=offscreen"}, closed);
   const std::string fds = "/proc/" + std::to_string(program.Pid()) + "/fd/";
-  // Until the toolkit has opened descriptors of its own, or for ten seconds at most.
-  for (int waited = 0; waited < 10'000 && !program.Ended(); waited += 10) {
+  // Until all three are open, or for ten seconds at most: at first they are closed, as the
+  // program was started; the program opens them before anything else, else the toolkit's
+  // own descriptors fill them.
+  const auto all_open = [&] {
     std::error_code error;
-    if (std::filesystem::exists(fds + "3", error)) break;
+    return std::filesystem::exists(fds + "0", error) && std::filesystem::exists(fds + "1", error) &&
+           std::filesystem::exists(fds + "2", error);
+  };
+  for (int waited = 0; waited < 10'000 && !program.Ended() && !all_open(); waited += 10) {
     QThread::msleep(10);
   }
   for (const char* descriptor : {"0", "1", "2"}) {
