@@ -354,9 +354,12 @@ TEST_F(DatDocumentTest, ARewriteRefusesWhenItsFileWentAwayMeanwhile) {
   const TGoneCase cases[] = {
       {.name = "removed",
        .take = [](const std::string&, const std::string& path) { std::filesystem::remove(path); }},
+#ifndef _WIN32
+      // Windows renames no folder that holds an open file, as the save's temporary file is.
       {.name = "its folder renamed",
        .take = [](const std::string& folder,
                   const std::string&) { std::filesystem::rename(folder, folder + "-moved"); }},
+#endif
   };
   for (const TGoneCase& c : cases) {
     SCOPED_TRACE(c.name);
