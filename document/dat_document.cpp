@@ -189,7 +189,11 @@ TOpenResult TDatDocument::ReadAll(TStream& file, const TReadProgress& progress) 
 bool TDatDocument::ChangedOnDisk() const {
   if (!seen_ || seen_path_ != file_name_) return false;
   const std::optional<TFileIdentity> now = IdentityOf(file_name_);
-  return now && *now != *seen_;
+  // A file that went from its name (removed, or its folder renamed) holds nothing that a save
+  // could lose, except in a rewrite: its changes belong in the file that was locked and read,
+  // and a new file under the old name would leave that one as it was.
+  if (!now) return lock_ && lock_->Path() == file_name_;
+  return *now != *seen_;
 }
 
 void TDatDocument::Save(const TProgress& progress, TIfChanged if_changed, TIfExists if_exists) {
