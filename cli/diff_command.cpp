@@ -163,7 +163,7 @@ class TDiffCommand final : public TCommand {
   }
 
   static TSide Read(const std::string& path, TCommandContext& context) {
-    TDatSource source(path);
+    TDatSource source(path, TDatSource::TPasses::One);
     TSide side;
     side.path = path;
     const TOpenResult opened = ReadEachSection(

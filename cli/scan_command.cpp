@@ -58,7 +58,7 @@ class TScanCommand final : public TCommand {
   // The rows or the summary of one file.
   TReport Scan(const std::string& path, TCommandContext& context) const {
     TReport report;
-    TDatSource source(path);
+    TDatSource source(path, TDatSource::TPasses::One);
     int count = 0;
     const TOpenResult opened = ReadEachSection(
         source,
@@ -87,7 +87,8 @@ class TScanCommand final : public TCommand {
     std::optional<TPackDamage> damage;
     int tail_bytes = 0;
     try {
-      TDatSource source(path);
+      // Standard input keeps what it has read, for a second read of a file of many sections.
+      TDatSource source(path, TDatSource::TPasses::Several);
       const std::int64_t start = source.Stream().Position();
       int count = 0;
       std::vector<TSectionFacts> held;

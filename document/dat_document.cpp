@@ -63,6 +63,11 @@ class THeaderTap final : public TStream {
   [[nodiscard]] std::int64_t Position() const override { return source_.Position(); }
   void Seek(std::int64_t offset) override { source_.Seek(offset); }
   void Write(std::span<const std::uint8_t> bytes) override { source_.Write(bytes); }
+  void ReadAhead(std::int64_t count) override { source_.ReadAhead(count); }
+  // A payload held in memory is read where it is; the header is read before it, by Read.
+  [[nodiscard]] std::span<const std::uint8_t> HeldBytes(std::int64_t count) const override {
+    return source_.HeldBytes(count);
+  }
   [[nodiscard]] std::size_t Read(std::span<std::uint8_t> buffer) override {
     const std::int64_t at = source_.Position();
     const std::size_t count = source_.Read(buffer);
@@ -235,7 +240,11 @@ TOpenResult TDatDocument::ReadAll(TStream& file, const TReadProgress& progress) 
 bool TDatDocument::ChangedOnDisk() const {
   if (!seen_ || seen_path_ != file_name_) return false;
   const std::optional<TFileIdentity> now = IdentityOf(file_name_);
-  return now && *now != *seen_;
+  // A file that went from its name (removed, or its folder renamed) holds nothing that a save
+  // could lose, except in a rewrite: its changes belong in the file that was locked and read,
+  // and a new file under the old name would leave that one as it was.
+  if (!now) return lock_ && lock_->Path() == file_name_;
+  return *now != *seen_;
 }
 
 void TDatDocument::Save(const TProgress& progress, TIfChanged if_changed, TIfExists if_exists) {
