@@ -49,6 +49,19 @@
 // Candidates whose key differs can never reach the minimum length, so leaving them out
 // changes nothing either.
 //
+// Records of a few kinds in every order (a level's empty cells and walls) put hundreds of
+// candidates on one long chain, most of them sharing far more than the key with here, and the
+// walk visits each. So a block whose walks took many steps with the best already at 16 bytes
+// gets a deep chain too: links, as the long chain's, between positions whose first 16 bytes
+// hash alike. Once the best reaches 16 bytes at a candidate c, every later candidate that can
+// still win matches more than the best, so its first 16 bytes are here's, which are c's (c
+// matches here for at least the best); so it lies on c's deep chain, after c, and that chain
+// visits in increasing distance a superset of them. The walk goes on along it from c with
+// the same rules (the runs' rule with the deep key in place of the long one: the positions of
+// a run on the deep chain are those whose 16 bytes lie inside the run), and leaves out only
+// candidates that cannot win: the answer is the one the long chain gives. Whether a block has
+// the deep chain changes only the time, never the answer.
+//
 // Short match: walk the chain of the asked length nearest first and return the first exact
 // repeat (usually the first candidate); the walk ends at the window's edge or when a candidate
 // would reach either of the last two input bytes, because every later candidate would then too.
@@ -73,9 +86,17 @@ class TChainMatchFinder final : public TMatchFinder {
   // Positions whose links are built at a time; with the reach around them they stay in cache.
   static constexpr std::int32_t kBlockSize = 1 << 16;
 
+  // The key of the deep chain, which the long-match walk follows once its best reaches it.
+  static constexpr std::int32_t kDeepKey = 16;
+  // When the deep chain is built for a block: where the previous block's walks made many steps
+  // that it would have spared (the program's choice), always, or never. Tests force each.
+  enum class TDeepChain : std::uint8_t { WherePays, Always, Never };
+
   // Windows up to 65536 (the chains store distances in 16 bits) and any lengths. Tests pass
-  // small blocks to cross block edges often.
-  explicit TChainMatchFinder(const TMatchLimits& limits = {}, std::int32_t block_size = kBlockSize);
+  // small blocks to cross block edges often, and a short deep key to meet it under tiny limits.
+  explicit TChainMatchFinder(const TMatchLimits& limits = {}, std::int32_t block_size = kBlockSize,
+                             TDeepChain deep = TDeepChain::WherePays,
+                             std::int32_t deep_key = kDeepKey);
 
   [[nodiscard]] const TMatchLimits& Limits() const override { return limits_; }
   void Reset(std::span<const std::uint8_t> input) override;
@@ -151,9 +172,13 @@ class TChainMatchFinder final : public TMatchFinder {
     if (position < block_start_ || position >= block_end_) BuildBlock(position);
   }
   void BuildBlock(std::int32_t start);
+  void BuildDeepLinks(std::int32_t scan_end);
   void ClearHeads();
   [[nodiscard]] std::uint16_t Next(std::int32_t i, int chain) const {
     return links_[i - block_start_].next[chain];
+  }
+  [[nodiscard]] std::uint16_t NextDeep(std::int32_t i) const {
+    return deep_links_[i - block_start_];
   }
 
   TMatchLimits limits_;
@@ -173,6 +198,18 @@ class TChainMatchFinder final : public TMatchFinder {
   std::unique_ptr<TLinks[]> links_;
   std::int32_t block_start_ = 0;
   std::int32_t block_end_ = 0;
+
+  // The deep chain: the next position whose first deep_key_ bytes hash alike, as the long
+  // chain's links are, built for a block only where it pays (deep_built_).
+  TDeepChain deep_mode_;
+  std::int32_t deep_key_;
+  int deep_bits_ = 0;
+  bool deep_built_ = false;
+  std::vector<std::int32_t> deep_heads_;
+  std::unique_ptr<std::uint16_t[]> deep_links_;
+  // Long-chain steps taken in this block while the best already reached the deep key: the
+  // steps the deep chain spares. They decide whether the next block builds it.
+  std::int64_t deep_steps_ = 0;
 };
 
 inline TLongMatch TChainMatchFinder::FindLongMatch(std::int32_t position) {
@@ -207,16 +244,25 @@ inline TLongMatch TChainMatchFinder::FindLongMatch(std::int32_t position) {
   if (RepeatsNextAt(position)) return {1, limits_.maxLength};
   std::int32_t i = position;
   Cover(position);
-  for (std::uint16_t step = Next(position, 0); step != 0; step = Next(i, 0)) {
+  // The key of the chain walked: the long chain's, then the deep chain's once the best reaches
+  // it at a candidate, from which the deep chain goes on (see the header).
+  bool deep = false;
+  std::int32_t key = long_key_;
+  for (std::uint16_t step = Next(position, 0); step != 0; step = deep ? NextDeep(i) : Next(i, 0)) {
     i += step;
+    if (best >= deep_key_) ++deep_steps_;
     if (i - position >= limits_.longWindow || !try_candidate(i)) break;
+    if (!deep && deep_built_ && best >= deep_key_ && distance == i - position) {
+      deep = true;
+      key = deep_key_;
+    }
     if (last_index_ - i < 7 || in[i] != here[0] || !IsRun8(in + i)) continue;
     // Inside a run of here's first byte, see the header: of the run's candidates only the
     // first and the one whose run is as long as here's can win.
     if (here_run < 0) {
       here_run = RunLength(here, std::min(last_index_ - position + 1, limits_.maxLength));
     }
-    if (here_run < long_key_) continue;
+    if (here_run < key) continue;
     // The run's end, looked for no further than where it could still matter.
     const std::int32_t scan_end = static_cast<std::int32_t>(std::min<std::int64_t>(
         std::int64_t{last_index_} + 1, std::int64_t{position} + limits_.longWindow + here_run));
@@ -226,7 +272,7 @@ inline TLongMatch TChainMatchFinder::FindLongMatch(std::int32_t position) {
       if (i - position >= limits_.longWindow || !try_candidate(i)) break;
     }
     // The last of the run's positions on this chain; the chain goes on from there.
-    if (const std::int32_t last = run_end - long_key_; last > i) {
+    if (const std::int32_t last = run_end - key; last > i) {
       if (last - position >= limits_.longWindow) break;
       i = last;
     }
