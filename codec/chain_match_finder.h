@@ -30,9 +30,10 @@
 // only by a strictly longer one, which is exactly the exhaustive search's tie-break (the
 // nearest of the longest). Three rules skip work without changing the answer:
 //  - a candidate is first tested at the byte just past the current best length, together
-//    with the three before it once there are three; if one differs it cannot be longer and is
-//    passed over after one comparison (on level data, four bytes rather than one leave a
-//    fifth fewer mispredicted branches);
+//    with the three before it once there are three, and the 23 before it once there are 23;
+//    if one differs it cannot be longer and is passed over after one comparison (on level
+//    data, four bytes rather than one leave a fifth fewer mispredicted branches; where a few
+//    records repeat, most candidates share the first bytes, and 24 leave a sixth less time);
 //  - candidates further along have less room before the end of the input, so the walk stops
 //    as soon as a candidate's room (capped at the length limit) is no more than the best;
 //  - the walk stops at once when a match reaches the length limit (256): nothing can beat it.
@@ -224,7 +225,15 @@ inline TLongMatch TChainMatchFinder::FindLongMatch(std::int32_t position) {
   const auto try_candidate = [&](std::int32_t i) {
     const std::int32_t limit = std::min(last_index_ - i + 1, limits_.maxLength);
     if (limit <= best) return false;
-    if (best >= 4) {
+    if (best >= 23) {
+      // The 24 bytes up to the one past the best, all within the candidate's room since
+      // limit > best: where records repeat, most candidates share the first ones.
+      const std::uint64_t diff =
+          (bytes::Load64(in + i + best - 7) ^ bytes::Load64(here + best - 7)) |
+          (bytes::Load64(in + i + best - 15) ^ bytes::Load64(here + best - 15)) |
+          (bytes::Load64(in + i + best - 23) ^ bytes::Load64(here + best - 23));
+      if (diff != 0) return true;
+    } else if (best >= 4) {
       std::uint32_t theirs;
       std::uint32_t ours;
       std::memcpy(&theirs, in + i + best - 3, sizeof theirs);
