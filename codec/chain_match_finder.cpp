@@ -66,11 +66,14 @@ void PrefetchForWrite(const void* address) {
   return HashKey(low ^ std::rotl(high * 0xC2B2AE3D27D4EB4Full, 31), bits);
 }
 
-// The deep chain is built for a block when, in the block before, more than one step in this
-// many input bytes was taken with the best already at the deep key (a step costs about as
-// much as building eight positions' deep links), and kept while more than one in kKeepDeep.
-constexpr std::int64_t kBuildDeep = 8;
-constexpr std::int64_t kKeepDeep = 32;
+// The deep chain is built for a block when, in the block before, more steps than input bytes
+// were taken with the best already at the deep key, and kept while more than one in kKeepDeep.
+// Building a position's deep link costs about one step, and the deep chain spares a part of
+// those steps only: of 16 MiB of cells drawn from 8 records it spares 85 % (2.5 such steps a
+// byte), from 2 records 41 % (2.6 a byte), from 64 records 12 % (0.2 a byte, where building
+// it made the whole a third slower).
+constexpr std::int64_t kBuildDeep = 1;
+constexpr std::int64_t kKeepDeep = 4;
 
 }  // namespace
 

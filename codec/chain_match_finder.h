@@ -257,9 +257,10 @@ inline TLongMatch TChainMatchFinder::FindLongMatch(std::int32_t position) {
   // it at a candidate, from which the deep chain goes on (see the header).
   bool deep = false;
   std::int32_t key = long_key_;
+  std::int32_t steps_at_deep_key = 0;
   for (std::uint16_t step = Next(position, 0); step != 0; step = deep ? NextDeep(i) : Next(i, 0)) {
     i += step;
-    if (best >= deep_key_) ++deep_steps_;
+    steps_at_deep_key += best >= deep_key_ ? 1 : 0;
     if (i - position >= limits_.longWindow || !try_candidate(i)) break;
     if (!deep && deep_built_ && best >= deep_key_ && distance == i - position) {
       deep = true;
@@ -286,6 +287,7 @@ inline TLongMatch TChainMatchFinder::FindLongMatch(std::int32_t position) {
       i = last;
     }
   }
+  deep_steps_ += steps_at_deep_key;
   if (best < limits_.minLongLength) return {};
   return {distance, best};
 }
