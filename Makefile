@@ -99,7 +99,7 @@ try-package: package
 # NODE_PATH naming Debian's node module folder.
 WEB_PORT ?= 8021
 WEB_NODE_PATH = $(firstword $(wildcard /usr/share/nodejs /usr/lib/nodejs))
-web: deps-web
+web: deps-web web-modules
 	@NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S web -B build-web/wasm >/dev/null
 	NODE_PATH=$(WEB_NODE_PATH) cmake --build build-web/wasm -j $(JOBS)
 
@@ -114,7 +114,7 @@ run-web: web
 
 # The page in headless Chromium, checked against datpack from the release build.
 test-web: build web web-modules
-	cd web && DATPACK=$(abspath $(BUILD_DIR))/cli/datpack node --test --test-concurrency=1 tests/page.test.mjs tests/accessibility.test.mjs
+	cd web && DATPACK=$(abspath $(BUILD_DIR))/cli/datpack node --test --test-concurrency=1 tests/page.test.mjs tests/accessibility.test.mjs tests/application.test.mjs tests/layout.test.mjs
 
 # docs/web-screenshot.png: the page with the window's sample pack open, beside docs/screenshot.png.
 screenshot-web: build web web-modules

@@ -129,6 +129,12 @@ inline constexpr std::string_view kDamagedSection = "section #%s: %s";
 inline constexpr std::string_view kTruncatedTail =
     "the file ends with %d bytes, too few for a section header";
 inline constexpr std::string_view kUnknownCommand = "unknown command \"%s\"";
+// As getopt says it, naming the option as given.
+inline constexpr std::string_view kUnrecognizedOption = "unrecognized option '%s'";
+inline constexpr std::string_view kUnknownShell =
+    "no completion script for the shell \"%s\" (there are: zsh, fish)";
+inline constexpr std::string_view kBadThreadsVariable =
+    "DAT_THREADS: \"%s\" is not a thread count (a whole number from 1 to 1024)";
 inline constexpr std::string_view kNotARowNumber = "\"%s\" is not a row number (rows count from 1)";
 inline constexpr std::string_view kNoSuchRow = "there is no row %s: the file has %s";
 inline constexpr std::string_view kNoRows = "no sections";

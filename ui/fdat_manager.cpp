@@ -21,6 +21,7 @@
 #include "dat_version.h"
 #include "document/message_text.h"
 #include "document/section_kind.h"
+#include "document/title_text.h"
 #include "document/window_texts.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
@@ -284,9 +285,10 @@ void TFDatManager::ShowDefaultError(std::string_view message) noexcept {
 void TFDatManager::RefreshList() {
   lbContents->clear();
   for (int i = 0; i < fDocument.Count(); ++i) {
-    // Rows hold single-byte text: level titles are shown as Latin-1.
-    const std::string line = fDocument.Line(i);
-    lbContents->addItem(QString::fromLatin1(line.data(), qsizetype(line.size())));
+    // Rows hold single-byte text: level titles are shown as Latin-1, each byte below 32 as its
+    // visible symbol, so every row keeps to one line.
+    const std::string shown = ShownRow(fDocument.Line(i));
+    lbContents->addItem(QString::fromUtf8(shown.data(), qsizetype(shown.size())));
   }
   lbContents->scrollToTop();
 }

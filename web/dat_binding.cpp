@@ -85,6 +85,14 @@ class TWebDocument {
     }
     return lines;
   }
+  // The rows as the list draws them: each byte below 32 as its visible symbol.
+  [[nodiscard]] val ShownLines() const {
+    val lines = val::array();
+    for (int row = 0; row < document_.Count(); ++row) {
+      lines.call<void>("push", ShownRow(document_.Line(row)));
+    }
+    return lines;
+  }
   [[nodiscard]] std::string FileName() const { return document_.FileName(); }
   [[nodiscard]] bool Saved() const { return document_.Saved(); }
   [[nodiscard]] bool CanUndo() const { return document_.CanUndo(); }
@@ -228,6 +236,7 @@ EMSCRIPTEN_BINDINGS(dat_document) {
       .constructor<>()
       .function("count", &TWebDocument::Count)
       .function("lines", &TWebDocument::Lines)
+      .function("shownLines", &TWebDocument::ShownLines)
       .function("fileName", &TWebDocument::FileName)
       .function("saved", &TWebDocument::Saved)
       .function("canUndo", &TWebDocument::CanUndo)

@@ -53,10 +53,12 @@ class TSectionCommandsTest : public test_support::TWindowTest {
   }
 };
 
-// The list shows a title's control characters as they are (datpack prints them escaped).
-TEST_F(TSectionCommandsTest, TitlesKeepTheirControlCharactersInTheList) {
+// The list draws a title's control characters as their symbols, on the row's one line
+// (datpack prints them escaped); DEL is no control picture.
+TEST_F(TSectionCommandsTest, TitlesShowTheirControlCharactersAsSymbolsInTheList) {
   AddFiles({WriteFile("a.lvl", test_support::FenlowLevel("Line\nTwo\x1b[1m\x7f"))});
-  EXPECT_EQ(Rows(), std::vector<std::string>{"#01: Fenlow Level (Line\nTwo\x1b[1m\x7f)"});
+  ASSERT_EQ(List().count(), 1);
+  EXPECT_EQ(List().item(0)->text().toStdString(), "#01: Fenlow Level (Line\u240ATwo\u241B[1m\x7f)");
 }
 
 TEST_F(TSectionCommandsTest, AddAppendsTheChosenFilesInDialogOrder) {

@@ -256,5 +256,17 @@ TEST(ApplicationTitle, IsTheExecutableNameUpToItsFirstFullStopLoweredAfterItsFir
   for (const auto& c : cases) EXPECT_EQ(ApplicationTitle(c.path), c.title) << c.path;
 }
 
+// A title may hold any byte below 32: the list draws each as its visible symbol, so a line
+// feed does not cut the row and a tab or carriage return does not change its width. (Such
+// bytes at either end are no part of the title.)
+TEST_F(TWindowTest, ControlBytesInATitleShowAsSymbolsOnTheRowsOneLine) {
+  const std::string path = WriteDat(
+      "pack.dat", {test_support::FenlowLevel("(A\nB)"), test_support::FenlowLevel("C\t\r\fD")});
+  window->OpenAtStart(path);
+  ASSERT_EQ(List().count(), 2);
+  EXPECT_EQ(List().item(0)->text(), QString::fromUtf8("#01: Fenlow Level ((A\u240AB))"));
+  EXPECT_EQ(List().item(1)->text(), QString::fromUtf8("#02: Fenlow Level (C\u2409\u240D\u240CD)"));
+}
+
 }  // namespace
 }  // namespace dat

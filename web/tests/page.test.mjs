@@ -5,6 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
+import { unzipSync } from 'fflate';
 import { Launch } from './browser.mjs';
 import { TPageDriver } from './driver.mjs';
 import { FenlowLevel, ListOf, Noise, PackOf, TWorkDir } from './fixtures.mjs';
@@ -141,20 +142,59 @@ describe('opening', () => {
     await d.Close();
   });
 
-  test('a damaged file shows its error and the rows before the damage', kTimeout, async () => {
-    // The second section's checksum byte (its second byte) no longer matches its payload.
-    const second = PackOfLetters('b');
-    second[1] ^= 0x01;
-    const damaged = dir.File('damaged.dat', new Uint8Array([...PackOfLetters('a'), ...second]));
-    const d = await TPageDriver.Start(browser.browser, url);
-    await d.ChooseFiles([damaged], () => d.Menu('File', 'Open...'));
-    assert.deepEqual(await d.Box(), {
-      text: 'Checksum error occurred during decompression.', buttons: ['OK'],
-    });
-    await d.Answer('OK');
-    assert.deepEqual(await d.Rows(), ListOf(dir.File('first.dat', PackOfLetters('a'))));
+  test('a byte below 32 in a title shows as its symbol, on the row\'s one line', kTimeout, async () => {
+    const titled = dir.File('titled.lvl', FenlowLevel('(A\nB)\tC'));
+    const d = await OpenPack(dir.File('titled.dat', PackOf(dir, [titled])));
+    assert.deepEqual(await d.Rows(), ['#01: Fenlow Level ((A\u240aB)\u2409C)']);
+    const height = await d.page.$eval('[role="listbox"] [role="option"]', (row) => row.getBoundingClientRect().height);
+    const plain = await OpenPack();
+    const plainHeight = await plain.page.$eval('[role="listbox"] [role="option"]', (row) => row.getBoundingClientRect().height);
+    assert.equal(height, plainHeight);
+    await plain.Close();
     await d.Close();
   });
+
+  // A file that does not read to its end says which file and which section, what was lost,
+  // and then the reader's own message. The second section's checksum byte (its second byte)
+  // no longer matches its payload; text is no DAT file at all.
+  const kDamaged = [
+    {
+      name: 'a damaged second section: the rows before it',
+      file: 'damaged.dat',
+      bytes: () => {
+        const second = PackOfLetters('b');
+        second[1] ^= 0x01;
+        return new Uint8Array([...PackOfLetters('a'), ...second]);
+      },
+      text: 'Section #02 of damaged.dat is damaged: it and the sections after it were not ' +
+        'loaded. The list shows the sections before it; saving now writes only those.\n\n' +
+        'Checksum error occurred during decompression.',
+      rows: () => ListOf(dir.File('first.dat', PackOfLetters('a'))),
+    },
+    {
+      name: 'a text file: no rows',
+      file: 'notes.dat',
+      bytes: () => new Uint8Array(Buffer.from('Mill race notes: check the eel traps.\n')),
+      text: /^notes\.dat is not a DAT file: its first section cannot be read, so nothing was loaded\.\n\n\S/,
+      rows: () => [],
+    },
+  ];
+  for (const c of kDamaged) {
+    test(`opening ${c.name}, after a message that names the file`, kTimeout, async () => {
+      const path = dir.File(c.file, c.bytes());
+      const d = await TPageDriver.Start(browser.browser, url);
+      await d.ChooseFiles([path], () => d.Menu('File', 'Open...'));
+      const box = await d.Box();
+      if (c.text instanceof RegExp) assert.match(box.text, c.text);
+      else assert.equal(box.text, c.text);
+      assert.deepEqual(box.buttons, ['OK']);
+      await d.Answer('OK');
+      assert.deepEqual(await d.Rows(), c.rows());
+      // The list has the focus, for the keys, once the box is gone.
+      assert.equal(await d.page.evaluate(() => document.activeElement.id), 'lbContents');
+      await d.Close();
+    });
+  }
 
   test('a DAT file dropped on the page opens, after the save-first question', kTimeout, async () => {
     const d = await OpenPack();
@@ -214,21 +254,22 @@ describe('saving and extracting', () => {
     await d.Close();
   });
 
-  test('extract answered No downloads every selected row under its proposed name', kTimeout, async () => {
+  test('extract answered No downloads one zip of every selected row under its proposed name', kTimeout, async () => {
     const d = await OpenPack();
-    await d.Select([0, 2]);
-    const extracted = await d.Downloads(2, async () => {
+    await d.Select([0, 2, 3]);
+    const extracted = await d.Downloads(1, async () => {
       await d.Button('Extract');
       assert.deepEqual(await d.Box(), {
         text: 'Do you want to manually choose filenames?', buttons: ['Yes', 'No'],
       });
       await d.Answer('No');
     });
-    // The browser may finish the two downloads in either order.
-    extracted.sort((x, y) => x.name.localeCompare(y.name));
-    assert.deepEqual(extracted.map((file) => file.name), ['pack00.lvl', 'pack02']);
-    assert.deepEqual(extracted[0].bytes, files.a);
-    assert.deepEqual(extracted[1].bytes, files.c);
+    await d.Idle();
+    assert.equal(d.downloads.length, 1);
+    assert.equal(extracted[0].name, 'pack.zip');
+    assert.deepEqual({ ...unzipSync(extracted[0].bytes) }, {
+      'pack00.lvl': files.a, pack02: files.c, pack03: files.d,
+    });
     await d.Close();
   });
 
@@ -254,12 +295,12 @@ describe('the keys of the message boxes', () => {
   test('Escape answers No where there is no Cancel; Enter answers Yes', kTimeout, async () => {
     const d = await OpenPack();
     await d.Select([0, 1]);
-    const extracted = await d.Downloads(2, async () => {
+    const [zip] = await d.Downloads(1, async () => {
       await d.Button('Extract');
       await d.Box();
       await d.page.keyboard.press('Escape');
     });
-    assert.deepEqual(extracted.map((file) => file.name), ['pack00.lvl', 'pack01.lvl']);
+    assert.deepEqual(Object.keys(unzipSync(zip.bytes)).sort(), ['pack00.lvl', 'pack01.lvl']);
     await d.Idle();
 
     await d.Button('Delete');
