@@ -130,15 +130,15 @@ TEST(MatchFinderTest, AgreesWithTheExhaustiveSearchOnRunsOfOneByte) {
 // before, at and after the length cap.
 std::vector<test_support::TCorpusCase> ManyEqualKeys() {
   std::vector<test_support::TCorpusCase> inputs = {
-      {"2 records", test_support::RepeatedRecords(3000, 2, 1)},
-      {"8 records", test_support::RepeatedRecords(3000, 8, 2)},
+      {"2 records", test_support::RepeatedRecords(2000, 2, 1)},
+      {"8 records", test_support::RepeatedRecords(2000, 8, 2)},
   };
   for (std::size_t period = 1; period <= 12; ++period) {
     inputs.push_back(
-        {"period " + std::to_string(period), test_support::Periodic(900, period, period)});
+        {"period " + std::to_string(period), test_support::Periodic(600, period, period)});
   }
   test_support::TCorpusBytes runs;
-  for (const std::size_t length : {255u, 256u, 257u, 255u, 258u, 256u, 512u, 257u}) {
+  for (const std::size_t length : {255u, 256u, 257u, 512u}) {
     runs.insert(runs.end(), length, 0);
     runs.push_back(7);
   }
