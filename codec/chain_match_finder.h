@@ -22,7 +22,8 @@
 // block of 64 Ki positions at a time, as the compressor reaches it: the scan starts two
 // windows past the block, keeps the links of the block and of the window after it (where
 // walks from inside the block can go) and lets the last window only fill the hash buckets.
-// The links then stay in cache, and their memory is fixed (about 600 KiB) whatever the input.
+// The links then stay in cache, and their memory is fixed (about 600 KiB, or 2.1 MiB for the
+// compressor's own finder, which builds 256 Ki positions at a time) whatever the input.
 // In a run of one byte every key equals the next position's, so the scan links each such
 // position to the next without hashing it.
 //
