@@ -61,9 +61,13 @@ void PrefetchForWrite(const void* address) {
 // The deep chain's hash of the `key` bytes at `p` (1 to 16, all before `end`).
 [[nodiscard]] std::uint32_t DeepHash(const std::uint8_t* p, const std::uint8_t* end,
                                      std::int32_t key, int bits) {
+  constexpr std::uint64_t kMix = 0xC2B2AE3D27D4EB4Full;
+  // The program's key in two plain loads: the room checks of KeyAt cost 3 to 4 % of the
+  // time on repeated records.
+  if (key == 16) return HashKey(Load64(p) ^ std::rotl(Load64(p + 8) * kMix, 31), bits);
   const std::uint64_t low = KeyAt(p, end, std::min(key, 8));
   const std::uint64_t high = key > 8 ? KeyAt(p + 8, end, key - 8) : 0;
-  return HashKey(low ^ std::rotl(high * 0xC2B2AE3D27D4EB4Full, 31), bits);
+  return HashKey(low ^ std::rotl(high * kMix, 31), bits);
 }
 
 // The deep chain is built for a block when, in the block before, more steps than input bytes
