@@ -6,6 +6,7 @@
 preset_dir = $(shell cmake -P cmake/DatPresetDir.cmake $(1))
 BUILD_DIR ?= $(call preset_dir,release)
 ASAN_DIR = $(call preset_dir,sanitize)
+DEBUG_DIR = $(call preset_dir,debug)
 FUZZ_DIR = $(call preset_dir,fuzz)
 WINDOWS_DIR = $(call preset_dir,windows)
 # Where `make package` puts the .deb files.
@@ -39,9 +40,10 @@ run: build
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
-# The style gates: clang-format on every tracked C++ file, clang-tidy with .clang-tidy's checks
-# on the compile commands of the release build.
-lint: build
+# The style gates: clang-format on every tracked C++ file, shellcheck on the shell scripts,
+# ESLint on the page's JavaScript (from the web's npm modules), clang-tidy with .clang-tidy's
+# checks on the compile commands of the release build.
+lint: build web-modules
 	bash tools/lint.sh $(BUILD_DIR)
 
 # Every test once more with AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -124,4 +126,5 @@ bench-web: build web web-modules
 	cd web && DATPACK=$(abspath $(BUILD_DIR))/cli/datpack node bench/open_save.mjs
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(WINDOWS_DIR) $(PACKAGE_DIR) build-web fuzz-out
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(DEBUG_DIR) $(FUZZ_DIR) $(WINDOWS_DIR) $(PACKAGE_DIR) build-web \
+	  fuzz-out

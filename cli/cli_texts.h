@@ -149,7 +149,6 @@ inline constexpr std::string_view kRowGivenTwice = "row %d is given more than on
 inline constexpr std::string_view kNoSuchPlace =
     "cannot insert at row %s: the file has %s, so the last place is row %d";
 // Names from an extract template, which must name each section's file once.
-inline constexpr std::string_view kEmptyName = "the name template leaves row %d without a name";
 inline constexpr std::string_view kNameOfTheDatFile =
     "the name template gives row %d the name of the DAT file itself, \"%s\"";
 inline constexpr std::string_view kSameName =
@@ -160,9 +159,13 @@ inline constexpr std::string_view kDiffNoRow = "-";
 inline constexpr std::string_view kDiffTextChange = "%s -> %s";
 inline constexpr std::string_view kOutputExists = "the file exists; give -f to replace it";
 inline constexpr std::string_view kNotAFolder = "not a folder";
+inline constexpr std::string_view kStdoutIsTheDatFile =
+    "is the DAT file itself; extract never writes to the file it reads";
 inline constexpr std::string_view kStdoutAlone =
     "--stdout writes no files: it takes no -o, --name or --no-clobber";
 inline constexpr std::string_view kCannotMakeFolder = "cannot make the folder: %s";
+// The folder named by the link, then why (the platform's reason for such a link).
+inline constexpr std::string_view kCannotWriteIntoFolder = "Cannot write into folder \"%s\". %s";
 // A file that extract -n kept; said on standard error, so that standard output lists only the
 // files written.
 inline constexpr std::string_view kKeptExisting = "skipped: the file exists";
@@ -172,6 +175,11 @@ inline constexpr std::string_view kStandardInputNotWritable =
     "\"-\" is standard input, which cannot be written; for a file named -, write ./-";
 inline constexpr std::string_view kStandardInputNotASource =
     "\"-\" is standard input, which import does not read; for a file named -, write ./-";
+// Standard input is read no further than a section holds and one byte more; filled with the
+// most a section holds.
+inline constexpr std::string_view kStandardInputTooLarge =
+    "Cannot compress standard input into one section: it holds more than %d bytes, the most "
+    "that a section may hold";
 inline constexpr std::string_view kChangedMeanwhile =
     "another program changed the file while datpack worked on it; nothing was written";
 

@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "cli/help_format.h"
 #include "cli/printer.h"
 #include "dat_version.h"
+#include "platform/errors.h"
 #include "platform/format.h"
 #include "platform/platform_texts.h"
 #include "platform/thread_count.h"
@@ -193,9 +195,11 @@ int TDatPack::Run(int argc, const char* const* argv) {
   } catch (const CLI::ParseError& error) {
     // Help and version are "errors" with exit code 0 that print to standard output.
     if (error.get_exit_code() == 0) {
+      // What a failed write leaves in errno is its reason; nothing else here sets it.
+      errno = 0;
       app.exit(error);
       if (std::cout.flush().fail()) {
-        printer.Error(Text(ct::kStandardOutput), EWriteError().Message());
+        printer.Error(Text(ct::kStandardOutput), MessageWithReason(EWriteError({}, errno)));
         return static_cast<int>(TExitCode::Failure);
       }
       return static_cast<int>(TExitCode::Success);
@@ -226,17 +230,23 @@ int TDatPack::Run(int argc, const char* const* argv) {
   TExitCode code = TExitCode::Success;
   TExitCode trouble = TExitCode::Failure;
   TCommandContext context{progress, threads};
+  // The command ended on a failed write to standard output and has said so, with the reason.
+  bool output_failed = false;
   for (const TBoundCommand& bound : commands) {
     if (!bound.parser->parsed()) continue;
     const TReport report = RunCommand(*bound.command, context);
     progress.Clear();
     code = printer.Render(report);
     trouble = bound.command->TroubleCode();
+    output_failed = report.failure && report.failure->path == Text(ct::kStandardOutput);
   }
   // A full disk or a broken device behind standard output must not pass for success, nor for
-  // the answer of a diff.
-  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-    printer.Error(Text(ct::kStandardOutput), EWriteError().Message());
+  // the answer of a diff. The bytes still in the buffer fail again here; that is said once.
+  const int flush_error = std::fflush(stdout) == 0 ? 0 : errno;
+  if (flush_error != 0 || std::ferror(stdout) != 0) {
+    if (!output_failed) {
+      printer.Error(Text(ct::kStandardOutput), MessageWithReason(EWriteError({}, flush_error)));
+    }
     if (code == TExitCode::Success || trouble != TExitCode::Failure) code = trouble;
   }
   return static_cast<int>(code);

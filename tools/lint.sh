@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # lint.sh [BUILD_DIR]: the style gates. Every tracked C++ file as clang-format lays it out, every
-# shell script without a shellcheck finding, and, given a build folder with
+# shell script without a shellcheck finding, the page's JavaScript without an ESLint finding,
+# and, given a build folder with
 # compile_commands.json, no clang-tidy finding of the checks in .clang-tidy in any of our
 # sources that the build compiles.
 # A unity build compiles a target's sources in batches, each batch one generated file that
@@ -21,6 +22,11 @@ clang-format --dry-run --Werror "${files[@]}"
 mapfile -t scripts < <(git ls-files '*.sh' .ci/run cli/datpack.bash-completion)
 echo "shellcheck: ${#scripts[@]} files"
 shellcheck "${scripts[@]}"
+
+# The page's JavaScript, with the rules of web/eslint.config.js (ESLint from web/node_modules,
+# which `make web-modules` installs).
+echo "eslint: web/"
+(cd web && node_modules/.bin/eslint --max-warnings 0 .)
 
 if [ -n "$build_dir" ]; then
   rm -f "$build_dir/lint-sources.txt"

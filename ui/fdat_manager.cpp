@@ -404,13 +404,20 @@ bool TFDatManager::SaveFile(const std::string& name) {
   // A file that cannot be made or put in place (a folder of that name, a device, a folder
   // that is not there) is the one failure reported here; the document keeps the chosen name.
   // Any other goes to the default error display, the old file left as it was. A file that
-  // another program changed since it was read is overwritten only when the user says so.
+  // could be read only in part, or that another program changed since it was read, is
+  // overwritten only when the user says so.
   TIfChanged if_changed = TIfChanged::Refuse;
   for (;;) {
     try {
       TBusyCursor busy;
       fDocument.SaveAs(name, {}, if_changed);
       return true;
+    } catch (const EPartlyRead&) {
+      if (shell_.Ask(OverwritePartlyReadQuestion(FileName(), fDocument.Count()),
+                     TQuestionButtons::YesNo) != TAnswer::Yes) {
+        return false;
+      }
+      fDocument.AcceptPartlyRead();
     } catch (const EChangedOnDisk&) {
       if (shell_.Ask(Format(texts::kOverwriteChanged, FileName()), TQuestionButtons::YesNo) !=
           TAnswer::Yes) {

@@ -21,6 +21,18 @@ using test_support::HelpNames;
 using test_support::RunDatPack;
 using test_support::TTempDir;
 
+// The lines of the file `path` that are not empty, each up to a tab (fish puts a word's
+// description after one).
+std::vector<std::string> WordsIn(const std::string& path) {
+  std::istringstream text(test_support::TextOf(test_support::ReadFileBytes(path)));
+  std::vector<std::string> words;
+  for (std::string word; std::getline(text, word);) {
+    word = word.substr(0, word.find('\t'));
+    if (!word.empty()) words.push_back(word);
+  }
+  return words;
+}
+
 // The words a completion of `line` offers (the last word is the one being completed), run by
 // bash in `cwd` with nothing but the script loaded.
 std::vector<std::string> Completions(const std::string& line, const std::string& cwd) {
@@ -37,12 +49,7 @@ std::vector<std::string> Completions(const std::string& line, const std::string&
   EXPECT_EQ(exit_code, 0) << line << ": "
                           << test_support::TextOf(
                                  test_support::ReadFileBytes(captures.File("stderr")));
-  std::istringstream text(test_support::TextOf(test_support::ReadFileBytes(out)));
-  std::vector<std::string> offered;
-  for (std::string word; std::getline(text, word);) {
-    if (!word.empty()) offered.push_back(word);
-  }
-  return offered;
+  return WordsIn(out);
 }
 
 bool Offers(const std::vector<std::string>& offered, const std::string& word) {
@@ -136,13 +143,7 @@ std::vector<std::string> FishCompletions(const std::string& script, const std::s
   EXPECT_EQ(exit_code, 0) << line << ": "
                           << test_support::TextOf(
                                  test_support::ReadFileBytes(captures.File("stderr")));
-  std::istringstream text(test_support::TextOf(test_support::ReadFileBytes(out)));
-  std::vector<std::string> offered;
-  for (std::string word; std::getline(text, word);) {
-    word = word.substr(0, word.find('\t'));
-    if (!word.empty()) offered.push_back(word);
-  }
-  return offered;
+  return WordsIn(out);
 }
 
 TEST(DatPackCompletion, FishOffersEveryCommandOptionAndFileKind) {

@@ -7,9 +7,15 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
+
+#ifdef __linux__
+#include <signal.h>
+#include <unistd.h>
+#endif
 
 #include "platform/format.h"
 #include "tests/cli/datpack_run.h"
@@ -184,6 +190,43 @@ TEST_F(DatPackSalvageFiles, NeverWritesTheDamagedFile) {
     EXPECT_EQ(ReadFileBytes(damaged), damaged_bytes) << name;
   }
 }
+
+#ifdef __linux__
+// The bytes that process `pid` has read from files so far (its rchar).
+// Whether the process is stopped by a signal: its state in /proc is T.
+bool Stopped(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t after_name = line.rfind(')');
+  return after_name != std::string::npos && after_name + 2 < line.size() &&
+         line[after_name + 2] == 'T';
+}
+
+// OUT becomes a link to the damaged file after the scan, while the new file is written: the
+// check made before the scan passed, and the one right before the new file takes OUT's place
+// refuses, as that check does; the damaged file stays as it was.
+TEST_F(DatPackSalvageFiles, RefusesADamagedFileThatTookTheNewNameDuringTheScan) {
+  // The shim stops datpack at its first sync, that of the new file's bytes: the scan and the
+  // check before it are done, the last check and the new file's taking OUT's place are to
+  // come.
+  test_support::TDatPackProcess salvage(
+      {"salvage", "-f", "damaged.dat", "out.dat"}, dir.Path(),
+      {std::string("LD_PRELOAD=") + FAULT_SHIM_PATH, "ASAN_OPTIONS=verify_asan_link_order=0",
+       "DAT_FAULT_STOP_ON=fsync"});
+  while (!Stopped(salvage.Pid()) && !salvage.Ended()) usleep(1000);
+  ASSERT_TRUE(Stopped(salvage.Pid())) << "datpack ended before it synced its new file";
+  std::filesystem::create_symlink("damaged.dat", dir.File("out.dat"));
+  ASSERT_EQ(kill(salvage.Pid(), SIGCONT), 0);
+  const auto run = salvage.Finish();
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.err,
+            "datpack: out.dat: is the damaged file itself; salvage never writes to the file it "
+            "reads\n");
+  EXPECT_EQ(ReadFileBytes(damaged), damaged_bytes);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("out.dat")));
+}
+#endif
 
 TEST_F(DatPackSalvageFiles, ReadsADamagedFileThatMayNotBeWritten) {
   std::filesystem::permissions(damaged, std::filesystem::perms::owner_read);

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include "tests/ui/mouse_events.h"
 #include "tests/ui/window_fixture.h"
 
 namespace dat {
@@ -57,9 +58,7 @@ class TSectionListBoxTest : public ::testing::Test {
     QWidget* viewport = list.viewport();
     const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button,
                           Qt::MouseButtons buttons) {
-      QMouseEvent event(type, QPointF(at), QPointF(viewport->mapToGlobal(at)), button, buttons,
-                        Qt::NoModifier);
-      QApplication::sendEvent(viewport, &event);
+      test_support::SendMouse(*viewport, type, at, button, buttons);
     };
     send(QEvent::MouseButtonPress, path.front(), Qt::LeftButton, Qt::LeftButton);
     for (const QPoint& at : path) send(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
@@ -208,9 +207,7 @@ TEST_F(TSectionListBoxTest, TheSecondPressOfADoubleClickOnTheRowItSelectedStarts
   QWidget* viewport = list.viewport();
   const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button,
                         Qt::MouseButtons buttons) {
-    QMouseEvent event(type, QPointF(at), QPointF(viewport->mapToGlobal(at)), button, buttons,
-                      Qt::NoModifier);
-    QApplication::sendEvent(viewport, &event);
+    test_support::SendMouse(*viewport, type, at, button, buttons);
   };
   send(QEvent::MouseButtonPress, InRow(1, 0.5), Qt::LeftButton, Qt::LeftButton);
   send(QEvent::MouseButtonRelease, InRow(1, 0.5), Qt::LeftButton, Qt::NoButton);

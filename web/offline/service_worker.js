@@ -6,9 +6,8 @@
 const kVersion = '@DAT_SITE_VERSION@';
 const kCachePrefix = 'datmanager-';
 const kCache = kCachePrefix + kVersion;
-const kFiles = [
-  './',
-@DAT_SITE_FILES@];
+// The site's files, separated by spaces (their names have none), as the build fills them in.
+const kFiles = ['./', ...'@DAT_SITE_FILES@'.split(' ')];
 
 self.addEventListener('install', (event) => {
   // All or nothing: a file that fails to load leaves the old cache in use.

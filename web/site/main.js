@@ -16,9 +16,26 @@ import { OpenErrorText } from './open_message.js';
 import { TUnsavedGuard } from './unsaved_guard.js';
 import { DownloadZip } from './zip_download.js';
 
-const core = await DatCore();
+// The core hands a failure back as the call's result, an Error, instead of throwing it out of
+// WebAssembly; thrown here, it reaches Guarded as any other error does.
+function Checked(target) {
+  return new Proxy(target, {
+    get(object, name) {
+      const member = object[name];
+      if (typeof member !== 'function') return member;
+      return (...args) => {
+        const result = member.apply(object, args);
+        if (result instanceof Error) throw result;
+        return result;
+      };
+    },
+  });
+}
+
+const datCore = await DatCore();
+const core = Checked(datCore);
 const texts = core.texts();
-const fDocument = new core.DatDocument();
+const fDocument = Checked(new datCore.DatDocument());
 const byId = (id) => document.getElementById(id);
 
 const unsavedGuard = new TUnsavedGuard(fDocument, texts.WindowCaption);
@@ -132,7 +149,7 @@ async function OpenFile(file, handle) {
     bytes = await ReadOrFail(file);
   } catch (error) {
     // As in the window: the document is empty under the new name, then the error shows.
-    fDocument.openBytes(file.name, new Uint8Array());
+    fDocument.openUnreadable(file.name);
     fFileHandle = null;
     RefreshList();
     throw error;
@@ -161,6 +178,12 @@ async function SaveDat(askName) {
       name = WithDefaultExt(typed);
       handle = null;
     }
+  }
+  // A file that could be read only in part is replaced only when the user says so.
+  const question = fDocument.overwriteQuestion(name);
+  if (question !== null) {
+    if ((await boxes.Ask(question, false)) !== 'Yes') return false;
+    fDocument.acceptPartlyRead();
   }
   const bytes = fDocument.saveToBytes();
   if (handle !== null) {
@@ -318,7 +341,7 @@ new TMenuBar(byId('menubar'), Run);
 const PopupMenu1 = new TPopupMenu(byId('PopupMenu1'), {
   enable: (id) => {
     const rows = lbContents.SelectedRows();
-    const count = lbContents.Count;
+    const count = lbContents.RowCount;
     // A selected row moves unless it is at the edge it moves towards, and then the next one
     // does.
     const enabled = {

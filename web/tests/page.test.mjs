@@ -291,6 +291,154 @@ describe('saving and extracting', () => {
   });
 });
 
+describe('a file read only in part', () => {
+  const kQuestion = (name, kept) => `${name} could not be read completely: saving keeps only `
+    + `the ${kept} shown and drops the rest. Do you want to overwrite it?`;
+  // a, then b with its checksum byte wrong, then c, intact, which a save of the rows shown
+  // would drop.
+  function DamagedBytes() {
+    const second = PackOfLetters('b');
+    second[1] ^= 0x01;
+    return new Uint8Array([...PackOfLetters('a'), ...second, ...PackOfLetters('c')]);
+  }
+  const DamagedPack = () => dir.File('damaged.dat', DamagedBytes());
+  async function OpenDamaged(d) {
+    await d.ChooseFiles([DamagedPack()], () => d.Menu('File', 'Open...'));
+    await d.Answer('OK');
+    await d.Idle();
+  }
+  // The page has nothing to wait for when it writes nothing: the box is gone and it is idle.
+  async function NothingDownloaded(d) {
+    await d.Idle();
+    await new Promise((wake) => setTimeout(wake, 300));
+    assert.equal(d.downloads.length, 0);
+  }
+
+  test('Save asks; No writes nothing, Yes writes the rows shown, and then it asks no more', kTimeout, async () => {
+    const d = await TPageDriver.Start(browser.browser, url);
+    await OpenDamaged(d);
+    await d.Menu('File', 'Save');
+    assert.deepEqual(await d.Box(), { text: kQuestion('damaged.dat', '1 section'), buttons: ['Yes', 'No'] });
+    await d.Answer('No');
+    await NothingDownloaded(d);
+
+    const [saved] = await d.Downloads(1, async () => {
+      await d.Menu('File', 'Save');
+      await d.Answer('Yes');
+    });
+    assert.equal(saved.name, 'damaged.dat');
+    assert.deepEqual(saved.bytes, PackOfLetters('a'));
+    const [again] = await d.Downloads(1, () => d.Menu('File', 'Save'));
+    assert.deepEqual(again.bytes, PackOfLetters('a'));
+    assert.deepEqual(d.errors, []);
+    await d.Close();
+  });
+
+  test('Save As another name asks nothing, and the document is an ordinary one after it', kTimeout, async () => {
+    const d = await TPageDriver.Start(browser.browser, url);
+    await OpenDamaged(d);
+    const [copy] = await d.Downloads(1, async () => {
+      await d.Menu('File', 'Save As...');
+      assert.equal((await d.Box()).text, 'Select DAT File');
+      await d.Answer('OK', 'copy');
+    });
+    assert.equal(copy.name, 'copy.dat');
+    assert.deepEqual(copy.bytes, PackOfLetters('a'));
+    const [again] = await d.Downloads(1, async () => {
+      await d.Menu('File', 'Save As...');
+      await d.Answer('OK', 'damaged.dat');
+    });
+    assert.equal(again.name, 'damaged.dat');
+    await d.Close();
+  });
+
+  test('a file the browser could not read asks before it becomes an empty file', kTimeout, async () => {
+    const d = await TPageDriver.Start(browser.browser, url);
+    await d.page.evaluate(() => {
+      File.prototype.arrayBuffer = () => Promise.reject(new DOMException('The file could not be read', 'NotReadableError'));
+    });
+    await d.ChooseFiles([pack], () => d.Menu('File', 'Open...'));
+    assert.deepEqual(await d.Box(), {
+      text: 'Cannot open file "pack.dat". The file could not be read.', buttons: ['OK'],
+    });
+    await d.Answer('OK');
+    assert.deepEqual(await d.Rows(), []);
+    await d.Menu('File', 'Save');
+    assert.equal((await d.Box()).text, kQuestion('pack.dat', '0 sections'));
+    await d.Answer('No');
+    await NothingDownloaded(d);
+    await d.Close();
+  });
+
+  test('writing back to a dropped file asks first, and No leaves it as it was', kTimeout, async () => {
+    const d = await TPageDriver.Start(browser.browser, url, { fileSystemAccess: true });
+    const damagedBytes = DamagedBytes();
+    // The private file system stands in for the user's folder: the damaged file is there, and
+    // a drop hands the page its handle, as a file manager's does.
+    await d.page.evaluate(async (bytes) => {
+      const root = await navigator.storage.getDirectory();
+      const handle = await root.getFileHandle('damaged.dat', { create: true });
+      const writable = await handle.createWritable();
+      await writable.write(new Uint8Array(bytes));
+      await writable.close();
+      const file = await handle.getFile();
+      const transfer = new DataTransfer();
+      transfer.items.add(file);
+      const [item] = transfer.items;
+      item.getAsFileSystemHandle = async () => handle;
+      const drop = new DragEvent('drop', { bubbles: true, cancelable: true });
+      Object.defineProperty(drop, 'dataTransfer', { value: { items: [item] } });
+      document.getElementById('caption').dispatchEvent(drop);
+    }, [...damagedBytes]);
+    await d.Answer('OK');
+    await d.Idle();
+    await d.Menu('File', 'Save');
+    assert.equal((await d.Box()).text, kQuestion('damaged.dat', '1 section'));
+    await d.Answer('No');
+    await d.Idle();
+    assert.deepEqual(await d.PrivateFile('damaged.dat'), damagedBytes);
+    await d.Menu('File', 'Save');
+    await d.Answer('Yes');
+    await d.Idle();
+    assert.deepEqual(await d.PrivateFile('damaged.dat'), PackOfLetters('a'));
+    assert.deepEqual(await d.page.evaluate(() => window.picked), []);
+    await d.Close();
+  });
+});
+
+describe('the core after many failures', () => {
+  // Each failure comes back as an Error value with its message, so none leaves the module's
+  // stack behind: before, the 82,000th or so trapped, and every call after it.
+  test('200,000 failing calls, then a pack opens and saves to the same bytes', kTimeout, async () => {
+    const d = await TPageDriver.Start(browser.browser, url);
+    const result = await d.page.evaluate(async (packBytes) => {
+      const { default: DatCore } = await import('./dat_core.mjs');
+      const core = await DatCore();
+      const doc = new core.DatDocument();
+      const failing = [
+        [() => doc.bytes(7), 'TSections::Items: index 7 outside 0..0'],
+        [() => doc.replaceBytes(3, new Uint8Array(1)), 'TDatDocument: row 3 outside 0..0'],
+        [() => doc.moveRows([9], 0), 'MoveRowsBefore: row outside 0..-1'],
+        [() => doc.openBytes('x.dat', 'not bytes'), 'expected a Uint8Array'],
+        [() => core.formatText('%s and %s', ['one']), 'message template does not fit its arguments'],
+      ];
+      for (let i = 0; i < 200_000; ++i) {
+        const [call, message] = failing[i % failing.length];
+        const error = call();
+        if (!(error instanceof Error) || error.message !== message) {
+          return { failed: `call ${i} gave ${error}, not ${message}` };
+        }
+      }
+      const opened = doc.openBytes('pack.dat', new Uint8Array(packBytes));
+      return { damageRow: opened.damageRow, message: opened.message, saved: [...doc.saveToBytes()] };
+    }, [...PackOfLetters('abcd')]);
+    assert.equal(result.failed, undefined);
+    assert.equal(result.damageRow, -1, result.message);
+    assert.deepEqual(new Uint8Array(result.saved), PackOfLetters('abcd'));
+    await d.Close();
+  });
+});
+
 describe('the keys of the message boxes', () => {
   test('Escape answers No where there is no Cancel; Enter answers Yes', kTimeout, async () => {
     const d = await OpenPack();
