@@ -320,7 +320,8 @@ void TDatDocument::SaveAs(const std::string& path, const TProgress& progress, TI
 
 TByteBuffer TDatDocument::SaveToBytes(const TProgress& progress) const {
   TMemoryStream file;
-  // The sections are shared, never changed in place; writing only moves their positions.
+  // The write goes through a copy of the list, which shares the sections (never changed in
+  // place) and costs only their handles, so that the document stays as it is even if it fails.
   auto sections = sections_;
   int written = 0;
   try {

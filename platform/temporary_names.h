@@ -11,8 +11,8 @@
 // handler removes every noted name, then lets the signal end the program as it would have.
 // It may run at any moment, on any thread, so the names live in a fixed table of slots, each
 // claimed and freed with one atomic step, and the handler only reads them and calls unlink,
-// which may be called there. This table is the program's one piece of global mutable state:
-// a signal handler can reach nothing else.
+// which may be called there. The table is global because a signal handler can reach nothing
+// else.
 #include <string>
 
 namespace dat {
