@@ -26,7 +26,7 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 doc=${BENCH_DOC:-}
 wanted() { [[ " $parts " == *" $1 "* ]]; }
 
-cmake --build "$build_dir" --target codec_bench corpus_file datpack
+cmake --build "$build_dir" --target codec_bench corpus_file many_sections datpack
 cores=$(nproc)
 datpack=$(realpath "$build_dir/cli/datpack")
 
@@ -201,6 +201,17 @@ if wanted memory; then
   peak_diff=$(/usr/bin/time -f '%M' "$datpack" diff "$work/big.dat" "$work/copy.dat" 2>&1 >/dev/null | tail -1)
   say "" "peak resident memory with three 64 MiB sections and a 9-byte one: extract of the small row" \
     "$peak_extract KiB, diff of two such files $peak_diff KiB"
+fi
+
+# Memory by the number of sections: a million empty ones (11 bytes each) cost list, list --json
+# and diff what a few cost, besides what the diff keeps of each section to pair them up.
+if wanted memory; then
+  "$build_dir/bench/many_sections" 1000000 "$work/many.dat"
+  cp "$work/many.dat" "$work/many-copy.dat"
+  peak_of() { /usr/bin/time -f '%M' "$datpack" "$@" 2>&1 >/dev/null | tail -1; }
+  say "" "peak resident memory with a million empty sections: list $(peak_of list "$work/many.dat")" \
+    "KiB, list --json $(peak_of list --json "$work/many.dat") KiB, diff of two such files" \
+    "$(peak_of diff "$work/many.dat" "$work/many-copy.dat") KiB"
 fi
 
 # The report goes under BUILD_DIR, and into BENCH_DOC when one is given: there it replaces what
