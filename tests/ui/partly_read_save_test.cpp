@@ -9,6 +9,7 @@
 #include "platform/bytes.h"
 #include "tests/support/descriptor_limit.h"
 #include "tests/support/file_tree.h"
+#include "tests/support/sanitized.h"
 #include "tests/ui/window_fixture.h"
 
 #ifndef _WIN32
@@ -147,7 +148,9 @@ TEST_F(TPartlyReadSaveTest, AFileWithNoRowReadIsNotEmptiedWithoutAsking) {
   };
   std::vector<TCase> cases = {{"first header damaged", false}};
 #ifndef _WIN32
-  cases.push_back({"file that cannot be opened", true});
+  // Under a sanitizer its runtime needs descriptors of its own to check the types it meets, so
+  // a run with none left cannot be checked there.
+  if (!test_support::kSanitized) cases.push_back({"file that cannot be opened", true});
 #endif
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
