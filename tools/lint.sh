@@ -27,7 +27,7 @@ build = sys.argv[1]
 listed = subprocess.run(["git", "ls-files", "*.cpp"], capture_output=True, text=True,
                         check=True).stdout.split()
 ours = {os.path.realpath(f) for f in listed
-        if re.match(r"(platform|codec|document|ui|app|cli|tests|bench|fuzz)/", f)}
+        if re.match(r"(platform|codec|document|window|ui|win32|app|cli|tests|bench|fuzz)/", f)}
 units, covered = set(), set()
 with open(os.path.join(build, "compile_commands.json")) as db:
     for entry in json.load(db):
