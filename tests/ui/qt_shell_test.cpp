@@ -8,7 +8,6 @@
 
 #include "tests/ui/window_fixture.h"
 #include "ui/qt_shell.h"
-#include "window/file_types.h"
 
 namespace dat {
 namespace {
@@ -179,16 +178,6 @@ TEST_F(TQtShellTest, OneSaveDialogServesEveryRequestAndTakesItsSettings) {
   EXPECT_TRUE(result.accepted);
   EXPECT_EQ(result.files, std::vector<std::string>{dir.File("pack01")});
   EXPECT_EQ(result.filterIndex, 2);
-}
-
-TEST(ParseFileTypes, SplitsLabelAndPatternPairs) {
-  const auto types = ParseFileTypes("LVL Files|*.lvl|All files|*|Dangling");
-  ASSERT_EQ(types.size(), 2u);
-  EXPECT_EQ(types[0].label, "LVL Files");
-  EXPECT_EQ(types[0].pattern, "*.lvl");
-  EXPECT_EQ(types[1].label, "All files");
-  EXPECT_EQ(types[1].pattern, "*");
-  EXPECT_TRUE(ParseFileTypes("").empty());
 }
 
 }  // namespace

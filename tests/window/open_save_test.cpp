@@ -11,7 +11,7 @@
 #include "platform/memory_stream.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/file_tree.h"
-#include "tests/ui/window_fixture.h"
+#include "tests/window/window_fixture.h"
 
 namespace dat {
 namespace {
@@ -150,9 +150,7 @@ TEST_F(TOpenSaveTest, OpenLeavesTheDocumentAsEachOutcomeSays) {
   const std::string uncreatable = dir.File("no-such-folder/new.dat");
   for (const TOpenCase& c : cases) {
     SCOPED_TRACE(c.name);
-    shell = {};
-    shell.SetExecutableFolder(dir.Path());
-    window = std::make_unique<TFDatManager>(shell);
+    Restart();
     if (c.start != TStart::UnsavedUnnamed) OpenDat(old_dat);
     if (c.start != TStart::SavedNamed) AddFiles({extra_file});
     const std::string start_name = window->FileName();
@@ -374,9 +372,7 @@ TEST_F(TOpenSaveTest, SaveAsksBeforeOverwritingAnotherProgramsChange) {
            TCase{.name = "Yes_late", .answer = TAnswer::Yes, .written = true, .whileSaving = true},
        }) {
     SCOPED_TRACE(c.name);
-    shell = {};
-    shell.SetExecutableFolder(dir.Path());
-    window = std::make_unique<TFDatManager>(shell);
+    Restart();
     OpenDat(old_dat);
     AddFiles({extra_file});
     const std::vector<TBytes> sections = {test_support::FenlowLevel("Old level"),
@@ -483,8 +479,7 @@ TEST_F(TOpenSaveTest, SaveAsTakesOnlyANameWhereAFileMayBeReplaced) {
     if (std::string(c.name) == "device" && !std::filesystem::exists(place.File("target.dat"))) {
       continue;  // making a device needs the mknod privilege
     }
-    shell = {};
-    window = std::make_unique<TFDatManager>(shell);
+    Restart();
     AddFiles({extra_file});
     const std::string target = place.File("target.dat");
     test_support::TFileTree expected = test_support::FileTreeOf(place.Path());
