@@ -321,6 +321,9 @@ TEST_F(TOpenSaveTest, OpenStartsInTheFolderOfTheCurrentFile) {
 // The disk fills up while the new file is written: the file that was there stays as it was,
 // no temporary file is left beside it, and the document still has its unsaved edits.
 TEST_F(TOpenSaveTest, ASaveThatFailsPartWayKeepsTheOldFile) {
+  if (!test_support::TFileSizeLimit::kAvailable) {
+    GTEST_SKIP() << "no file-size limit on this system";
+  }
   OpenDat(old_dat);
   AddFiles({WriteFile("noise.bin", RandomBytes(64 * 1024))});
   const TBytes old_bytes = test_support::ReadFileBytes(old_dat);
@@ -430,6 +433,8 @@ TEST_F(TOpenSaveTest, NoToOverwritingAChangedFileEndsTheOpenThatAskedForTheSave)
   EXPECT_EQ(test_support::ReadFileBytes(old_dat), theirs);
 }
 
+// Folders, FIFOs, devices and links as targets are POSIX file-system kinds.
+#ifndef _WIN32
 // What the name chosen in Save As may be: a folder, a FIFO or a device is refused with the
 // save message before anything is written, the document keeping its edits; a link is written
 // through, to the file it points to, and stays a link.
@@ -513,6 +518,7 @@ TEST_F(TOpenSaveTest, OpenAndAddRefuseAFifoAtOnce) {
   EXPECT_EQ(shell.errors.back(), "Cannot open file \"" + fifo + "\". Not a regular file.");
   EXPECT_EQ(Rows(), kUnnamedEditedRows);
 }
+#endif  // _WIN32
 
 // A section that does not read back as its bytes after compressing (here corrupted on
 // purpose between the two) stops the save: the user is told which one, the old file stays

@@ -272,6 +272,9 @@ TEST_F(TExtractTest, AFailedSectionIsReportedAndTheNextOneStillWritten) {
 // The disk fills up while a section is written over an existing file: that file stays as it
 // was and no temporary file is left.
 TEST_F(TExtractTest, AWriteThatFailsKeepsTheExistingFile) {
+  if (!test_support::TFileSizeLimit::kAvailable) {
+    GTEST_SKIP() << "no file-size limit on this system";
+  }
   const std::string big = WriteFile("big.bin", TBytes(64 * 1024, 'b'));
   AddFiles({big});
   const TBytes old_level = BytesOf("the level that was there");
@@ -329,6 +332,9 @@ TEST_F(TExtractTest, DraggedOutRowsAreWrittenUnderTheirProposedNames) {
 }
 
 TEST_F(TExtractTest, ADraggedOutRowThatCannotBeWrittenIsReportedOnceTheDragIsOver) {
+  if (!test_support::TFileSizeLimit::kAvailable) {
+    GTEST_SKIP() << "no file-size limit on this system";
+  }
   AddFiles({WriteFile("big.bin", TBytes(64 * 1024, 'b'))});
   Select({0, 3});
   TDragOut out;
