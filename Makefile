@@ -6,6 +6,7 @@
 preset_dir = $(shell cmake -P cmake/DatPresetDir.cmake $(1))
 BUILD_DIR ?= $(call preset_dir,release)
 ASAN_DIR = $(call preset_dir,sanitize)
+DEBUG_DIR = $(call preset_dir,debug)
 FUZZ_DIR = $(call preset_dir,fuzz)
 WINDOWS_DIR = $(call preset_dir,windows)
 # Where `make package` puts the .deb files.
@@ -39,9 +40,10 @@ run: build
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
-# The style gates: clang-format on every tracked C++ file, clang-tidy with .clang-tidy's checks
-# on the compile commands of the release build.
-lint: build
+# The style gates: clang-format on every tracked C++ file, shellcheck on the shell scripts,
+# ESLint on the page's JavaScript (from the web's npm modules), clang-tidy with .clang-tidy's
+# checks on the compile commands of the release build.
+lint: build web-modules
 	bash tools/lint.sh $(BUILD_DIR)
 
 # Every test once more with AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -102,7 +104,7 @@ try-package: package
 # NODE_PATH naming Debian's node module folder.
 WEB_PORT ?= 8021
 WEB_NODE_PATH = $(firstword $(wildcard /usr/share/nodejs /usr/lib/nodejs))
-web: deps-web
+web: deps-web web-modules
 	@NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S web -B build-web/wasm >/dev/null
 	NODE_PATH=$(WEB_NODE_PATH) cmake --build build-web/wasm -j $(JOBS)
 
@@ -117,7 +119,7 @@ run-web: web
 
 # The page in headless Chromium, checked against datpack from the release build.
 test-web: build web web-modules
-	cd web && DATPACK=$(abspath $(BUILD_DIR))/cli/datpack node --test --test-concurrency=1 tests/page.test.mjs tests/accessibility.test.mjs
+	cd web && DATPACK=$(abspath $(BUILD_DIR))/cli/datpack node --test --test-concurrency=1 tests/page.test.mjs tests/accessibility.test.mjs tests/application.test.mjs tests/layout.test.mjs
 
 # docs/web-screenshot.png: the page with the window's sample pack open, beside docs/screenshot.png.
 screenshot-web: build web web-modules
@@ -127,4 +129,4 @@ bench-web: build web web-modules
 	cd web && DATPACK=$(abspath $(BUILD_DIR))/cli/datpack node bench/open_save.mjs
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(WINDOWS_DIR) $(PACKAGE_DIR) build-web
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(DEBUG_DIR) $(FUZZ_DIR) $(WINDOWS_DIR) $(PACKAGE_DIR) build-web

@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: MIT
 // The program: the application object, the one window, the message loop; a DAT file named on
 // the command line is opened once the window is on screen. `--help` and `--version` are
-// answered before any window exists, so they need no display.
+// answered before any window exists, so they need no display; without one, the program says
+// so in a line.
 #include <QApplication>
 #include <QIcon>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "platform/file_size_signal.h"
 #include "platform/large_buffers.h"
 #include "ui/command_line.h"
+#include "ui/display_check.h"
 #include "ui/fdat_manager.h"
 #include "ui/no_settings.h"
 #include "ui/qt_shell.h"
@@ -37,8 +40,16 @@ int main(int argc, char* argv[]) {
         !dat::HasToolkitOption(QCoreApplication::arguments())) {
       return Print(stderr, asked.text, dat::kUsageExitCode);
     }
+    const auto environment = [](const char* name) {
+      return qEnvironmentVariable(name).toStdString();
+    };
+    if (const auto missing = dat::MissingDisplay(QCoreApplication::arguments(), environment)) {
+      return Print(stderr, *missing, dat::kNoDisplayExitCode);
+    }
   }
+  std::optional<dat::TDisplayGuard> display_guard(std::in_place);
   QApplication application(argc, argv);
+  display_guard.reset();
   dat::IgnoreFileSizeSignal();
   dat::ReturnLargeBuffersWhenFreed();
   // Again, now that the toolkit has taken its own options (-platform, -style) out.

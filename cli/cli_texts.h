@@ -129,6 +129,12 @@ inline constexpr std::string_view kDamagedSection = "section #%s: %s";
 inline constexpr std::string_view kTruncatedTail =
     "the file ends with %d bytes, too few for a section header";
 inline constexpr std::string_view kUnknownCommand = "unknown command \"%s\"";
+// As getopt says it, naming the option as given.
+inline constexpr std::string_view kUnrecognizedOption = "unrecognized option '%s'";
+inline constexpr std::string_view kUnknownShell =
+    "no completion script for the shell \"%s\" (there are: zsh, fish)";
+inline constexpr std::string_view kBadThreadsVariable =
+    "DAT_THREADS: \"%s\" is not a thread count (a whole number from 1 to 1024)";
 inline constexpr std::string_view kNotARowNumber = "\"%s\" is not a row number (rows count from 1)";
 inline constexpr std::string_view kNoSuchRow = "there is no row %s: the file has %s";
 inline constexpr std::string_view kNoRows = "no sections";
@@ -143,7 +149,6 @@ inline constexpr std::string_view kRowGivenTwice = "row %d is given more than on
 inline constexpr std::string_view kNoSuchPlace =
     "cannot insert at row %s: the file has %s, so the last place is row %d";
 // Names from an extract template, which must name each section's file once.
-inline constexpr std::string_view kEmptyName = "the name template leaves row %d without a name";
 inline constexpr std::string_view kNameOfTheDatFile =
     "the name template gives row %d the name of the DAT file itself, \"%s\"";
 inline constexpr std::string_view kSameName =
@@ -154,9 +159,13 @@ inline constexpr std::string_view kDiffNoRow = "-";
 inline constexpr std::string_view kDiffTextChange = "%s -> %s";
 inline constexpr std::string_view kOutputExists = "the file exists; give -f to replace it";
 inline constexpr std::string_view kNotAFolder = "not a folder";
+inline constexpr std::string_view kStdoutIsTheDatFile =
+    "is the DAT file itself; extract never writes to the file it reads";
 inline constexpr std::string_view kStdoutAlone =
     "--stdout writes no files: it takes no -o, --name or --no-clobber";
 inline constexpr std::string_view kCannotMakeFolder = "cannot make the folder: %s";
+// The folder named by the link, then why (the platform's reason for such a link).
+inline constexpr std::string_view kCannotWriteIntoFolder = "Cannot write into folder \"%s\". %s";
 // A file that extract -n kept; said on standard error, so that standard output lists only the
 // files written.
 inline constexpr std::string_view kKeptExisting = "skipped: the file exists";

@@ -4,19 +4,25 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "cli/cli_texts.h"
 #include "cli/command.h"
+#include "cli/completion_script.h"
 #include "cli/dat_source.h"
+#include "cli/help_format.h"
 #include "cli/printer.h"
 #include "dat_version.h"
+#include "platform/errors.h"
 #include "platform/format.h"
 #include "platform/platform_texts.h"
+#include "platform/thread_count.h"
 
 namespace dat {
 
@@ -80,6 +86,68 @@ std::vector<std::string> Arguments(int argc, const char* const* argv) {
   return arguments;
 }
 
+// The option a failed parse stumbled on, when neither the program nor the command it comes
+// after knows it: the parser itself would only say that a command is missing, or that an
+// argument was not expected.
+std::optional<std::string> UnrecognizedOption(const CLI::App& app,
+                                              const std::vector<std::string>& arguments) {
+  const CLI::App* scope = &app;
+  const auto known = [&](const std::string& name) -> const CLI::Option* {
+    if (const CLI::Option* option = scope->get_option_no_throw(name)) return option;
+    return app.get_option_no_throw(name);  // -q and --threads may follow the command
+  };
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& word = arguments[i];
+    if (word == "--") break;
+    if (word.size() < 2 || word[0] != '-') {
+      if (scope == &app) {
+        for (const CLI::App* command : app.get_subcommands({})) {
+          if (command->check_name(word)) scope = command;
+        }
+      }
+      continue;
+    }
+    const bool long_form = word[1] == '-';
+    const std::size_t equals = word.find('=');
+    // The name as written: --name for a long one, -x for the first of a bundle of short ones.
+    const std::string name = long_form ? word.substr(0, equals) : word.substr(0, 2);
+    const CLI::Option* option = known(name);
+    if (option == nullptr) return name;
+    const bool takes_value = option->get_items_expected_min() > 0;
+    if (!long_form && !takes_value) {
+      // -qn: each letter a flag of its own, up to one that takes the rest as its value.
+      for (std::size_t letter = 2; letter < word.size(); ++letter) {
+        const std::string flag{'-', word[letter]};
+        const CLI::Option* bundled = known(flag);
+        if (bundled == nullptr) return flag;
+        if (bundled->get_items_expected_min() > 0) break;
+      }
+      continue;
+    }
+    const bool value_attached = long_form ? equals != std::string::npos : word.size() > 2;
+    if (takes_value && !value_attached) ++i;
+  }
+  return std::nullopt;
+}
+
+// DAT_THREADS decides the thread count when --threads does not: a value that is not a count is
+// refused as --threads refuses it, instead of being passed over in silence.
+std::optional<std::string> ThreadsVariableError(int threads_option) {
+  if (threads_option != 0) return std::nullopt;
+  const std::optional<std::string> value = InvalidThreadsVariable();
+  if (!value) return std::nullopt;
+  return Format(ct::kBadThreadsVariable, *value);
+}
+
+// `datpack --completion SHELL` prints the completion script for that shell; the build writes
+// the installed scripts with it. Not in the help: it is for the build, not for users.
+constexpr std::string_view kCompletionOption = "--completion";
+
+void PrintUsageHint() {
+  std::fwrite(ct::kUsageHint.data(), 1, ct::kUsageHint.size(), stderr);
+  std::fputc('\n', stderr);
+}
+
 }  // namespace
 
 int TDatPack::Run(int argc, const char* const* argv) {
@@ -87,8 +155,11 @@ int TDatPack::Run(int argc, const char* const* argv) {
   TPrinter printer(progress);
 
   CLI::App app{Text(ct::kDescription), Text(ct::kProgramName)};
+  // Before the commands are added, which take the parent's formatter.
+  app.formatter(std::make_shared<THelpFormatter>());
   app.footer(Text(ct::kFooter));
-  app.set_version_flag("--version", Format(ct::kVersion, kProgramVersion), Text(ct::kVersionHelp));
+  app.set_version_flag("-V,--version", Format(ct::kVersion, kProgramVersion),
+                       Text(ct::kVersionHelp));
   app.require_subcommand(1);
   // -q may also come after the command's name: the command hands the options it does not
   // know to the program.
@@ -106,6 +177,16 @@ int TDatPack::Run(int argc, const char* const* argv) {
     bound.command->Bind(*bound.parser);
   }
 
+  if (argc == 3 && argv[1] == kCompletionOption) {
+    if (const std::optional<std::string> script = CompletionScript(app, argv[2])) {
+      std::fwrite(script->data(), 1, script->size(), stdout);
+      return std::fflush(stdout) == 0 ? static_cast<int>(TExitCode::Success)
+                                      : static_cast<int>(TExitCode::Failure);
+    }
+    printer.Error({}, Format(ct::kUnknownShell, argv[2]));
+    return static_cast<int>(TExitCode::Usage);
+  }
+
   const std::vector<std::string> arguments = Arguments(argc, argv);
   std::vector<const char*> words;
   for (const std::string& argument : arguments) words.push_back(argument.c_str());
@@ -114,22 +195,31 @@ int TDatPack::Run(int argc, const char* const* argv) {
   } catch (const CLI::ParseError& error) {
     // Help and version are "errors" with exit code 0 that print to standard output.
     if (error.get_exit_code() == 0) {
+      // What a failed write leaves in errno is its reason; nothing else here sets it.
+      errno = 0;
       app.exit(error);
       if (std::cout.flush().fail()) {
-        printer.Error(Text(ct::kStandardOutput), EWriteError().Message());
+        printer.Error(Text(ct::kStandardOutput), MessageWithReason(EWriteError({}, errno)));
         return static_cast<int>(TExitCode::Failure);
       }
       return static_cast<int>(TExitCode::Success);
     }
     const std::string command = FirstWord(argc, argv);
     const auto named = [&](CLI::App* sub) { return sub->check_name(command); };
-    if (app.get_subcommands().empty() && !command.empty() && app.get_subcommands(named).empty()) {
+    if (const std::optional<std::string> option = UnrecognizedOption(app, arguments)) {
+      printer.Error({}, Format(ct::kUnrecognizedOption, *option));
+    } else if (app.get_subcommands().empty() && !command.empty() &&
+               app.get_subcommands(named).empty()) {
       printer.Error({}, Format(ct::kUnknownCommand, command));
     } else {
       printer.Error({}, error.what());
     }
-    std::fwrite(ct::kUsageHint.data(), 1, ct::kUsageHint.size(), stderr);
-    std::fputc('\n', stderr);
+    PrintUsageHint();
+    return static_cast<int>(TExitCode::Usage);
+  }
+  if (const std::optional<std::string> problem = ThreadsVariableError(threads)) {
+    printer.Error({}, *problem);
+    PrintUsageHint();
     return static_cast<int>(TExitCode::Usage);
   }
 
@@ -140,17 +230,23 @@ int TDatPack::Run(int argc, const char* const* argv) {
   TExitCode code = TExitCode::Success;
   TExitCode trouble = TExitCode::Failure;
   TCommandContext context{progress, threads};
+  // The command ended on a failed write to standard output and has said so, with the reason.
+  bool output_failed = false;
   for (const TBoundCommand& bound : commands) {
     if (!bound.parser->parsed()) continue;
     const TReport report = RunCommand(*bound.command, context);
     progress.Clear();
     code = printer.Render(report);
     trouble = bound.command->TroubleCode();
+    output_failed = report.failure && report.failure->path == Text(ct::kStandardOutput);
   }
   // A full disk or a broken device behind standard output must not pass for success, nor for
-  // the answer of a diff.
-  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-    printer.Error(Text(ct::kStandardOutput), EWriteError().Message());
+  // the answer of a diff. The bytes still in the buffer fail again here; that is said once.
+  const int flush_error = std::fflush(stdout) == 0 ? 0 : errno;
+  if (flush_error != 0 || std::ferror(stdout) != 0) {
+    if (!output_failed) {
+      printer.Error(Text(ct::kStandardOutput), MessageWithReason(EWriteError({}, flush_error)));
+    }
     if (code == TExitCode::Success || trouble != TExitCode::Failure) code = trouble;
   }
   return static_cast<int>(code);

@@ -23,6 +23,7 @@
 #include "document/name_template.h"
 #include "document/section_index.h"
 #include "document/section_names.h"
+#include "platform/errors.h"
 #include "platform/file_system.h"
 #include "platform/format.h"
 #include "platform/make_folders.h"
@@ -63,6 +64,7 @@ class TExtractCommand final : public TCommand {
       }
     }
     CheckOutputFolder();
+    if (to_stdout_) RefuseOutputIntoTheDatFile();
     TDatSource source(dat_path_);
     const TSectionIndex index = IndexSections(source.Stream());
     // A tail is the row after the last section, as the list shows it.
@@ -80,7 +82,7 @@ class TExtractCommand final : public TCommand {
           WriteStandardOutput(section->Bytes());
         } catch (const Exception& error) {
           throw ECommandError(TExitCode::Failure, std::string(ct::kStandardOutput),
-                              error.Message());
+                              MessageWithReason(error));
         }
       }
       return {};
@@ -130,20 +132,44 @@ class TExtractCommand final : public TCommand {
     }
   }
 
-  // A name that is not a folder is refused before the DAT file is read; a folder that does not
-  // exist is made once the rows are known.
+  // A name that is not a folder, or one reached through a link that another user planted in a
+  // shared folder, is refused before the DAT file is read; a folder that does not exist is made
+  // once the rows are known.
   void CheckOutputFolder() const {
-    if (output_folder_.empty() || FolderExists(output_folder_) || !PathExists(output_folder_)) {
-      return;
-    }
+    if (output_folder_.empty()) return;
+    std::string link;
+    if (const int error = CheckFolderLinks(output_folder_, link)) RefuseFolder(error, link);
+    if (FolderExists(output_folder_) || !PathExists(output_folder_)) return;
     throw ECommandError(TExitCode::Failure, output_folder_, std::string(ct::kNotAFolder));
   }
 
+  // Makes what is missing of the folder, and checks again, right before the files are
+  // written, the way to what was there.
   void MakeOutputFolder() const {
-    if (output_folder_.empty() || FolderExists(output_folder_)) return;
-    if (const std::error_code error = MakeFolders(output_folder_)) {
+    if (output_folder_.empty()) return;
+    std::string link;
+    if (const int error = MakeFolders(output_folder_, link)) RefuseFolder(error, link);
+  }
+
+  [[noreturn]] void RefuseFolder(int error, const std::string& link) const {
+    if (error == kUntrustedLink) {
       throw ECommandError(TExitCode::Failure, output_folder_,
-                          Format(ct::kCannotMakeFolder, error.message()));
+                          Format(ct::kCannotWriteIntoFolder, link, SystemErrorText(error)));
+    }
+    throw ECommandError(TExitCode::Failure, output_folder_,
+                        Format(ct::kCannotMakeFolder, SystemErrorText(error)));
+  }
+
+  // Standard output that is the DAT file itself (`-O >> pack.dat`, or the file that standard
+  // input reads) would damage it with every byte written: refused before anything is. Only a
+  // regular file can be a DAT file; a terminal or a socket may well be standard input too.
+  void RefuseOutputIntoTheDatFile() const {
+    if (!IsRegularFile(stdout)) return;
+    const std::optional<TFileIdentity> read =
+        IsStandardInput(dat_path_) ? IdentityOf(stdin) : IdentityOf(dat_path_);
+    if (read && SameFile(*read, IdentityOf(stdout))) {
+      throw ECommandError(TExitCode::Usage, std::string(ct::kStandardOutput),
+                          std::string(ct::kStdoutIsTheDatFile));
     }
   }
 
@@ -171,6 +197,7 @@ class TExtractCommand final : public TCommand {
                                                       const std::vector<int>& rows,
                                                       const TNameTemplate& name_template) const {
     const std::string folder = Folder();
+    const std::string base = ProposedBase();
     std::map<std::string, int> taken;  // FileNameKey -> row
     std::vector<std::string> targets;
     for (const int row : rows) {
@@ -178,9 +205,10 @@ class TExtractCommand final : public TCommand {
       const std::span<const std::uint8_t> bytes = section->Bytes();
       const TSectionKind kind = IdentifySection(bytes);
       const std::string title = IsLevel(kind) ? SectionTitle(bytes) : std::string();
-      const std::string name = name_template.Expand(TNameFields{row, kind, title});
+      // The proposed name starts with the folder, as every target does.
+      const std::string proposed = ProposedSectionName(base, row, bytes).substr(folder.size());
+      const std::string name = name_template.Expand(TNameFields{row, kind, title, proposed});
       const std::int64_t listed = row + 1;
-      if (name.empty()) throw ECommandError(TExitCode::Usage, {}, Format(ct::kEmptyName, listed));
       const auto [at, fresh] = taken.emplace(FileNameKey(name), row);
       if (!fresh) {
         const std::int64_t first = at->second + 1;

@@ -153,7 +153,7 @@ class TSalvageCommand final : public TCommand {
     if (!ReadsAsSections(out, facts.kept)) {
       throw ECommandError(TExitCode::Failure, out_path_, std::string(ct::kNotWrittenBack));
     }
-    Write(out);
+    Write(out, damaged.identity);
 
     TReport result;
     result.form = json_ ? TOutputForm::Json : TOutputForm::Text;
@@ -162,13 +162,21 @@ class TSalvageCommand final : public TCommand {
   }
 
   // Replaces OUT in one step, holding its lock if it exists (a rewrite of it running now must
-  // not be lost without a word), then reads it back from the disk.
-  void Write(std::span<const std::uint8_t> bytes) const {
+  // not be lost without a word), then reads it back from the disk. The scan takes a while, and
+  // OUT may become the damaged file meanwhile (a link to it made, or the file moved to that
+  // name): that is checked again as the last step before the new file takes its place, as a
+  // save checks for a changed file, and refused as before the scan.
+  void Write(std::span<const std::uint8_t> bytes, const TFileIdentity& damaged) const {
     try {
       std::optional<TFileLock> lock;
       if (FileExists(out_path_)) lock.emplace(out_path_, TFileLock::TWait::Block);
       // Without -f, OUT takes the name only while it is still free.
       TAtomicFile target(out_path_, force_ ? TTargetRule::FollowLinks : TTargetRule::MustBeNew);
+      target.SetLastCheck([&] {
+        if (SameFile(out_path_, damaged) || SameFile(target.Destination(), damaged)) {
+          throw ECommandError(TExitCode::Usage, out_path_, std::string(ct::kSameFile));
+        }
+      });
       target.Stream().Write(bytes);
       target.Commit();
     } catch (const EFCreateError& error) {

@@ -17,9 +17,13 @@ if(DAT_MAN_PAGES AND NOT HELP2MAN)
   message(FATAL_ERROR "DAT_MAN_PAGES needs help2man, which was not found")
 endif()
 
+# The project's own address and site, for the Maintainer and Homepage fields of the packages
+# and the AppStream metadata.
 set(DAT_PACKAGE_MAINTAINER
-    "Tarnwick DAT Manager maintainers <maintainers@users.noreply.c-seed-735ca9a8.example>"
+    "Tarnwick DAT Manager developers <developers@datmanager.tarnwick.example>"
     CACHE STRING "The Maintainer field of the Debian packages")
+set(DAT_HOMEPAGE "https://datmanager.tarnwick.example/"
+    CACHE STRING "The project's home page, the Homepage field of the Debian packages")
 # Where the screenshot in the AppStream metadata is published.
 set(DAT_SCREENSHOT_URL "https://datmanager.tarnwick.example/screenshot.png"
     CACHE STRING "The AppStream screenshot's address")
@@ -129,7 +133,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${DAT_HOMEPAGE}")
 set(CPACK_DEBIAN_DATMANAGER_PACKAGE_NAME datmanager)
+# The window's commands for scripts: most who edit packs by hand want both.
+set(CPACK_DEBIAN_DATMANAGER_PACKAGE_RECOMMENDS datpack)
 set(CPACK_DEBIAN_DATPACK_PACKAGE_NAME datpack)
 set(CPACK_COMPONENT_DATMANAGER_DESCRIPTION
     "look inside DAT files and edit their sections

@@ -108,6 +108,8 @@ std::shared_ptr<TDatSection> LoadSectionFile(const std::string& path) {
   return section;
 }
 
+EPartlyRead::EPartlyRead(const std::string& path) : Exception(Format(texts::kPartlyRead, path)) {}
+
 EChangedOnDisk::EChangedOnDisk(std::string path)
     : Exception(Format(texts::kChangedOnDisk, path)), path_(std::move(path)) {}
 
@@ -122,6 +124,7 @@ void TDatDocument::New() {
   history_.Clear();
   seen_.reset();
   lock_.reset();
+  partly_read_from_.clear();
 }
 
 void TDatDocument::Lock(const std::string& path, TFileLock::TWait wait) {
@@ -129,43 +132,58 @@ void TDatDocument::Lock(const std::string& path, TFileLock::TWait wait) {
   lock_.emplace(path, wait);
 }
 
-TOpenResult TDatDocument::Open(const std::string& path, const TReadProgress& progress) {
-  // The name and the saved state come first, so a file that cannot be read leaves an empty
-  // document under its name.
-  file_name_ = path;
+void TDatDocument::StartOpen(const std::string& name) {
+  file_name_ = name;
   saved_ = true;
   sections_.Clear();
   history_.Clear();
   seen_.reset();
+  partly_read_from_ = name;
+}
+
+TOpenResult TDatDocument::Open(const std::string& path, const TReadProgress& progress) {
+  // The name and the saved state come first, so a file that cannot be read leaves an empty
+  // document under its name.
+  StartOpen(path);
   if (lock_ && lock_->Path() != path) lock_.reset();
-  TFileStream file(path, TFileStream::TMode::OpenRead);
+  std::optional<TFileStream> file;
+  try {
+    file.emplace(path, TFileStream::TMode::OpenRead);
+  } catch (const EFOpenError&) {
+    // Where there is no file, a save loses nothing; one that is there but refused its bytes
+    // (no read permission) would be replaced by an empty file.
+    if (!FileExists(path)) partly_read_from_.clear();
+    throw;
+  }
   // What the file was when it was opened: a change made while it is read counts as a change.
   seen_path_ = path;
-  seen_ = file.Identity();
-  return ReadSections(
-      file,
-      [&](int, std::unique_ptr<TDatSection> section) {
-        static_cast<void>(sections_.Add(std::move(section)));
-      },
-      progress);
+  seen_ = file->Identity();
+  return ReadAll(*file, progress);
 }
 
 TOpenResult TDatDocument::OpenBytes(const std::string& name, std::span<const std::uint8_t> bytes,
                                     const TReadProgress& progress) {
   TMemoryStream file;
   file.Assign(TByteBuffer(bytes.begin(), bytes.end()));
-  file_name_ = name;
-  saved_ = true;
-  sections_.Clear();
-  history_.Clear();
-  seen_.reset();
+  StartOpen(name);
   lock_.reset();
-  return ReadSections(
+  return ReadAll(file, progress);
+}
+
+void TDatDocument::OpenUnreadable(const std::string& name) {
+  StartOpen(name);
+  lock_.reset();
+}
+
+TOpenResult TDatDocument::ReadAll(TStream& file, const TReadProgress& progress) {
+  TOpenResult result = ReadSections(
       file,
       [&](int, std::unique_ptr<TDatSection> section) {
         static_cast<void>(sections_.Add(std::move(section)));
       },
       progress);
+  if (!result.damage) partly_read_from_.clear();
+  return result;
 }
 
 bool TDatDocument::ChangedOnDisk() const {
@@ -176,6 +194,7 @@ bool TDatDocument::ChangedOnDisk() const {
 
 void TDatDocument::Save(const TProgress& progress, TIfChanged if_changed, TIfExists if_exists) {
   if (file_name_.empty()) throw std::logic_error("TDatDocument::Save: the document has no name");
+  if (OverwritesPartlyRead(file_name_)) throw EPartlyRead(file_name_);
   // The lock for this save alone, unless the document holds it already. While another
   // program holds it (a datpack rewrite of this file), the save fails at once rather than
   // leave the window waiting for as long as that program takes; nothing is written and the
@@ -233,6 +252,7 @@ void TDatDocument::Save(const TProgress& progress, TIfChanged if_changed, TIfExi
   seen_ = file.Identity();
   saved_ = true;
   history_.MarkSaved();
+  partly_read_from_.clear();
   // The locked file is gone from its name: a later read-modify-write locks the new one.
   if (lock_ && lock_->Path() == file_name_) lock_.reset();
 }
@@ -268,6 +288,7 @@ void TDatDocument::SavedAs(const std::string& name) {
   lock_.reset();
   saved_ = true;
   history_.MarkSaved();
+  partly_read_from_.clear();
 }
 
 int TDatDocument::AddBytes(const std::vector<std::span<const std::uint8_t>>& files,

@@ -96,6 +96,13 @@ enum class TIfExists {
   Keep,  // EFCreateError with EEXIST, nothing written
 };
 
+// A save would replace the DAT file that the document could read only part of, and the user
+// has not agreed to lose the rest (TDatDocument::AcceptPartlyRead).
+class EPartlyRead : public Exception {
+ public:
+  explicit EPartlyRead(const std::string& path);
+};
+
 // The DAT file was changed by another program since the document read or last wrote it.
 class EChangedOnDisk : public Exception {
  public:
@@ -135,6 +142,21 @@ class TDatDocument {
   // No sections, no name, nothing unsaved, nothing to undo.
   void New();
 
+  // Whether the sections are only part of the DAT file they were opened from: the Open
+  // stopped at damaged data, or could not read a file that is there. Saved() may still be
+  // true, since nothing was edited, yet writing the sections under that file's name would
+  // drop the rest of it. The state belongs to that file, not to the edits: Undo and Redo keep
+  // it; a complete Open, New, AcceptPartlyRead and any save that completes clear it.
+  [[nodiscard]] bool PartlyRead() const { return !partly_read_from_.empty(); }
+  // Whether a save under `name` would replace the file the document was only partly read
+  // from. Save and SaveAs refuse such a save with EPartlyRead until AcceptPartlyRead.
+  [[nodiscard]] bool OverwritesPartlyRead(const std::string& name) const {
+    return PartlyRead() && name == partly_read_from_;
+  }
+  // The user has agreed that a save under the file's name keeps only the sections shown: the
+  // document is an ordinary one again.
+  void AcceptPartlyRead() { partly_read_from_.clear(); }
+
   // Takes an exclusive lock on the DAT file at `path`, for a read-modify-write: the Open of
   // that path that follows reads under it, and the save under that name writes under it, so
   // another writer that takes the lock waits for both (or fails at once, as `wait` says). Held
@@ -147,6 +169,7 @@ class TDatDocument {
   // then reads the file. EFOpenError when the file cannot be opened (the document stays empty
   // under the new name; a FIFO, a socket or a device is refused at once, "Not a regular
   // file"). Damaged data does not throw: the result names it, and the sections before it stay.
+  // Either way the document is PartlyRead, unless there was no file of that name to read.
   TOpenResult Open(const std::string& path, const TReadProgress& progress = {});
   // Open for a DAT file that the caller has read itself (the web page has a file's bytes, not
   // its path): `name` becomes the document's name as the path does for Open, and the bytes
@@ -154,6 +177,9 @@ class TDatDocument {
   // ChangedOnDisk stays false until a save under a path.
   TOpenResult OpenBytes(const std::string& name, std::span<const std::uint8_t> bytes,
                         const TReadProgress& progress = {});
+  // For a caller that could not read the file `name` itself: as Open of a file that is there
+  // but cannot be read, the document is empty under that name, and PartlyRead.
+  void OpenUnreadable(const std::string& name);
 
   // Whether the DAT file under the document's name has been changed by another program since
   // the document read or last wrote it. False when the document never saw that file, or when
@@ -162,14 +188,15 @@ class TDatDocument {
 
   // Writes every section, in order, as the DAT file under the document's name (which must be
   // set), and marks the document saved. Progress counts sections. Before any section is
-  // compressed: EChangedOnDisk when the file was changed by another program (unless told to
-  // overwrite it), EFReplaceError when the name is a folder, a FIFO or a device, or a link
-  // that another user made in a shared folder. Then EFCreateError when the file cannot be
-  // created, another EFileError when it cannot be written or put in place, EItemError naming
-  // the row when a section cannot be compressed. Once every section is compressed and on the
-  // disk, right before the new file takes the name: EChangedOnDisk again, when another program
-  // replaced or changed the file while the sections were compressed. After any of these the
-  // document is as it was and the file on the disk too.
+  // compressed: EPartlyRead when the name is that of the file the document was only partly
+  // read from (OverwritesPartlyRead), EChangedOnDisk when the file was changed by another
+  // program (unless told to overwrite it), EFReplaceError when the name is a folder, a FIFO or
+  // a device, or a link that another user made in a shared folder. Then EFCreateError when the
+  // file cannot be created, another EFileError when it cannot be written or put in place,
+  // EItemError naming the row when a section cannot be compressed. Once every section is
+  // compressed and on the disk, right before the new file takes the name: EChangedOnDisk
+  // again, when another program replaced or changed the file while the sections were
+  // compressed. After any of these the document is as it was and the file on the disk too.
   void Save(const TProgress& progress = {}, TIfChanged if_changed = TIfChanged::Refuse,
             TIfExists if_exists = TIfExists::Replace);
   // Takes `path` as the name, kept also when the save then fails, and saves.
@@ -179,7 +206,8 @@ class TDatDocument {
   // document does not change. EItemError naming the row when a section cannot be compressed.
   [[nodiscard]] TByteBuffer SaveToBytes(const TProgress& progress = {}) const;
   // The caller has stored the bytes of SaveToBytes, with no command in between, as the file
-  // `name`, which becomes the document's name: the document is saved, as after Save.
+  // `name`, which becomes the document's name: the document is saved, as after Save. The
+  // caller asks before it stores them where OverwritesPartlyRead(name) says so.
   void SavedAs(const std::string& name);
   // Every save shows each compressed section to `hook` before reading it back (dat_file.h);
   // only the tests set one, to corrupt a section and see the save refuse it.
@@ -267,6 +295,11 @@ class TDatDocument {
                      TRowSelection selection);
   // The sections have changed from `before`, in which `selection` was selected: one step.
   void Changed(TSections before, TRowSelection selection) noexcept;
+  // What every Open does first: `name` becomes the name, the document is saved, empty, with
+  // no history, and PartlyRead until the read completes.
+  void StartOpen(const std::string& name);
+  // Reads every section of `file` into the document; PartlyRead ends when nothing stopped it.
+  TOpenResult ReadAll(TStream& file, const TReadProgress& progress);
 
   TSections sections_;
   std::string file_name_;
@@ -279,6 +312,8 @@ class TDatDocument {
   std::string seen_path_;
   std::optional<TFileIdentity> seen_;
   std::optional<TFileLock> lock_;
+  // The name of the file the sections are only part of; empty when they are all of it.
+  std::string partly_read_from_;
 };
 
 }  // namespace dat

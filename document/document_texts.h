@@ -28,6 +28,12 @@ inline constexpr std::string_view kLevelExtension = ".lvl";
 inline constexpr std::string_view kChangedOnDisk =
     "%s has been changed by another program since it was opened";
 
+// A save that would replace a DAT file the document could read only part of; filled with its
+// name.
+inline constexpr std::string_view kPartlyRead =
+    "%s could not be read completely: saving it would keep only the sections shown and drop "
+    "the rest";
+
 // A compressed section that did not read back as its bytes; filled with its row as the list
 // numbers it ("01" for the first).
 inline constexpr std::string_view kSectionNotCompressed =
@@ -59,6 +65,9 @@ inline constexpr std::string_view kSalvageTooMuchOutput =
 inline constexpr std::string_view kSalvageUnreadPayload =
     "the section decodes, but leaves payload bytes unread, and its checksum does not cover "
     "them: no writer makes such a section";
+inline constexpr std::string_view kSalvageStopsShort =
+    "the section decodes, but its reading stops before its payload's first byte: no writer "
+    "makes such a section";
 inline constexpr std::string_view kSalvageNotSearched =
     "not searched: salvage reached its work limit of %d decoded bytes";
 

@@ -3,6 +3,9 @@
 
 #include <cctype>
 
+#include "document/window_texts.h"
+#include "platform/format.h"
+
 namespace dat {
 
 std::string ErrorDisplayText(std::string_view message) {
@@ -23,6 +26,11 @@ std::string ApplicationTitle(std::string_view executable_path) {
     title[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(title[i])));
   }
   return title;
+}
+
+std::string OverwritePartlyReadQuestion(std::string_view name, int sections) {
+  if (sections == 1) return Format(texts::kOverwritePartlyReadOne, name);
+  return Format(texts::kOverwritePartlyRead, name, sections);
 }
 
 }  // namespace dat

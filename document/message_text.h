@@ -18,4 +18,8 @@ namespace dat {
 // "Datmanager").
 [[nodiscard]] std::string ApplicationTitle(std::string_view executable_path);
 
+// The question before a save over a DAT file that could be read only in part: its name and
+// the number of sections shown, which are all that the save keeps.
+[[nodiscard]] std::string OverwritePartlyReadQuestion(std::string_view name, int sections);
+
 }  // namespace dat

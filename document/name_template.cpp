@@ -113,7 +113,9 @@ std::string TNameTemplate::Expand(const TNameFields& fields) const {
         break;
     }
   }
-  return SafeFileName(name);
+  std::string safe = SafeFileName(name);
+  if (safe.empty() || safe.front() == '.') return std::string(fields.proposed);
+  return safe;
 }
 
 std::string FileNameTitle(std::string_view title) {

@@ -31,6 +31,9 @@ struct TNameFields {
   int index = 0;  // 0-based row
   TSectionKind kind = skUnknown;
   std::string_view title;  // a level's title bytes (SectionTitle); empty for others
+  // The file name the section is proposed under (section_names.h), without its folder: the
+  // name when the template leaves none.
+  std::string_view proposed;
 };
 
 class TNameTemplate {
@@ -39,8 +42,10 @@ class TNameTemplate {
   // placeholder, or holds a separator or a character file names may not hold.
   explicit TNameTemplate(std::string_view text);
 
-  // The file name for one section, made safe as a whole (SafeFileName). Empty when nothing is
-  // left of it, as "{title}" for a section that is not a level: the caller must refuse that.
+  // The file name for one section, made safe as a whole (SafeFileName). Where nothing is left
+  // of it but an extension or nothing at all ("{title}" of a section that is not a level,
+  // "{title}{ext}" of a level without a title), which would make a hidden file ".lvl" or no
+  // file, the section's proposed name instead.
   [[nodiscard]] std::string Expand(const TNameFields& fields) const;
 
  private:

@@ -34,10 +34,15 @@ std::int64_t TSalvageReport::LostBytes() const {
 namespace {
 
 // The first part of a payload that a candidate found by trying every offset is decoded on,
-// and the factor each further part grows by. A failed attempt counts at least kFirstPart
-// against the budget, so the budget also bounds how many attempts there are.
-constexpr std::int64_t kFirstPart = 1024;
+// and the factor each further part grows by. Most candidates fail within their first bytes,
+// and a part of 64 bytes writes at most 5,888 output bytes (DecodeOutputBound).
+constexpr std::int64_t kFirstPart = 64;
 constexpr std::int64_t kPartGrowth = 4;
+// What one attempt of the search costs beside the bytes it reads and writes: the fast reader
+// gives up, the literal reader decodes the part again to say where, and the error is raised
+// and caught. That takes about 3 us on the development machine, as long as writing 1 KiB of
+// a failed attempt's output does; it also bounds how many attempts the budget pays for.
+constexpr std::int64_t kAttemptCost = 1024;
 constexpr std::int64_t kBudgetPerFileByte = 4;
 constexpr std::int64_t kBudgetBase = std::int64_t{64} << 20;
 constexpr std::int64_t kXorBlock = 64;
@@ -122,6 +127,12 @@ class TOutputBuffer {
 
 enum class TOutcome { Kept, Failed, Undecided };
 
+// How the walk came to a candidate.
+enum class TReach {
+  Walk,    // right after the file's start or a kept section, where the reader would go on
+  Search,  // by trying every offset
+};
+
 struct TAttempt {
   TOutcome outcome = TOutcome::Failed;
   std::string message;
@@ -145,7 +156,7 @@ class TSalvageScan {
       // Where the reader would go on: right after the file's start or a kept section.
       std::string message;
       if (const std::optional<TSectionHeader> header = SoundHeader(position)) {
-        const TAttempt attempt = Decode(position, *header, header->CSize, walk_buffer_);
+        const TAttempt attempt = Decode(position, *header, TReach::Walk, walk_buffer_);
         if (attempt.outcome == TOutcome::Kept) {
           Keep(position, *header, attempt.bytes);
           position += SectionSize(*header);
@@ -171,7 +182,7 @@ class TSalvageScan {
         if (size_ - offset < format::kMinSectionSize) break;
         const std::optional<TSectionHeader> header = SoundHeader(offset);
         if (!header || !ChecksumCoversPayload(offset, *header)) continue;
-        TAttempt attempt = Decode(offset, *header, kFirstPart, walk_buffer_);
+        TAttempt attempt = Decode(offset, *header, TReach::Search, walk_buffer_);
         if (attempt.outcome == TOutcome::Undecided) {
           exhausted = true;
           break;
@@ -203,13 +214,15 @@ class TSalvageScan {
     return Format(texts::kSalvageNotSearched, limit_);
   }
 
-  // What a failed attempt leaves to report. A section that the walk reached only by trying
-  // every offset is kept only if its checksum covers its whole payload; one that decodes
-  // without that is said so.
-  [[nodiscard]] std::string AttemptMessage(const TAttempt& attempt) const {
+  // What an attempt in a lost stretch leaves to report. The search passed over a section there
+  // that the reader reads: its checksum does not cover its whole payload, or its reading stops
+  // before the payload's first byte; either way, no writer makes such a section.
+  [[nodiscard]] std::string AttemptMessage(std::int64_t offset, const TSectionHeader& header,
+                                           const TAttempt& attempt) const {
     switch (attempt.outcome) {
       case TOutcome::Kept:
-        return std::string(texts::kSalvageUnreadPayload);
+        return std::string(ChecksumCoversPayload(offset, header) ? texts::kSalvageStopsShort
+                                                                 : texts::kSalvageUnreadPayload);
       case TOutcome::Undecided:
         return NotSearched();
       case TOutcome::Failed:
@@ -284,26 +297,51 @@ class TSalvageScan {
     return xor_.Of(begin, begin + header.CSize) == header.Checksum;
   }
 
-  // Decodes the candidate at `offset` on the last `part` bytes of its payload, then on four
-  // times more each time that proves too short. The reader starts at the payload's last byte
-  // and works down, so a part gives the same tokens, bytes, checksum and errors as the whole
-  // until it runs out: EPayloadExhausted on a part shorter than the payload is the one result
-  // that decides nothing.
-  TAttempt Decode(std::int64_t offset, const TSectionHeader& header, std::int64_t part,
+  // Decodes the candidate at `offset`: on its whole payload where the reader itself would go
+  // on, else on the last kFirstPart bytes of it, then on four times more each time that
+  // proves too short. The reader starts at the payload's last byte and works down, so a part
+  // gives the same tokens, bytes, checksum and errors as the whole until it runs out:
+  // EPayloadExhausted on a part shorter than the payload is the one result that decides
+  // nothing.
+  //
+  // A part of p bytes may read those p bytes and write DecodeWindowSize(p) output bytes, its
+  // buffer: no more than the header's decompressed size, nor than DecodeOutputBound(p), which
+  // the codec derives from the token grammar (B bits give fewer than 256 * B / 23 bytes, the
+  // long copy of 256 bytes in 23 bits being the densest token; a 1 KiB part, 91,392 bytes).
+  // (The codec's tests hold the densest section to that bound.) So p + window is what the
+  // part is charged, before it is decoded; a part that fails is decoded by the fast reader and
+  // again by the literal one, to say where, and one unit of the budget stands for a byte read
+  // or written by both. A part of the search is decoded only when the budget can pay for all
+  // of it, so its buffer is never larger than the budget. The reader's own walk spends what
+  // the reader would (a section that `datpack test` decodes is decoded here too), and its
+  // charge may take the budget below zero, after which nothing more is tried.
+  //
+  // Every writer's section is read down to its payload's first byte, so one found by
+  // searching must be too: its parts stop at the tail just short of that byte, which must
+  // run out, and only then is the whole payload decoded. A part that gives every byte shows
+  // a reading that stops before (a header in junk whose payload reaches a few bytes into the
+  // next section would otherwise be kept in that section's place).
+  TAttempt Decode(std::int64_t offset, const TSectionHeader& header, TReach reach,
                   TOutputBuffer& buffer) {
     const std::span<const std::uint8_t> payload =
         file_.subspan(static_cast<std::size_t>(offset + format::kHeaderSize),
                       static_cast<std::size_t>(header.CSize));
+    const std::int64_t whole = header.CSize;
+    const bool search = reach == TReach::Search;
+    const std::int64_t short_of_first = search && whole > 1 ? whole - 1 : whole;
+    std::int64_t part = search ? std::min(kFirstPart, short_of_first) : whole;
     std::int64_t spent = 0;
-    part = std::min<std::int64_t>(part, header.CSize);
+    std::int64_t overhead = search ? kAttemptCost : 0;
     while (true) {
       if (budget_ <= 0) return {TOutcome::Undecided, {}, {}};
-      part = std::min(part, budget_);
-      const std::int64_t charge = std::max(part, std::min(kFirstPart, budget_));
-      budget_ -= charge;
-      spent += charge;
+      if (!search) part = std::min(part, budget_);
       const auto part_size = static_cast<std::int32_t>(part);
       const std::int32_t window = DecodeWindowSize(part_size, header.BitCount, header.DSize);
+      const std::int64_t charge = overhead + part + window;
+      if (search && charge > budget_) return {TOutcome::Undecided, {}, {}};
+      budget_ -= charge;
+      spent += charge;
+      overhead = 0;
       const std::span<std::uint8_t> output = buffer.Room(window);
       try {
         const std::uint32_t checksum = DecodePayloadFast(
@@ -313,13 +351,15 @@ class TSalvageScan {
         }
         // A section that decoded produced every output byte, so its buffer held all of them.
         if (window != header.DSize) throw std::logic_error("section output outgrew its bound");
+        if (search && part < whole) {
+          return {TOutcome::Failed, std::string(texts::kSalvageStopsShort), {}};
+        }
         // Kept sections never overlap, so their own work is not counted.
         budget_ += spent;
         return {TOutcome::Kept, {}, output};
       } catch (const EPayloadExhausted& error) {
-        if (part == header.CSize) return {TOutcome::Failed, error.Message(), {}};
-        if (budget_ <= 0) return {TOutcome::Undecided, {}, {}};
-        part = std::min<std::int64_t>(part * kPartGrowth, header.CSize);
+        if (part == whole) return {TOutcome::Failed, error.Message(), {}};
+        part = part == short_of_first ? whole : std::min(part * kPartGrowth, short_of_first);
       } catch (const EDecompressError& error) {
         // Only a candidate tried on its whole payload has its message reported; a part's
         // names the part's sizes, not the section's.
@@ -343,8 +383,9 @@ class TSalvageScan {
     while (at < end) {
       const std::optional<TSectionHeader> header = SoundHeader(at);
       if (at != begin) {
-        message = header ? AttemptMessage(Decode(at, *header, header->CSize, lost_buffer_))
-                         : HeaderMessage(at);
+        message = header
+                      ? AttemptMessage(at, *header, Decode(at, *header, TReach::Walk, lost_buffer_))
+                      : HeaderMessage(at);
       }
       const std::int64_t piece =
           header && at + SectionSize(*header) <= end ? SectionSize(*header) : end - at;

@@ -19,17 +19,27 @@
 //    without reading the payload). Random bytes pass about one offset in 600,000 in a file of
 //    100 MiB, fewer in a smaller one, whose size fields must be smaller.
 //  - A candidate found by searching is decoded from its payload's end, where the reader
-//    starts, on a part of the payload first: 1 KiB, then four times more each time the part
-//    proves too short, up to the whole. A part decodes exactly as the whole does until it runs
-//    out, so a failure or a success on a part is final; most candidates fail within their
-//    first bytes. A section that decodes needs at most 4/3 of its own payload read this way.
-//    Where the reader itself would go on, the section is decoded on its whole payload.
-//  - Every payload byte that a failed attempt may read counts against a budget of four times
-//    the file's size plus 64 MiB, and each attempt counts at least 1 KiB, so the number of
-//    attempts is bounded as well; a decode writes at most 256 bytes per 23 bits it reads (the
-//    long copy), so output is bounded too. Kept sections do not count: they never overlap, so
-//    together they read the file at most 4/3 times. Should the budget run out, what is left
-//    is reported as not searched, and nothing else is lost.
+//    starts, on a part of the payload first: 64 bytes, then four times more each time the
+//    part proves too short, up to the tail just short of the payload's first byte, then the
+//    whole. A part decodes exactly as the whole does until it runs out, so a failure or a
+//    success on a part is final; most candidates fail within their first bytes. Every
+//    writer's section is read down to its payload's first byte, so a candidate that decodes
+//    on less than the whole payload is not a section (a header in junk whose payload reaches a
+//    few bytes into the next section would otherwise take that section's place). A section
+//    that decodes needs less than 10/3 of its own payload read this way. Where the reader itself
+//    would go on, the section is decoded on its whole payload, as the reader would.
+//  - A decode of p payload bytes writes at most DecodeOutputBound(p) bytes (256 for each 23
+//    bits, the long copy being the densest token), and never more than the header claims;
+//    its buffer is that size. Each part is charged those p bytes and its buffer against a
+//    budget of four times the file's size plus 64 MiB, and each attempt of the search
+//    1,024 more for what trying costs whatever it reads (about what writing 1 KiB costs), so
+//    the budget bounds the bytes read, the bytes written and the number of attempts. A part
+//    of the search is decoded only when the budget can pay for all of it, so its buffer is
+//    never larger than the budget either. Kept sections do not count: they never overlap, so
+//    together they read the file less than 10/3 times, each part writing no more than its
+//    bytes can produce. The walk's own failed attempts count, but pay nothing for trying:
+//    there is at most one after each kept section. Should the budget run out, what is left is
+//    reported as not searched, and nothing else is lost.
 // So the work is linear in the file's size, whatever it holds.
 #include <cstdint>
 #include <functional>
@@ -64,7 +74,8 @@ using TSalvageVisitor =
     std::function<void(int row, const TSalvageEntry& entry, std::span<const std::uint8_t> bytes)>;
 
 struct TSalvageOptions {
-  // Payload bytes that failed attempts may read; negative: four times the file plus 64 MiB.
+  // Work that failed attempts may do, in bytes read and written (above); negative: four times
+  // the file plus 64 MiB.
   std::int64_t budget = -1;
 };
 

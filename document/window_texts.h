@@ -51,6 +51,15 @@ inline constexpr std::string_view kCouldNotSaveDat = "Error: Could not save to\r
 // Before a save over a DAT file that another program changed since it was opened or saved.
 inline constexpr std::string_view kOverwriteChanged =
     "%s has been changed by another program since it was opened. Do you want to overwrite it?";
+// Before a save over a DAT file that could be read only in part (damaged data after the
+// sections shown, or a file that refused to be read); filled with its name and, in the first,
+// the number of sections shown.
+inline constexpr std::string_view kOverwritePartlyRead =
+    "%s could not be read completely: saving keeps only the %d sections shown and drops the "
+    "rest. Do you want to overwrite it?";
+inline constexpr std::string_view kOverwritePartlyReadOne =
+    "%s could not be read completely: saving keeps only the 1 section shown and drops the rest. "
+    "Do you want to overwrite it?";
 
 inline constexpr std::string_view kAddDialogTitle = "Select file(s) to add...";
 inline constexpr std::string_view kAddFileTypes = "LVL Files|*.lvl|All files|*";

@@ -47,6 +47,11 @@ bool SameFile(const std::string& a, const std::string& b) {
   return std::filesystem::equivalent(FsPath(a), FsPath(b), error);
 }
 
+bool SameFile(const TFileIdentity& a, const TFileIdentity& b) {
+  const bool named = a.device != 0 || a.inode != 0;
+  return named && a.device == b.device && a.inode == b.inode;
+}
+
 std::string WithTrailingSeparator(std::string_view folder) {
   std::string result(folder);
   if (!result.empty() && kSeparators.find(result.back()) == std::string_view::npos) {

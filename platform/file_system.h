@@ -53,8 +53,13 @@ struct TFileIdentity {
 // The identity of the file that `path` names now, links followed; none when it names nothing
 // (or nothing that can be looked at).
 [[nodiscard]] std::optional<TFileIdentity> IdentityOf(const std::string& path);
-// The identity of an open file.
+// The identity of an open file; all zero when it cannot be looked at (a closed descriptor).
 [[nodiscard]] TFileIdentity IdentityOf(std::FILE* file);
+// Whether an open stream is a regular file: not a pipe, a terminal, a socket or a device.
+[[nodiscard]] bool IsRegularFile(std::FILE* file);
+// Whether two identities are one file, whatever its state: the same device and inode (volume
+// and file index on Windows). An identity of all zeros names no file and is never the same.
+[[nodiscard]] bool SameFile(const TFileIdentity& a, const TFileIdentity& b);
 
 // Moves `from` onto `to` in one step, replacing `to` if it exists: a reader sees the old file
 // or the new one, never a mix. Returns 0 or the system's error number.
@@ -73,6 +78,13 @@ int SyncFolder(const std::string& folder);
 // folder that is sticky and writable by everyone, made by neither this user nor the folder's
 // owner.
 [[nodiscard]] int FollowLinks(const std::string& path, std::string& destination);
+// Whether files may be written into the folder `folder` by way of that path: 0, or
+// kUntrustedLink when the way leads through a link that the same rule says not to follow (at
+// any part of the path, and in what the links on the way point to), with `link` naming that
+// link as it was reached; ELOOP for links that point at each other. The way ends where a part
+// does not exist yet: MakeFolders checks each folder it finds there rather than makes. Windows
+// has no such shared folders: there it is always 0.
+[[nodiscard]] int CheckFolderLinks(const std::string& folder, std::string& link);
 // Whether a save may put a new file in the place of `path`: 0 when it names a regular file or
 // nothing; EISDIR for a folder; kNotRegularFile for a FIFO, a socket or a device, which a
 // regular file must never replace. With TLinks::Follow a link counts as what it leads to;

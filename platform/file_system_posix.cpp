@@ -7,10 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "platform/errors.h"
 #include "platform/file_system.h"
@@ -40,6 +43,35 @@ bool MayFollow(const std::string& link, const struct stat& info) {
   if (::stat(folder.empty() ? "." : folder.c_str(), &holder) != 0) return true;
   const bool shared = (holder.st_mode & S_ISVTX) != 0 && (holder.st_mode & S_IWOTH) != 0;
   return !shared || info.st_uid == holder.st_uid;
+}
+
+// What the link `link` (lstat gave `info`) points to, in `target`. 0 or the system's error
+// number.
+int ReadLink(const std::string& link, const struct stat& info, std::string& target) {
+  target.assign(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+  for (;;) {
+    const ssize_t length = ::readlink(link.c_str(), target.data(), target.size());
+    if (length < 0) return errno;
+    if (static_cast<std::size_t>(length) < target.size()) {
+      target.resize(static_cast<std::size_t>(length));
+      return 0;
+    }
+    target.resize(target.size() * 2);  // the link grew since it was looked at
+  }
+}
+
+// The parts of a path between its separators, last first, so that the next one to walk is at
+// the back; the empty ones and "." name no folder and are left out.
+void PushParts(std::string_view path, std::vector<std::string>& parts) {
+  std::vector<std::string> found;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    const std::string_view part = path.substr(start, end - start);
+    if (!part.empty() && part != ".") found.emplace_back(part);
+    start = end + 1;
+  }
+  parts.insert(parts.end(), found.rbegin(), found.rend());
 }
 
 // The program's file creation mask. Linux tells it in /proc/self/status; elsewhere it is read
@@ -109,6 +141,11 @@ TFileIdentity IdentityOf(std::FILE* file) {
   return IdentityOfStat(info);
 }
 
+bool IsRegularFile(std::FILE* file) {
+  struct stat info {};
+  return ::fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 int ReplaceFile(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) return errno;
   return 0;
@@ -136,21 +173,48 @@ int FollowLinks(const std::string& path, std::string& destination) {
     // looked at comes back, with its own error, when the save creates its file.
     if (::lstat(destination.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return 0;
     if (!MayFollow(destination, info)) return kUntrustedLink;
-    std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
-    for (;;) {
-      const ssize_t length = ::readlink(destination.c_str(), target.data(), target.size());
-      if (length < 0) return errno;
-      if (static_cast<std::size_t>(length) < target.size()) {
-        target.resize(static_cast<std::size_t>(length));
-        break;
-      }
-      target.resize(target.size() * 2);  // the link grew since it was looked at
-    }
+    std::string target;
+    if (const int error = ReadLink(destination, info, target)) return error;
     if (target.empty() || target.front() != '/') target.insert(0, ExtractFilePath(destination));
     destination = std::move(target);
   }
   destination = path;
   return ELOOP;
+}
+
+int CheckFolderLinks(const std::string& folder, std::string& link) {
+  // As many links as the system itself follows in one path before it calls it a loop.
+  constexpr int kMaxLinks = 40;
+  int links = 0;
+  // The way so far, each part of it a folder and no link: where a link was met, what it
+  // points to took its place, so that the folder that holds the next part is known.
+  std::string reached = !folder.empty() && folder.front() == '/' ? "/" : "";
+  std::vector<std::string> parts;
+  PushParts(folder, parts);
+  while (!parts.empty()) {
+    std::string next =
+        reached.empty() ? parts.back() : WithTrailingSeparator(reached) + parts.back();
+    parts.pop_back();
+    struct stat info {};
+    // A part that does not exist yet is made (and checked) by MakeFolders; one that cannot be
+    // looked at fails with its own reason when files are written.
+    if (::lstat(next.c_str(), &info) != 0) return 0;
+    if (!S_ISLNK(info.st_mode)) {
+      reached = std::move(next);
+      continue;
+    }
+    if (!MayFollow(next, info)) {
+      link = std::move(next);
+      return kUntrustedLink;
+    }
+    if (++links > kMaxLinks) return ELOOP;
+    std::string target;
+    if (const int error = ReadLink(next, info, target)) return error;
+    // A relative link goes on from the folder that holds it, which `reached` still names.
+    if (!target.empty() && target.front() == '/') reached.assign(1, '/');
+    PushParts(target, parts);
+  }
+  return 0;
 }
 
 int ReplaceableError(const std::string& path, TLinks links) {

@@ -136,6 +136,11 @@ TFileIdentity IdentityOf(std::FILE* file) {
   return IdentityOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))));
 }
 
+bool IsRegularFile(std::FILE* file) {
+  struct _stat64 info {};
+  return _fstat64(_fileno(file), &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFREG;
+}
+
 int ReplaceFile(const std::string& from, const std::string& to) {
   const std::wstring wide_from = Wide(from);
   const std::wstring wide_to = Wide(to);
@@ -166,6 +171,13 @@ int SyncFolder(const std::string& folder) {
 int FollowLinks(const std::string& path, std::string& destination) {
   // A save replaces the path the user named itself.
   destination = path;
+  return 0;
+}
+
+int CheckFolderLinks(const std::string& folder, std::string& link) {
+  // No folder is shared in the way of the POSIX sticky bit.
+  (void)folder;
+  (void)link;
   return 0;
 }
 

@@ -14,18 +14,34 @@
 namespace dat {
 
 namespace {
+
 constexpr int kMostThreads = 1024;
+
+constexpr const char* kThreadsVariable = "DAT_THREADS";
+
+// The count that `text` gives, when it is a whole number from 1 to kMostThreads.
+std::optional<int> ThreadsIn(const char* text) {
+  int value = 0;
+  const char* end = text + std::strlen(text);
+  const auto [last, error] = std::from_chars(text, end, value);
+  if (error == std::errc() && last == end && value >= 1 && value <= kMostThreads) return value;
+  return std::nullopt;
 }
 
+}  // namespace
+
 int ThreadCount() {
-  // The one place the program reads its environment.
-  if (const char* text = std::getenv("DAT_THREADS"); text != nullptr) {
-    int value = 0;
-    const char* end = text + std::strlen(text);
-    const auto [last, error] = std::from_chars(text, end, value);
-    if (error == std::errc() && last == end && value >= 1 && value <= kMostThreads) return value;
+  // DAT_THREADS is read here and in InvalidThreadsVariable only.
+  if (const char* text = std::getenv(kThreadsVariable); text != nullptr) {
+    if (const std::optional<int> threads = ThreadsIn(text)) return *threads;
   }
   return std::min(UsableCpus(), kMostThreads);
+}
+
+std::optional<std::string> InvalidThreadsVariable() {
+  const char* text = std::getenv(kThreadsVariable);
+  if (text == nullptr || *text == '\0' || ThreadsIn(text)) return std::nullopt;
+  return std::string(text);
 }
 
 int UsableCpus() {

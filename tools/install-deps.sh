@@ -14,7 +14,7 @@ packages=(
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libcli11-dev nlohmann-json3-dev
   xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core time bc
-  pigz zstd help2man librsvg2-bin
+  pigz zstd help2man librsvg2-bin fish zsh shellcheck reuse
 )
 for group in "$@"; do
   case "$group" in

@@ -17,12 +17,17 @@ roff() {
 
 help=$("$datpack" --help)
 mapfile -t commands < <(printf '%s\n' "$help" |
-  awk '/^Subcommands:$/ {inside = 1; next} inside && /^  [^ ]/ {print $1; next} inside {exit}')
+  awk '/^Subcommands:$/ {inside = 1; next} inside && /^  [^ ]/ {print $1; next}
+    inside && /^   / {next} inside {exit}')
 [ ${#commands[@]} -gt 0 ] || { echo "no subcommands in $datpack --help" >&2; exit 1; }
 # The examples of the include file, as plain text.
 examples=$(awk '/^\[EXAMPLES\]$/ {inside = 1; next} /^\[/ {inside = 0} inside && /^datpack / {print}' \
   "$include" | sed 's/\\-/-/g')
-exit_codes=$(printf '%s\n' "$help" | sed -n 's/^Exit codes: //p')
+# The help is wrapped at 80 columns: the exit codes are the paragraph that starts so.
+exit_paragraph() {
+  awk '/^Exit codes: / {inside = 1} inside && /^$/ {inside = 0} inside {print}'
+}
+exit_codes=$(printf '%s\n' "$help" | exit_paragraph | sed 's/^Exit codes: //' | paste -sd ' ')
 [ -n "$exit_codes" ] || { echo "no exit codes in $datpack --help" >&2; exit 1; }
 
 {
@@ -30,12 +35,14 @@ exit_codes=$(printf '%s\n' "$help" | sed -n 's/^Exit codes: //p')
   for command in "${commands[@]}"; do
     command_help=$("$datpack" "$command" --help)
     echo ".SS \"$command\""
-    # The first line says what the command does; the rest is its usage and options. The exit
-    # codes, the same for every command, are in EXIT STATUS.
-    printf '%s\n' "$command_help" | head -n 1 | roff
+    # The lines before its usage say what the command does; the rest is its usage and
+    # options. The exit codes, the same for every command, are in EXIT STATUS.
+    printf '%s\n' "$command_help" | sed '/^Usage: /,$d' | roff
     echo ".PP"
     echo ".nf"
-    printf '%s\n' "$command_help" | tail -n +2 | grep -v '^Exit codes: ' | sed -e '1{/^$/d}' | roff
+    printf '%s\n' "$command_help" | sed -n '/^Usage: /,$p' |
+      awk '/^Exit codes: / {skip = 1} skip && /^$/ {skip = 0} !skip {print}' |
+      sed -e '1{/^$/d}' | roff
     echo ".fi"
     used=$(printf '%s\n' "$examples" | grep -E "^datpack( -q)? $command( |$)" || true)
     [ -n "$used" ] || { echo "no example of datpack $command in $include" >&2; exit 1; }

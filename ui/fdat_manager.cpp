@@ -16,6 +16,7 @@
 #include <array>
 #include <utility>
 
+#include "document/title_text.h"
 #include "document/window_texts.h"
 #include "platform/file_system.h"
 #include "platform/format.h"
@@ -181,9 +182,11 @@ void TFDatManager::ConnectHandlers() {
 
 void TFDatManager::SetRows(const std::vector<std::string>& rows) {
   lbContents->clear();
-  // Rows hold single-byte text: level titles are shown as Latin-1.
+  // Rows hold single-byte text: level titles are drawn as Latin-1, each byte below 32 as its
+  // visible symbol, so every row keeps to one line.
   for (const std::string& row : rows) {
-    lbContents->addItem(QString::fromLatin1(row.data(), qsizetype(row.size())));
+    const std::string shown = ShownRow(row);
+    lbContents->addItem(QString::fromUtf8(shown.data(), qsizetype(shown.size())));
   }
   lbContents->scrollToTop();
 }

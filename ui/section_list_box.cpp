@@ -155,6 +155,12 @@ void TSectionListBox::mousePressEvent(QMouseEvent* event) {
   QListWidget::mousePressEvent(event);
 }
 
+void TSectionListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+  // The list does nothing on a double click, and the press that makes one is a press like any
+  // other: on a row that the first click has just selected it starts a move, not a range.
+  mousePressEvent(event);
+}
+
 void TSectionListBox::startDrag(Qt::DropActions /*supported_actions*/) {
   try {
     StartRowsDrag();

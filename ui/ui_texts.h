@@ -17,4 +17,12 @@ inline constexpr std::string_view kCommandLineVersion = "Show the version and ex
 inline constexpr std::string_view kCommandLineOneFile = "Only one FILE can be opened.";
 inline constexpr std::string_view kCommandLineTryHelp = "Try '%1 --help' for more information.";
 
+// Without a display, before the window is made: the variable that is not set (DISPLAY), or
+// what the toolkit said when it could not connect.
+inline constexpr std::string_view kNoDisplay =
+    "datmanager: no display to open the window on (%s is not set); datpack does the same from "
+    "the command line";
+inline constexpr std::string_view kCannotOpenDisplay =
+    "datmanager: cannot open the window (%s); datpack does the same from the command line";
+
 }  // namespace dat::texts

@@ -7,15 +7,22 @@
 // shows as Latin-1; they are widened to UTF-8 here so the page shows the same characters. File
 // names come from the page in UTF-8 and go back unchanged.
 //
-// An error a command lets pass becomes a JavaScript Error with the error's message, which the
-// page shows as the window's default error display does.
+// An error a command lets pass comes back as the command's result: a JavaScript Error with the
+// error's message, never thrown, which the page throws on its side and shows as the window's
+// default error display does. Nothing is thrown out of the module: an exception that leaves
+// WebAssembly frames to reach JavaScript skips their epilogues, and the module's stack pointer
+// stays where they moved it, so after some tens of thousands of failures the stack runs into
+// the module's data and every call traps.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
 #include <exception>
 #include <new>
 #include <span>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "dat_version.h"
@@ -33,8 +40,41 @@ namespace {
 
 using emscripten::val;
 
+// A JavaScript Error with the message, as a value.
+val ErrorValue(std::string_view message) {
+  return val::global("Error").new_(std::string(message));
+}
+
+// Runs a command and hands back its result, or the Error of what it let pass.
+template <typename Command>
+val Guarded(Command&& command) noexcept {
+  try {
+    if constexpr (std::is_void_v<decltype(command())>) {
+      command();
+      return val::undefined();
+    } else {
+      return val(command());
+    }
+  } catch (const Exception& error) {
+    return ErrorValue(error.Message());
+  } catch (const std::bad_alloc&) {
+    return ErrorValue(texts::kOutOfMemory);
+  } catch (const std::exception& error) {
+    return ErrorValue(error.what());
+  } catch (...) {
+    return ErrorValue(texts::kUnknownError);
+  }
+}
+
+// A value from the page that is not of the kind a command takes; the page's own fault, which
+// is refused here, in C++, before JavaScript would throw it from inside the module.
+void CheckKind(bool fits, std::string_view expected) {
+  if (!fits) throw std::invalid_argument("expected " + std::string(expected));
+}
+
 // Copies a Uint8Array into memory the document can read: one set() call, not a byte at a time.
 TByteBuffer FromArray(const val& array) {
+  CheckKind(array.instanceof (val::global("Uint8Array")), "a Uint8Array");
   TByteBuffer bytes(array["length"].as<std::size_t>());
   val(emscripten::typed_memory_view(bytes.size(), bytes.data())).call<void>("set", array);
   return bytes;
@@ -46,6 +86,7 @@ val ToArray(std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<int> IntsOf(const val& array) {
+  CheckKind(array.isArray(), "an array of row numbers");
   return emscripten::convertJSArrayToNumberVector<int>(array);
 }
 
@@ -55,42 +96,34 @@ val ArrayOf(const std::vector<int>& values) {
   return array;
 }
 
-// Runs a command; what it lets pass is thrown on as a JavaScript Error with its message.
-template <typename Command>
-auto Guarded(Command&& command) -> decltype(command()) {
-  std::string message;
-  try {
-    return command();
-  } catch (const Exception& error) {
-    message = error.Message();
-  } catch (const std::bad_alloc&) {
-    message = texts::kOutOfMemory;
-  } catch (const std::exception& error) {
-    message = error.what();
-  } catch (...) {
-    message = texts::kUnknownError;
-  }
-  val::global("Error").new_(message).throw_();
-}
-
+// Every command returns a value (an Error when it failed): see Guarded.
 class TWebDocument {
  public:
   TWebDocument() { document_.SetWriteOptions({.threads = 1}); }
 
-  [[nodiscard]] int Count() const { return document_.Count(); }
-  [[nodiscard]] val Lines() const {
-    val lines = val::array();
-    for (int row = 0; row < document_.Count(); ++row) {
-      lines.call<void>("push", TitleToUtf8(document_.Line(row)));
-    }
-    return lines;
+  [[nodiscard]] val Count() const {
+    return Guarded([&] { return document_.Count(); });
   }
-  [[nodiscard]] std::string FileName() const { return document_.FileName(); }
-  [[nodiscard]] bool Saved() const { return document_.Saved(); }
-  [[nodiscard]] bool CanUndo() const { return document_.CanUndo(); }
-  [[nodiscard]] bool CanRedo() const { return document_.CanRedo(); }
+  // The rows' texts, each byte as the character of its number.
+  [[nodiscard]] val Lines() const { return EachLine(TitleToUtf8); }
+  [[nodiscard]] val FileName() const {
+    return Guarded([&] { return document_.FileName(); });
+  }
+  [[nodiscard]] val Saved() const {
+    return Guarded([&] { return document_.Saved(); });
+  }
+  [[nodiscard]] val CanUndo() const {
+    return Guarded([&] { return document_.CanUndo(); });
+  }
+  [[nodiscard]] val CanRedo() const {
+    return Guarded([&] { return document_.CanRedo(); });
+  }
+  // The rows as the list draws them: each byte below 32 as its visible symbol.
+  [[nodiscard]] val ShownLines() const { return EachLine(ShownRow); }
 
-  void New() { document_.New(); }
+  val New() {
+    return Guarded([&] { document_.New(); });
+  }
 
   // {damageRow, message}: damageRow is -1 for a file read to its end.
   val OpenBytes(const std::string& name, const val& bytes) {
@@ -102,23 +135,42 @@ class TWebDocument {
       return result;
     });
   }
+  // The page could not read the file `name`: the document is empty under its name.
+  val OpenUnreadable(const std::string& name) {
+    return Guarded([&] { document_.OpenUnreadable(name); });
+  }
   val SaveToBytes() const {
     return Guarded([&] { return ToArray(document_.SaveToBytes()); });
   }
-  void SavedAs(const std::string& name) { document_.SavedAs(name); }
-
-  int AddBytes(const val& files, const val& selection) {
+  val SavedAs(const std::string& name) {
+    return Guarded([&] { document_.SavedAs(name); });
+  }
+  // The question to ask before the bytes are stored as the file `name`, or null when there is
+  // nothing to ask: only a file that was read in part loses sections by being replaced.
+  [[nodiscard]] val OverwriteQuestion(const std::string& name) const {
     return Guarded([&] {
+      if (!document_.OverwritesPartlyRead(name)) return val::null();
+      return val(OverwritePartlyReadQuestion(name, document_.Count()));
+    });
+  }
+  // The user said Yes to that question.
+  val AcceptPartlyRead() {
+    return Guarded([&] { document_.AcceptPartlyRead(); });
+  }
+
+  val AddBytes(const val& files, const val& selection) {
+    return Guarded([&] {
+      CheckKind(files.isArray(), "an array of Uint8Arrays");
       std::vector<TByteBuffer> contents;
       const auto count = files["length"].as<std::size_t>();
       for (std::size_t i = 0; i < count; ++i) contents.push_back(FromArray(files[i]));
       return document_.AddBytes({contents.begin(), contents.end()}, IntsOf(selection));
     });
   }
-  void ReplaceBytes(int row, const val& bytes) {
-    Guarded([&] { document_.ReplaceBytes(row, FromArray(bytes)); });
+  val ReplaceBytes(int row, const val& bytes) {
+    return Guarded([&] { document_.ReplaceBytes(row, FromArray(bytes)); });
   }
-  bool DeleteRows(const val& rows) {
+  val DeleteRows(const val& rows) {
     return Guarded([&] { return document_.DeleteRows(IntsOf(rows)); });
   }
   // Takes and gives the selected rows, ascending, as the page keeps them.
@@ -131,24 +183,38 @@ class TWebDocument {
   val Undo(const val& rows) { return Step(rows, &TDatDocument::Undo); }
   val Redo(const val& rows) { return Step(rows, &TDatDocument::Redo); }
 
-  val Bytes(int row) const {
+  [[nodiscard]] val Bytes(int row) const {
     return Guarded([&] { return ToArray(document_.Bytes(row)); });
   }
-  std::string ProposedName(int row) const {
+  [[nodiscard]] val ProposedName(int row) const {
     return Guarded([&] { return document_.ProposedName(row, ""); });
   }
-  bool IsLevel(int row) const {
+  [[nodiscard]] val IsLevel(int row) const {
     return Guarded([&] { return dat::IsLevel(IdentifySection(document_.Bytes(row))); });
   }
 
  private:
+  // An array of every row's text, each made Unicode by `to_text`.
+  template <typename ToText>
+  [[nodiscard]] val EachLine(ToText to_text) const {
+    return Guarded([&] {
+      val lines = val::array();
+      for (int row = 0; row < document_.Count(); ++row) {
+        lines.call<void>("push", to_text(document_.Line(row)));
+      }
+      return lines;
+    });
+  }
+
   val Move(const val& rows, TRowSelection (TDatDocument::*move)(const TRowSelection&)) {
     return Guarded([&] { return ArrayOf((document_.*move)(IntsOf(rows))); });
   }
   val Step(const val& rows, bool (TDatDocument::*step)(TRowSelection&)) {
-    TRowSelection selection = IntsOf(rows);
-    if (!(document_.*step)(selection)) return val::null();
-    return ArrayOf(selection);
+    return Guarded([&] {
+      TRowSelection selection = IntsOf(rows);
+      if (!(document_.*step)(selection)) return val::null();
+      return ArrayOf(selection);
+    });
   }
 
   TDatDocument document_;
@@ -156,7 +222,7 @@ class TWebDocument {
 
 // The window's texts by their names without the k ("SaveFirst"), the version filled into
 // About, and the caption of every box: the window's, whose program is called datmanager.
-val Texts() {
+val TextsObject() {
   val t = val::object();
   const auto put = [&](const char* name, std::string_view text) { t.set(name, std::string(text)); };
   put("WindowCaption", texts::kWindowCaption);
@@ -202,21 +268,32 @@ val Texts() {
   return t;
 }
 
-std::string TwoDigits(int value) {
-  return ZeroPad(value, 2);
+val Texts() {
+  return Guarded(TextsObject);
 }
 
-std::string ErrorText(const std::string& message) {
-  return ErrorDisplayText(message);
+val TwoDigits(int value) {
+  return Guarded([&] { return ZeroPad(value, 2); });
+}
+
+val ErrorText(const std::string& message) {
+  return Guarded([&] { return ErrorDisplayText(message); });
 }
 
 // Fills a text's "%s" in order, as the window does; the page passes every argument as a text.
-std::string FormatText(const std::string& pattern, const val& args) {
-  const auto count = args["length"].as<std::size_t>();
-  std::vector<std::string> values;
-  for (std::size_t i = 0; i < count; ++i) values.push_back(args[i].as<std::string>());
-  const std::vector<TFormatArg> filled(values.begin(), values.end());
-  return FillPlaceholders(pattern, filled);
+// Too few arguments, or one that is not a text, is an Error that says so.
+val FormatText(const std::string& pattern, const val& args) {
+  return Guarded([&] {
+    CheckKind(args.isArray(), "an array of texts");
+    const auto count = args["length"].as<std::size_t>();
+    std::vector<std::string> values;
+    for (std::size_t i = 0; i < count; ++i) {
+      CheckKind(args[i].isString(), "an array of texts");
+      values.push_back(args[i].as<std::string>());
+    }
+    const std::vector<TFormatArg> filled(values.begin(), values.end());
+    return FillPlaceholders(pattern, filled);
+  });
 }
 
 }  // namespace
@@ -228,14 +305,18 @@ EMSCRIPTEN_BINDINGS(dat_document) {
       .constructor<>()
       .function("count", &TWebDocument::Count)
       .function("lines", &TWebDocument::Lines)
+      .function("shownLines", &TWebDocument::ShownLines)
       .function("fileName", &TWebDocument::FileName)
       .function("saved", &TWebDocument::Saved)
       .function("canUndo", &TWebDocument::CanUndo)
       .function("canRedo", &TWebDocument::CanRedo)
       .function("newDocument", &TWebDocument::New)
       .function("openBytes", &TWebDocument::OpenBytes)
+      .function("openUnreadable", &TWebDocument::OpenUnreadable)
       .function("saveToBytes", &TWebDocument::SaveToBytes)
       .function("savedAs", &TWebDocument::SavedAs)
+      .function("overwriteQuestion", &TWebDocument::OverwriteQuestion)
+      .function("acceptPartlyRead", &TWebDocument::AcceptPartlyRead)
       .function("addBytes", &TWebDocument::AddBytes)
       .function("replaceBytes", &TWebDocument::ReplaceBytes)
       .function("deleteRows", &TWebDocument::DeleteRows)

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "document/title_text.h"
 #include "document/window_texts.h"
 #include "win32/command_ids.h"
 #include "win32/wide_text.h"
@@ -213,9 +214,11 @@ void TWinDatManager::SetRows(const std::vector<std::string>& rows) {
   SendMessageW(lbContents, WM_SETREDRAW, FALSE, 0);
   SendMessageW(lbContents, LB_RESETCONTENT, 0, 0);
   SendMessageW(lbContents, LB_INITSTORAGE, rows.size(), LPARAM(rows.size() * 64));
-  // Rows hold single-byte text: level titles are shown as Latin-1.
+  // Rows hold single-byte text: level titles are drawn as Latin-1, each byte below 32 as its
+  // visible symbol, so every row keeps to one line.
   for (const std::string& row : rows) {
-    SendMessageW(lbContents, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideOfText(row).c_str()));
+    SendMessageW(lbContents, LB_ADDSTRING, 0,
+                 reinterpret_cast<LPARAM>(WideOfPath(ShownRow(row)).c_str()));
   }
   SendMessageW(lbContents, LB_SETTOPINDEX, 0, 0);
   SendMessageW(lbContents, WM_SETREDRAW, TRUE, 0);

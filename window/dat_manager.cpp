@@ -33,7 +33,7 @@ class TBusy {
 };
 
 // How one attempt at writing the DAT file ended.
-enum class TSaveOutcome { Written, ChangedOnDisk, NotCreatable };
+enum class TSaveOutcome { Written, PartlyRead, ChangedOnDisk, NotCreatable };
 
 }  // namespace manager_detail
 
@@ -246,13 +246,16 @@ TFlow<bool> TDatManager::SaveFile(std::string name) {
   // A file that cannot be made or put in place (a folder of that name, a device, a folder
   // that is not there) is the one failure reported here; the document keeps the chosen name.
   // Any other goes to the default error display, the old file left as it was. A file that
-  // another program changed since it was read is overwritten only when the user says so.
+  // could be read only in part, or that another program changed since it was read, is
+  // overwritten only when the user says so.
   TIfChanged if_changed = TIfChanged::Refuse;
   for (;;) {
     TSaveOutcome outcome = TSaveOutcome::Written;
     try {
       const TBusy busy(shell_);
       fDocument.SaveAs(name, {}, if_changed);
+    } catch (const EPartlyRead&) {
+      outcome = TSaveOutcome::PartlyRead;
     } catch (const EChangedOnDisk&) {
       outcome = TSaveOutcome::ChangedOnDisk;
     } catch (const EFCreateError&) {
@@ -266,6 +269,13 @@ TFlow<bool> TDatManager::SaveFile(std::string name) {
       case TSaveOutcome::NotCreatable:
         co_await shell_.ShowMessage(Format(texts::kCouldNotSaveDat, FileName()));
         co_return false;
+      case TSaveOutcome::PartlyRead:
+        if (co_await shell_.Ask(OverwritePartlyReadQuestion(FileName(), fDocument.Count()),
+                                TQuestionButtons::YesNo) != TAnswer::Yes) {
+          co_return false;
+        }
+        fDocument.AcceptPartlyRead();
+        break;
       case TSaveOutcome::ChangedOnDisk:
         if (co_await shell_.Ask(Format(texts::kOverwriteChanged, FileName()),
                                 TQuestionButtons::YesNo) != TAnswer::Yes) {

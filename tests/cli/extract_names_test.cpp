@@ -108,6 +108,46 @@ TEST(DatPackExtractNames, NamesFromTheTemplate) {
   EXPECT_EQ(device.out, "_CON.lvl\n");
 }
 
+// Where the template leaves a row nothing but an extension, or nothing at all (a level without
+// a title, a section that is not a level), the row keeps its proposed name: never a hidden
+// ".lvl", never a refusal. The proposed names follow the DAT file, or standard input's
+// "section_", into the folder.
+TEST(DatPackExtractNames, RowsWithoutANameKeepTheirProposedNames) {
+  TTempDir dir;
+  const std::vector<TBytes> contents{FenlowLevel(""), BytesOf("plain"), FenlowLevel("Titled")};
+  WriteFileBytes(dir.File("pack.dat"), DatFileOf(contents));
+  struct TCase {
+    std::vector<std::string> args;
+    std::string in;
+    std::vector<std::string> names;
+  };
+  const TCase cases[] = {
+      {{"extract", "pack.dat", "--name", "{title}{ext}"},
+       "",
+       {"pack00.lvl", "pack01", "Titled.lvl"}},
+      {{"extract", "pack.dat", "-o", "out", "--name", "{title}"},
+       "",
+       {"out/pack00.lvl", "out/pack01", "out/Titled"}},
+      {{"extract", "-", "1,2", "-o", "in", "--name", "{title}{ext}"},
+       dir.File("pack.dat"),
+       {"in/section_00.lvl", "in/section_01"}},
+  };
+  for (const TCase& c : cases) {
+    const auto run = RunDatPack(c.args, dir.Path(), {}, c.in);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::string listed;
+    for (std::size_t k = 0; k < c.names.size(); ++k) {
+      listed += c.names[k] + "\n";
+      EXPECT_EQ(ReadFileBytes(dir.File(c.names[k])), contents[k]) << c.names[k];
+    }
+    EXPECT_EQ(run.out, listed);
+  }
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Titled.lvl", "in", "out", "pack.dat",
+                                                     "pack00.lvl", "pack01"}));
+  EXPECT_EQ(test_support::EntriesOf(dir.File("out")),
+            (std::vector<std::string>{"Titled", "pack00.lvl", "pack01"}));
+}
+
 struct TRefusal {
   const char* name;
   std::vector<std::string> args;  // after "extract pack.dat"
@@ -147,9 +187,6 @@ INSTANTIATE_TEST_SUITE_P(
                  .args = {"1,4", "--name", "{title}{ext}"},
                  .err = "datpack: the name template gives rows 1 and 4 the same name "
                         "\"SAME.lvl\"\n"},
-        TRefusal{.name = "NoNameForANonLevel",
-                 .args = {"--name", "{title}"},
-                 .err = "datpack: the name template leaves row 2 without a name\n"},
         TRefusal{.name = "ConstantName",
                  .args = {"--name", "level"},
                  .err = "datpack: the name template gives rows 1 and 2 the same name "

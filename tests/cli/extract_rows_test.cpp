@@ -166,6 +166,38 @@ TEST_F(DatPackExtractTargets, StdoutTakesTheRowsBytes) {
 }
 
 #ifndef _WIN32
+// Standard output that is the DAT file being read, appended to by the shell, would get the
+// rows' bytes as a damaged tail: refused before anything is written, whether the file is read
+// by its name, by another name of it or from standard input, and the file stays as it was.
+TEST_F(DatPackExtractTargets, StdoutIsNeverTheDatFileItReads) {
+  const TBytes dat = ReadFileBytes(dir.File("pack.dat"));
+  std::filesystem::create_hard_link(dir.File("pack.dat"), dir.File("same.dat"));
+  test_support::TTempDir captures;
+  for (const std::string redirection :
+       {"pack.dat 3 -O >> pack.dat", "same.dat -O >> pack.dat", "- 2 -O < pack.dat >> pack.dat",
+        "pack.dat 1 --stdout 1<> pack.dat"}) {
+    const std::string script = "exec '" + test_support::DatPackPath() + "' extract " + redirection;
+    const int code = test_support::RunProgram({"/bin/sh", "-c", script}, dir.Path(),
+                                              captures.File("out"), captures.File("err"));
+    EXPECT_EQ(code, 2) << redirection;
+    EXPECT_EQ(test_support::TextOf(ReadFileBytes(captures.File("err"))),
+              "datpack: standard output: is the DAT file itself; extract never writes to the "
+              "file it reads\n")
+        << redirection;
+    EXPECT_EQ(ReadFileBytes(dir.File("pack.dat")), dat) << redirection;
+  }
+  // Another file takes the bytes as ever; and standard input and output may be one thing
+  // that is no file (a terminal, a socket, here the null device).
+  for (const std::string redirection : {"pack.dat 2 -O >> out", "- -O <> /dev/null >&0"}) {
+    const std::string script = "exec '" + test_support::DatPackPath() + "' extract " + redirection;
+    const int code = test_support::RunProgram({"/bin/sh", "-c", script}, dir.Path(),
+                                              captures.File("out"), captures.File("err"));
+    EXPECT_EQ(code, 0) << redirection << ": "
+                       << test_support::TextOf(ReadFileBytes(captures.File("err")));
+  }
+  EXPECT_EQ(ReadFileBytes(dir.File("out")), contents[1]);
+}
+
 // A file of `size` zero bytes, made by datpack's own create into one section, so that this test
 // program stays small (the system counts its memory towards datpack's peak).
 TBytes ZeroSection(const TTempDir& dir, std::size_t size) {

@@ -3,11 +3,13 @@
 // that rewrites a DAT file refuses as soon as any of its sections is damaged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/cli/datpack_run.h"
+#include "tests/support/corpus.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/level_fixtures.h"
 #include "tests/support/temp_dir.h"
@@ -180,13 +182,27 @@ TEST_F(DatPackFileErrors, ExtractGoesOnAfterAFailedSection) {
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"pack.dat", "pack00", "pack01.lvl"}));
 }
 
-// Results that cannot be printed are a failure, not a success with nothing said.
+// Results that cannot be printed are a failure, not a success with nothing said: said once,
+// with the system's reason, whether the bytes failed at once (a section larger than the
+// buffer) or only when the buffer was emptied at the end.
 TEST_F(DatPackFileErrors, FullStandardOutput) {
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"list", "pack.dat"}, {"test", "pack.dat"}, {"--help"}}) {
+  // Larger than any buffer of the C library, so that its write fails inside the command.
+  WriteFileBytes(dir.File("large.dat"), DatFileOf({test_support::RandomBytes(256 * 1024, 7)}));
+  for (const auto& args : std::vector<std::vector<std::string>>{{"list", "pack.dat"},
+                                                                {"test", "pack.dat"},
+                                                                {"--help"},
+                                                                {"extract", "pack.dat", "1", "-O"},
+                                                                {"extract", "large.dat", "-O"}}) {
     const auto run = RunDatPack(args, dir.Path(), std::string(test_support::kFullOutput));
-    EXPECT_EQ(run.exitCode, 1) << args[0];
-    EXPECT_EQ(run.err, "datpack: standard output: Stream write error\n") << args[0];
+    EXPECT_EQ(run.exitCode, 1) << args.back();
+#ifdef _WIN32
+    // A pipe nobody reads has a reason of its own.
+    EXPECT_TRUE(run.err.starts_with("datpack: standard output: Stream write error (")) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+#else
+    EXPECT_EQ(run.err, "datpack: standard output: Stream write error (No space left on device)\n")
+        << args.back();
+#endif
   }
 }
 

@@ -9,7 +9,7 @@
 namespace dat::test_support {
 
 // The names in the help's section `heading` ("Subcommands:", "Options:"): the first word of
-// each indented line, each of a comma-separated option's spellings.
+// each line that starts two columns in, each of a comma-separated option's spellings.
 inline std::vector<std::string> HelpNames(const std::string& help, const std::string& heading) {
   std::vector<std::string> names;
   std::istringstream lines(help);
@@ -21,6 +21,8 @@ inline std::vector<std::string> HelpNames(const std::string& help, const std::st
     }
     if (!inside) continue;
     if (line.empty() || line[0] != ' ') break;
+    // A name stands two columns in; a line further in goes on with the text of the one above.
+    if (line.find_first_not_of(' ') != 2) continue;
     std::istringstream words(line);
     std::string first;
     words >> first;

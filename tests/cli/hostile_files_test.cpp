@@ -149,6 +149,114 @@ TEST_P(DatPackSharedFolders, PlantedLinksNeverLeadAWriteAstray) {
 INSTANTIATE_TEST_SUITE_P(Links, DatPackSharedFolders, ::testing::ValuesIn(kSharedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The output folder of extract, reached through links in shared folders. The test's folder
+// holds "victim/" (where a stranger would like the files to go), "shared/" and inside it
+// "shared/inner/" (both sticky and writable by everyone, owned by kFolderOwner), and "mine", a
+// link of this user outside any shared folder that points at "shared/evil".
+struct TOutputFolderCase {
+  const char* name;
+  const char* link;  // the planted link to "victim", in a shared folder
+  TLinkOwner owner;
+  const char* output;  // -o
+  // Refused: the message; nothing changes.
+  std::string err = {};
+  // Written: the one file (x00) as extract names it, and where it lands with the folders
+  // made on the way, relative to the test's folder.
+  std::string written = {};
+  std::vector<std::string> madeFolders = {};
+  std::string landsAt = {};
+};
+
+void PrintTo(const TOutputFolderCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+std::string UntrustedFolder(const std::string& output, const std::string& link) {
+  return "datpack: " + output + ": Cannot write into folder \"" + link +
+         "\". It is a link in a shared folder that another user made; it is not followed\n";
+}
+
+const TOutputFolderCase kOutputFolderCases[] = {
+    {.name = "StrangersLinkIsTheFolder",
+     .link = "shared/evil",
+     .owner = TLinkOwner::Stranger,
+     .output = "shared/evil",
+     .err = UntrustedFolder("shared/evil", "shared/evil")},
+    // Not even the folders below are made where the link leads.
+    {.name = "StrangersLinkAboveFoldersToMake",
+     .link = "shared/evil",
+     .owner = TLinkOwner::Stranger,
+     .output = "shared/evil/new/below",
+     .err = UntrustedFolder("shared/evil/new/below", "shared/evil")},
+    {.name = "StrangersLinkDeeperInASharedFolderInside",
+     .link = "shared/inner/evil",
+     .owner = TLinkOwner::Stranger,
+     .output = "shared/inner/evil/new",
+     .err = UntrustedFolder("shared/inner/evil/new", "shared/inner/evil")},
+    // The user's own link is followed, and the stranger's where it leads is refused.
+    {.name = "OwnLinkLeadsToAStrangersLink",
+     .link = "shared/evil",
+     .owner = TLinkOwner::Stranger,
+     .output = "mine/new",
+     .err = UntrustedFolder("mine/new", "shared/evil")},
+    {.name = "OwnLinkIsFollowed",
+     .link = "shared/evil",
+     .owner = TLinkOwner::Self,
+     .output = "shared/evil",
+     .written = "shared/evil/x00",
+     .landsAt = "victim/x00"},
+    {.name = "FolderOwnersLinkIsFollowedAndFoldersMadeBelow",
+     .link = "shared/inner/evil",
+     .owner = TLinkOwner::FolderOwner,
+     .output = "shared/inner/evil/new",
+     .written = "shared/inner/evil/new/x00",
+     .madeFolders = {"victim/new"},
+     .landsAt = "victim/new/x00"},
+    // Folders that extract makes in a shared folder are its own; a stranger's link beside
+    // them is not in the way.
+    {.name = "FoldersMadeInASharedFolder",
+     .link = "shared/evil",
+     .owner = TLinkOwner::Stranger,
+     .output = "shared/new/below",
+     .written = "shared/new/below/x00",
+     .madeFolders = {"shared/new", "shared/new/below"},
+     .landsAt = "shared/new/below/x00"},
+};
+
+class DatPackSharedOutputFolders : public ::testing::TestWithParam<TOutputFolderCase> {};
+
+TEST_P(DatPackSharedOutputFolders, ExtractWritesOnlyWhereTheLinksMayBeFollowed) {
+  namespace fs = std::filesystem;
+  const TOutputFolderCase& c = GetParam();
+  if (geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
+  TTempDir dir;
+  WriteFileBytes(dir.File("x.dat"), DatFileOf({kInput}));
+  fs::create_directory(dir.File("victim"));
+  for (const char* shared : {"shared", "shared/inner"}) {
+    fs::create_directory(dir.File(shared));
+    ASSERT_EQ(chown(dir.File(shared).c_str(), kFolderOwner, kFolderOwner), 0);
+    fs::permissions(dir.File(shared), static_cast<fs::perms>(01777));
+  }
+  fs::create_symlink(dir.File("victim"), dir.File(c.link));
+  const uid_t uid = c.owner == TLinkOwner::Self          ? geteuid()
+                    : c.owner == TLinkOwner::FolderOwner ? kFolderOwner
+                                                         : kStranger;
+  ASSERT_EQ(lchown(dir.File(c.link).c_str(), uid, uid), 0);
+  fs::create_symlink("shared/evil", dir.File("mine"));
+  TFileTree expected = FileTreeOf(dir.Path());
+  for (const std::string& folder : c.madeFolders) expected[folder] = "folder";
+  if (!c.landsAt.empty()) expected[c.landsAt] = FileEntry(TextOf(kInput));
+
+  const auto run = RunDatPack({"extract", "x.dat", "-o", c.output}, dir.Path());
+  EXPECT_EQ(run.exitCode, c.err.empty() ? 0 : 1);
+  EXPECT_EQ(run.err, c.err);
+  EXPECT_EQ(run.out, c.written.empty() ? "" : c.written + "\n");
+  EXPECT_EQ(FileTreeOf(dir.Path()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, DatPackSharedOutputFolders, ::testing::ValuesIn(kOutputFolderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Several creates of one name at once, each with its own input: exactly one wins, whichever
 // gets there first, and the file holds its input alone; the others say the file exists and
 // leave nothing behind. Inputs that take a while to compress make the creates overlap.

@@ -7,9 +7,15 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
+
+#ifdef __linux__
+#include <signal.h>
+#include <unistd.h>
+#endif
 
 #include "platform/format.h"
 #include "tests/cli/datpack_run.h"
@@ -184,6 +190,45 @@ TEST_F(DatPackSalvageFiles, NeverWritesTheDamagedFile) {
     EXPECT_EQ(ReadFileBytes(damaged), damaged_bytes) << name;
   }
 }
+
+#ifdef __linux__
+// The bytes that process `pid` has read from files so far (its rchar).
+std::int64_t BytesRead(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string field;
+  std::int64_t value = 0;
+  while (io >> field >> value) {
+    if (field == "rchar:") return value;
+  }
+  return 0;
+}
+
+// OUT becomes a link to the damaged file while the damaged file is scanned: the check made
+// before the scan passed, and the one right before the new file takes OUT's place refuses,
+// as that check does; the damaged file stays as it was.
+TEST_F(DatPackSalvageFiles, RefusesADamagedFileThatTookTheNewNameDuringTheScan) {
+  // Junk behind the sections, so that the scan takes a while after the file is read.
+  damaged_bytes = test_support::Concat({damaged_bytes, test_support::RandomBytes(16 << 20, 8)});
+  WriteFileBytes(damaged, damaged_bytes);
+  test_support::TDatPackProcess salvage({"salvage", "-f", "damaged.dat", "out.dat"}, dir.Path());
+  const auto size = static_cast<std::int64_t>(damaged_bytes.size());
+  while (BytesRead(salvage.Pid()) < size && !salvage.Ended()) {
+  }
+  // Past the check right after the read, which takes microseconds; the scan of the junk
+  // takes tens of milliseconds.
+  usleep(5000);
+  ASSERT_EQ(kill(salvage.Pid(), SIGSTOP), 0);
+  std::filesystem::create_symlink("damaged.dat", dir.File("out.dat"));
+  ASSERT_EQ(kill(salvage.Pid(), SIGCONT), 0);
+  const auto run = salvage.Finish();
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.err,
+            "datpack: out.dat: is the damaged file itself; salvage never writes to the file it "
+            "reads\n");
+  EXPECT_EQ(ReadFileBytes(damaged), damaged_bytes);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("out.dat")));
+}
+#endif
 
 TEST_F(DatPackSalvageFiles, ReadsADamagedFileThatMayNotBeWritten) {
   std::filesystem::permissions(damaged, std::filesystem::perms::owner_read);

@@ -63,7 +63,6 @@ INSTANTIATE_TEST_SUITE_P(
     Parser, DatPackUsage,
     ::testing::Values(TUsageCase{"NoCommand", {}, ""},
                       TUsageCase{"UnknownCommand", {"frob", "DAT"}, ""},
-                      TUsageCase{"UnknownOption", {"list", "--all", "DAT"}, ""},
                       TUsageCase{"MissingFile", {"list"}, ""},
                       TUsageCase{"ExtraArgument", {"test", "DAT", "DAT"}, ""},
                       TUsageCase{"MissingOutputFolder", {"extract", "DAT", "-o"}, ""},
@@ -117,6 +116,84 @@ INSTANTIATE_TEST_SUITE_P(
                    {"replace", "DAT", "9", "FILE"},
                    "datpack: DAT: there is no row 9: the file has 3 sections\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An option that neither datpack nor the command knows is named as given, wherever it stands;
+// the parser alone would say that a command is missing.
+INSTANTIATE_TEST_SUITE_P(
+    Options, DatPackUsage,
+    ::testing::Values(TUsageCase{"UnknownLongAlone",
+                                 {"--bogus"},
+                                 std::string("datpack: unrecognized option '--bogus'\n") + kHint},
+                      TUsageCase{"UnknownShortAlone",
+                                 {"-v"},
+                                 std::string("datpack: unrecognized option '-v'\n") + kHint},
+                      TUsageCase{"UnknownBeforeCommand",
+                                 {"--bogus", "list", "DAT"},
+                                 std::string("datpack: unrecognized option '--bogus'\n") + kHint},
+                      TUsageCase{"UnknownAfterCommand",
+                                 {"list", "--all", "DAT"},
+                                 std::string("datpack: unrecognized option '--all'\n") + kHint},
+                      TUsageCase{"UnknownWithValue",
+                                 {"extract", "DAT", "--out=x"},
+                                 std::string("datpack: unrecognized option '--out'\n") + kHint},
+                      TUsageCase{"UnknownInABundle",
+                                 {"list", "-qz", "DAT"},
+                                 std::string("datpack: unrecognized option '-z'\n") + kHint},
+                      // The value of a known option is no option, even when it starts with a dash.
+                      TUsageCase{"UnknownAfterAValue",
+                                 {"extract", "DAT", "-o", "-x", "--bogus"},
+                                 std::string("datpack: unrecognized option '--bogus'\n") + kHint}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DatPackVersion, BothSpellingsPrintTheVersion) {
+  for (const char* spelling : {"-V", "--version"}) {
+    const auto run = RunDatPack({spelling});
+    EXPECT_EQ(run.exitCode, 0) << spelling;
+    EXPECT_EQ(run.out.rfind("datpack ", 0), 0u) << spelling << ": " << run.out;
+    EXPECT_EQ(run.err, "") << spelling;
+  }
+}
+
+#ifndef _WIN32
+// DAT_THREADS stands in for --threads, and a value that --threads would refuse is refused the
+// same way, naming the variable; --threads, which decides over it, makes it harmless.
+TEST(DatPackThreadsVariable, AValueThatIsNoCountIsRefused) {
+  TTempDir dir;
+  const TBytes dat = DatFileOf({BytesOf("A"), BytesOf("B")});
+  WriteFileBytes(dir.File("DAT"), dat);
+  struct TCase {
+    const char* value;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string err;
+  };
+  const TCase cases[] = {
+      {.value = "0",
+       .args = {"list", "DAT"},
+       .exitCode = 2,
+       .err = std::string("datpack: DAT_THREADS: \"0\" is not a thread count (a whole number "
+                          "from 1 to 1024)\n") +
+              kHint},
+      {.value = "abc",
+       .args = {"add", "DAT", "DAT"},
+       .exitCode = 2,
+       .err = std::string("datpack: DAT_THREADS: \"abc\" is not a thread count (a whole number "
+                          "from 1 to 1024)\n") +
+              kHint},
+      {.value = "1025", .args = {"--threads", "2", "list", "DAT"}, .exitCode = 0, .err = ""},
+      {.value = "3", .args = {"list", "DAT"}, .exitCode = 0, .err = ""},
+      {.value = "", .args = {"list", "DAT"}, .exitCode = 0, .err = ""},
+  };
+  for (const TCase& c : cases) {
+    test_support::TDatPackProcess process(c.args, dir.Path(),
+                                          {std::string("DAT_THREADS=") + c.value});
+    const auto run = process.Finish();
+    EXPECT_EQ(run.exitCode, c.exitCode) << "DAT_THREADS=" << c.value;
+    EXPECT_EQ(run.err, c.err) << "DAT_THREADS=" << c.value;
+    EXPECT_EQ(ReadFileBytes(dir.File("DAT")), dat) << "DAT_THREADS=" << c.value;
+  }
+}
+#endif
 
 // An empty DAT file has no rows at all; the message says so rather than "0 sections".
 TEST(DatPackUsageEmpty, AnyRowOfAnEmptyFileIsOutOfRange) {

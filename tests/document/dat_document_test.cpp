@@ -20,17 +20,11 @@ namespace dat {
 namespace {
 
 using test_support::AbcSection;
+using test_support::BadChecksumSection;
 using test_support::BytesOf;
 using test_support::TBytes;
 
 using test_support::Concat;
-
-// A section whose checksum byte no longer matches its payload.
-TBytes BadChecksumSection() {
-  TBytes bad = test_support::SingleASection();
-  bad[1] ^= 0x01;
-  return bad;
-}
 
 // The "abc" section without its last payload byte.
 TBytes CutShortSection() {

@@ -14,6 +14,7 @@ struct TExpandCase {
   TSectionKind kind;
   const char* title;
   const char* name;
+  const char* proposed = "proposed";
 };
 
 TEST(NameTemplate, FillsEveryPlaceholder) {
@@ -61,7 +62,38 @@ TEST(NameTemplate, FillsEveryPlaceholder) {
        .kind = skFenlowLevel,
        .title = "Caf\xe9",
        .name = "level Caf\xc3\xa9.bin"},
-      {.nameTemplate = "{title}", .index = 0, .kind = skUnknown, .title = "", .name = ""},
+      // A name with nothing before its extension, or nothing at all, would be a hidden file
+      // or none: the section keeps its proposed name.
+      {.nameTemplate = "{title}",
+       .index = 0,
+       .kind = skUnknown,
+       .title = "",
+       .name = "pack00",
+       .proposed = "pack00"},
+      {.nameTemplate = "{title}{ext}",
+       .index = 2,
+       .kind = skFenlowLevel,
+       .title = "",
+       .name = "pack02.lvl",
+       .proposed = "pack02.lvl"},
+      {.nameTemplate = "{title} . {ext}",
+       .index = 1,
+       .kind = skUnknown,
+       .title = "",
+       .name = "pack01",
+       .proposed = "pack01"},
+      {.nameTemplate = ".{row}",
+       .index = 0,
+       .kind = skUnknown,
+       .title = "",
+       .name = "pack00",
+       .proposed = "pack00"},
+      // A title of dots alone is made safe, not dropped.
+      {.nameTemplate = "{title}{ext}",
+       .index = 0,
+       .kind = skFenlowLevel,
+       .title = "...",
+       .name = "___.lvl"},
       // UTF-8 in the template is the template's own text.
       {.nameTemplate = "\xc3\xa9t\xc3\xa9 {row}",
        .index = 0,
@@ -71,7 +103,7 @@ TEST(NameTemplate, FillsEveryPlaceholder) {
   };
   for (const TExpandCase& row : cases) {
     const TNameTemplate name_template(row.nameTemplate);
-    EXPECT_EQ(name_template.Expand({row.index, row.kind, row.title}), row.name)
+    EXPECT_EQ(name_template.Expand({row.index, row.kind, row.title, row.proposed}), row.name)
         << row.nameTemplate << " " << row.index;
   }
 }
@@ -101,7 +133,8 @@ TEST(NameTemplate, TitlesCannotLeaveTheFolder) {
   };
   const TNameTemplate name_template("{title}{ext}");
   for (const TTitleCase& row : cases) {
-    EXPECT_EQ(name_template.Expand({0, skFenlowLevel, row.title}), row.name) << row.title;
+    EXPECT_EQ(name_template.Expand({0, skFenlowLevel, row.title, "proposed"}), row.name)
+        << row.title;
   }
 
   // Every byte value, alone, doubled after dots, and around a separator.
@@ -110,7 +143,7 @@ TEST(NameTemplate, TitlesCannotLeaveTheFolder) {
     const char c = static_cast<char>(b);
     for (const std::string& title :
          {std::string(1, c), std::string("..") + c + c, std::string(1, c) + "/" + c}) {
-      const std::string name = bare.Expand({0, skFenlowLevel, title});
+      const std::string name = bare.Expand({0, skFenlowLevel, title, "proposed"});
       EXPECT_EQ(name.find_first_of("/\\:"), std::string::npos) << b;
       EXPECT_NE(name.rfind('.', 0), 0u) << b;
       for (const char n : name) EXPECT_GE(static_cast<unsigned char>(n), 0x20) << b;

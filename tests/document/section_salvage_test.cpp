@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "codec/codec_texts.h"
 #include "codec/decompressor.h"
 #include "document/document_texts.h"
 #include "platform/format.h"
@@ -14,6 +15,7 @@
 #include "tests/support/corpus.h"
 #include "tests/support/damaged_pack.h"
 #include "tests/support/level_fixtures.h"
+#include "tests/support/test_bit_writer.h"
 
 namespace dat {
 namespace {
@@ -21,6 +23,7 @@ namespace {
 using test_support::CleanPack;
 using test_support::TBytes;
 using test_support::TDamagedFile;
+using test_support::TTestBitWriter;
 using TState = TSalvageEntry::TState;
 
 struct TSalvaged {
@@ -201,6 +204,105 @@ TEST(SalvageSections, ReportsWhatItHadNoWorkLeftFor) {
   EXPECT_EQ(KeptOffsets(report),
             (std::vector<std::int64_t>{file.SparedOffsets()[0], file.SparedOffsets()[1]}));
   EXPECT_EQ(report.entries.back().message, Format(texts::kSalvageNotSearched, std::int64_t{4096}));
+}
+
+// A header in junk whose payload reaches a few bytes into the next section, its checksum
+// right for that payload and its sizes such that the reader stops after those bytes: it
+// decodes, but not down to its payload's first byte, as no writer's section does. The
+// section behind it is kept where it lies, not the header in its place.
+TEST(SalvageSections, TakesNoHeaderInJunkWhoseReadingStopsInsideTheNextSection) {
+  const auto& pack = CleanPack();
+  const TBytes& next = pack.stored[0];
+  // The next section's bit count, its checksum, then the top byte of its decompressed size.
+  ASSERT_EQ(next[2], 0);
+  struct TCase {
+    const char* name;
+    std::size_t reaches;  // bytes of the next section in the fake payload
+    std::uint32_t claims;
+    std::uint8_t checksum;  // of the bytes the reader loads
+  };
+  const TCase cases[] = {
+      // Nothing to produce: the reader loads the last byte only.
+      {"one byte, nothing claimed", 1, 0, next[0]},
+      // 00 read from its low bit: a run of one literal, whose last five bits come from the
+      // byte before.
+      {"two bytes, one literal", 3, 1, static_cast<std::uint8_t>(next[1] ^ next[2])},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Filler that XORs with the next section's unread bytes to nothing, so the checksum
+    // covers the whole payload; its first byte is no sound header.
+    TBytes filler(20, 0);
+    for (std::size_t k = 0; k + 2 < c.reaches; ++k) filler[0] ^= next[k];
+    const auto payload_size = static_cast<std::uint32_t>(filler.size() + c.reaches);
+    const TBytes fake = test_support::SectionBytes({}, 8, c.claims, c.checksum, payload_size + 10);
+    const TBytes file = test_support::Concat({test_support::Hex("00"), fake, filler, pack.File()});
+    ASSERT_EQ(ReaderSays(test_support::Concat({fake, filler, pack.File()}), 0), "");
+
+    const TSalvaged salvaged = Salvage(file);
+    ExpectTiles(salvaged.report, file.size());
+    const auto first = static_cast<std::int64_t>(1 + fake.size() + filler.size());
+    ASSERT_EQ(salvaged.report.KeptCount(), static_cast<int>(pack.stored.size()));
+    EXPECT_EQ(KeptOffsets(salvaged.report)[0], first);
+    EXPECT_EQ(salvaged.bytes, pack.contents);
+  }
+}
+
+// Alternate intact and damaged empty sections (11 bytes each, the damage in the one payload
+// byte): each damaged one fails where the reader meets it, reading one byte and writing
+// none, and costs the search only that; the intact one after it is kept, every one of them.
+TEST(SalvageSections, KeepsEveryIntactSectionBetweenDamagedEmptyOnes) {
+  const TBytes intact = test_support::Hex("08 00 00 00 00 00 00 00 00 0B 00");
+  const TBytes damaged = test_support::Hex("08 00 00 00 00 00 00 00 00 0B 01");
+  constexpr int kPairs = 100'000;
+  TBytes file;
+  for (int k = 0; k < kPairs; ++k) {
+    file.insert(file.end(), intact.begin(), intact.end());
+    file.insert(file.end(), damaged.begin(), damaged.end());
+  }
+  const TSalvageReport report = SalvageSections(file);
+  EXPECT_EQ(report.KeptCount(), kPairs);
+  EXPECT_EQ(report.LostBytes(), std::int64_t{kPairs} * 11);
+  EXPECT_EQ(report.entries.back().message, std::string(texts::kChecksumError));
+}
+
+// Headers every 10 bytes behind a junk byte, each with the right checksum for a payload that
+// runs to the file's end, which ends in 355 long copies of 256 bytes: the densest stream
+// there is, read first. Each claims a little less than the copies give, so each fails only
+// once its copies have written about 91 KB from a payload part of 1 KiB. The search pays for
+// what each part may write before it decodes it, so the candidates it tries, times what
+// each of them wrote, stay within the work limit.
+TEST(SalvageSections, PaysForTheBytesEachAttemptMayWrite) {
+  TTestBitWriter writer;
+  constexpr int kCopies = 355;
+  for (int k = 0; k < kCopies; ++k) writer.Copy(256, 1);
+  writer.Literals("A");
+  const TBytes& stream = writer.Payload();
+  ASSERT_LT(stream.size(), 1024u);
+  constexpr std::uint32_t kClaims = 1 + (kCopies - 1) * 256 + 100;
+  constexpr std::size_t kCandidates = 2000;
+  constexpr std::size_t kFirst = 1;
+  TBytes file(kFirst + kCandidates * 10, 0);
+  file.insert(file.end(), stream.begin(), stream.end());
+  std::uint8_t after = test_support::XorOfBytes(stream);
+  for (std::size_t k = kCandidates; k-- > 0;) {
+    const std::size_t at = kFirst + k * 10;
+    const TBytes header = test_support::SectionBytes({}, writer.BitCount(), kClaims, after,
+                                                     static_cast<std::uint32_t>(file.size() - at));
+    std::copy(header.begin(), header.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
+    after ^= test_support::XorOfBytes(header);
+  }
+  ASSERT_NE(ReaderSays(file, kFirst), "");
+
+  constexpr std::int64_t kBudget = 4 << 20;
+  const TSalvageReport report = Salvage(file, {.budget = kBudget}).report;
+  ExpectTiles(report, file.size());
+  ASSERT_EQ(report.KeptCount(), 0);
+  const TSalvageEntry& rest = report.entries.back();
+  EXPECT_EQ(rest.message, Format(texts::kSalvageNotSearched, kBudget));
+  const std::int64_t tried = (rest.offset - std::int64_t{kFirst}) / 10;
+  EXPECT_GT(tried, 0);
+  EXPECT_LE(tried * std::int64_t{kClaims}, kBudget);
 }
 
 // Random damage to random sections, and junk between them: every section left as it was comes

@@ -66,4 +66,10 @@ TBytes SingleASection() {
   return SectionOf(kSingleA);
 }
 
+TBytes BadChecksumSection() {
+  TBytes bad = SingleASection();
+  bad[1] ^= 0x01;
+  return bad;
+}
+
 }  // namespace dat::test_support

@@ -48,5 +48,7 @@ void PutBytes(TBytes& target, std::size_t offset, std::string_view bytes);
 // Sections made by hand from the format's rules, valid without any compressor: "abc" and "a".
 [[nodiscard]] TBytes AbcSection();
 [[nodiscard]] TBytes SingleASection();
+// The "a" section with its checksum byte wrong: damaged, though its header reads.
+[[nodiscard]] TBytes BadChecksumSection();
 
 }  // namespace dat::test_support

@@ -3,10 +3,14 @@
 // program answering --help and --version without a display.
 #include "ui/command_line.h"
 
+#include "ui/display_check.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QSettings>
 #include <QStandardPaths>
+#include <algorithm>
+#include <map>
 
 #include "tests/support/bytes.h"
 #include "tests/support/child_process.h"
@@ -141,6 +145,92 @@ TEST(CommandLine, TheProgramAnswersWithoutADisplay) {
     if (*c.errStart == '\0') {
       EXPECT_EQ(err, "");
     }
+  }
+}
+
+TEST(MissingDisplay, SaysSoOnlyWhenThePlatformCertainlyHasNone) {
+  const std::string no_x11 =
+      "datmanager: no display to open the window on (DISPLAY is not set); datpack does the same "
+      "from the command line\n";
+  struct {
+    const char* name;
+    QStringList arguments;
+    std::map<std::string, std::string> environment;
+    std::optional<std::string> want;
+  } const cases[] = {
+      {.name = "nothing set", .arguments = {"datmanager"}, .environment = {}, .want = no_x11},
+      {.name = "X11", .arguments = {"datmanager"}, .environment = {{"DISPLAY", ":0"}}, .want = {}},
+      {.name = "Wayland",
+       .arguments = {"datmanager"},
+       .environment = {{"WAYLAND_DISPLAY", "wayland-0"}},
+       .want = {}},
+      {.name = "xcb asked, no DISPLAY",
+       .arguments = {"datmanager"},
+       .environment = {{"QT_QPA_PLATFORM", "xcb"}, {"WAYLAND_DISPLAY", "wayland-0"}},
+       .want = no_x11},
+      {.name = "offscreen",
+       .arguments = {"datmanager"},
+       .environment = {{"QT_QPA_PLATFORM", "offscreen"}},
+       .want = {}},
+      {.name = "-platform decides over the variable",
+       .arguments = {"datmanager", "-platform", "offscreen", "pack.dat"},
+       .environment = {{"QT_QPA_PLATFORM", "xcb"}},
+       .want = {}},
+      {.name = "-platform xcb with options",
+       .arguments = {"datmanager", "-platform", "xcb:nograb"},
+       .environment = {{"WAYLAND_DISPLAY", "wayland-0"}},
+       .want = no_x11},
+      {.name = "a list with a platform that needs no display",
+       .arguments = {"datmanager"},
+       .environment = {{"QT_QPA_PLATFORM", "xcb;offscreen"}},
+       .want = {}},
+      {.name = "Wayland asked: left to the toolkit",
+       .arguments = {"datmanager"},
+       .environment = {{"QT_QPA_PLATFORM", "wayland"}},
+       .want = {}},
+      {.name = "after --, a file named -platform",
+       .arguments = {"datmanager", "--", "-platform", "offscreen"},
+       .environment = {},
+       .want = no_x11},
+  };
+  for (const auto& c : cases) {
+    const auto environment = [&](const char* name) {
+      const auto found = c.environment.find(name);
+      return found == c.environment.end() ? std::string() : found->second;
+    };
+    EXPECT_EQ(MissingDisplay(c.arguments, environment), c.want) << c.name;
+  }
+}
+
+// The program itself without a display, or with one it cannot reach: one line that says what
+// is missing, exit code 1, no abort.
+TEST(MissingDisplay, TheProgramSaysItInOneLine) {
+  struct {
+    const char* name;
+    std::vector<std::string> environment;
+    const char* errStart;
+  } const cases[] = {
+      {.name = "no DISPLAY",
+       .environment = {"QT_QPA_PLATFORM=", "DISPLAY=", "WAYLAND_DISPLAY="},
+       .errStart = "datmanager: no display to open the window on (DISPLAY is not set); datpack "
+                   "does the same from the command line\n"},
+      {.name = "xcb without DISPLAY",
+       .environment = {"QT_QPA_PLATFORM=xcb", "DISPLAY="},
+       .errStart = "datmanager: no display to open the window on (DISPLAY is not set)"},
+      {.name = "a display that does not answer",
+       .environment = {"QT_QPA_PLATFORM=xcb", "DISPLAY=:no-such-display"},
+       .errStart = "datmanager: cannot open the window ("},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::TTempDir dir;
+    test_support::TChildProcess program({DATMANAGER_PATH, "pack.dat"}, dir.Path(), dir.File("out"),
+                                        dir.File("err"), c.environment);
+    EXPECT_EQ(program.Wait(), 1);
+    const std::string err = test_support::TextOf(test_support::ReadFileBytes(dir.File("err")));
+    EXPECT_TRUE(err.starts_with(c.errStart)) << err;
+    EXPECT_TRUE(err.ends_with("datpack does the same from the command line\n")) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/file_system.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/ui/mouse_events.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/section_list_box.h"
 
@@ -90,9 +91,7 @@ TDragOut DragOut(test_support::TScriptedShell& shell, QListWidget& list) {
   QWidget* viewport = list.viewport();
   const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button,
                         Qt::MouseButtons buttons) {
-    QMouseEvent event(type, QPointF(at), QPointF(viewport->mapToGlobal(at)), button, buttons,
-                      Qt::NoModifier);
-    QApplication::sendEvent(viewport, &event);
+    test_support::SendMouse(*viewport, type, at, button, buttons);
   };
   send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
   // The first move makes it a drag, the next one far enough away starts it.

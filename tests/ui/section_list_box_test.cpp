@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include "tests/ui/mouse_events.h"
 #include "tests/ui/window_fixture.h"
 
 namespace dat {
@@ -57,9 +58,7 @@ class TSectionListBoxTest : public ::testing::Test {
     QWidget* viewport = list.viewport();
     const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button,
                           Qt::MouseButtons buttons) {
-      QMouseEvent event(type, QPointF(at), QPointF(viewport->mapToGlobal(at)), button, buttons,
-                        Qt::NoModifier);
-      QApplication::sendEvent(viewport, &event);
+      test_support::SendMouse(*viewport, type, at, button, buttons);
     };
     send(QEvent::MouseButtonPress, path.front(), Qt::LeftButton, Qt::LeftButton);
     for (const QPoint& at : path) send(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
@@ -195,6 +194,31 @@ TEST_F(TSectionListBoxTest, OnlyAPressOnASelectedRowStartsADragOfRows) {
     EXPECT_EQ(Selected(), c.selectedAfter);
     EXPECT_EQ(Texts(), "ABCDE");
   }
+}
+
+// A click selects a row; the second press of a double click on it, dragged, moves that row
+// as any press on a selected row does, instead of selecting a range.
+TEST_F(TSectionListBoxTest, TheSecondPressOfADoubleClickOnTheRowItSelectedStartsAMove) {
+  list.setSelectionMode(QAbstractItemView::ExtendedSelection);
+  list.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  std::optional<std::vector<int>> carried;
+  list.SetDragRunner([&](QDrag& drag) { carried = OwnRowsOf(drag.mimeData()); });
+  QWidget* viewport = list.viewport();
+  const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button,
+                        Qt::MouseButtons buttons) {
+    test_support::SendMouse(*viewport, type, at, button, buttons);
+  };
+  send(QEvent::MouseButtonPress, InRow(1, 0.5), Qt::LeftButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, InRow(1, 0.5), Qt::LeftButton, Qt::NoButton);
+  ASSERT_EQ(Selected(), std::vector<int>{1});
+  send(QEvent::MouseButtonDblClick, InRow(1, 0.5), Qt::LeftButton, Qt::LeftButton);
+  for (const QPoint& at : {InRow(1, 0.9), InRow(3, 0.5)}) {
+    send(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+  }
+  if (!carried) send(QEvent::MouseButtonRelease, InRow(3, 0.5), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(carried, std::vector<int>{1});
+  EXPECT_EQ(Selected(), std::vector<int>{1});
 }
 
 // A drag out of the window asks for files only where its target wants them: within the list

@@ -181,5 +181,25 @@ TEST_F(TWindowTest, BusyCursorIsGoneAfterACommandThatFailed) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// A title may hold any byte below 32: the list draws each as its visible symbol, so a line
+// feed does not cut the row and a tab or carriage return does not change its width. (Such
+// bytes at either end are no part of the title.)
+TEST_F(TWindowTest, ControlBytesInATitleShowAsSymbolsOnTheRowsOneLine) {
+  const std::string path = WriteDat(
+      "pack.dat", {test_support::FenlowLevel("(A\nB)"), test_support::FenlowLevel("C\t\r\fD")});
+  window->OpenAtStart(path);
+  ASSERT_EQ(List().count(), 2);
+  EXPECT_EQ(List().item(0)->text(), QString::fromUtf8("#01: Fenlow Level ((A\u240AB))"));
+  EXPECT_EQ(List().item(1)->text(), QString::fromUtf8("#02: Fenlow Level (C\u2409\u240D\u240CD)"));
+}
+
+// The list draws a title's control characters as their symbols, on the row's one line
+// (datpack prints them escaped); DEL is no control picture.
+TEST_F(TWindowTest, TitlesShowTheirControlCharactersAsSymbolsInTheList) {
+  AddFiles({WriteFile("a.lvl", test_support::FenlowLevel("Line\nTwo\x1b[1m\x7f"))});
+  ASSERT_EQ(List().count(), 1);
+  EXPECT_EQ(List().item(0)->text().toStdString(), "#01: Fenlow Level (Line\u240ATwo\u241B[1m\x7f)");
+}
+
 }  // namespace
 }  // namespace dat

@@ -34,7 +34,8 @@ class TSectionCommandsTest : public test_support::TWindowTest {
   void Drop(const std::vector<std::string>& paths) const { window->AddDropped(paths); }
 };
 
-// The list shows a title's control characters as they are (datpack prints them escaped).
+// A row keeps a title's control characters as they are (datpack prints them escaped, the
+// skins draw them as symbols).
 TEST_F(TSectionCommandsTest, TitlesKeepTheirControlCharactersInTheList) {
   AddFiles({WriteFile("a.lvl", test_support::FenlowLevel("Line\nTwo\x1b[1m\x7f"))});
   EXPECT_EQ(Rows(), std::vector<std::string>{"#01: Fenlow Level (Line\nTwo\x1b[1m\x7f)"});

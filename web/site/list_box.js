@@ -8,10 +8,18 @@
 // were dropped into (the row they are to land before, or the row count for the gap after the
 // last row); files dropped on it are handed on as they came. A line marks the gap while rows
 // are dragged.
+//
+// By touch: a tap adds a row to the selection or takes it out, as Ctrl+click does; a finger
+// held still on a row opens the context menu there, as a right-click does; a finger that
+// presses on a selected row and moves drags the selection. On the other rows a moving finger
+// scrolls the list.
+//
+// Rows are as tall as their text: their heights are measured, never assumed.
 
-const kRowHeight = 13;
 // How far the pointer moves with the button down before a press becomes a drag.
 const kDragDistance = 4;
+// How long a finger is held still before it opens the context menu, in milliseconds.
+const kLongPress = 500;
 
 export class TListBox {
   constructor(element, { onRowsDragged, onFilesDropped, onContextMenu }) {
@@ -24,6 +32,8 @@ export class TListBox {
     this.anchor = -1;
     this.press = null;
     this.gap = -1;
+    // When a long press last opened the context menu, to ignore the browser's own event for it.
+    this.touchMenuAt = -Infinity;
     element.addEventListener('pointerdown', (event) => this.PointerDown(event));
     element.addEventListener('pointermove', (event) => this.PointerMove(event));
     element.addEventListener('pointerup', (event) => this.PointerUp(event));
@@ -120,6 +130,13 @@ export class TListBox {
     this.element.focus();
     const row = this.RowAt(event);
     if (row < 0) return;
+    if (event.pointerType === 'touch') {
+      this.press = {
+        row, x: event.clientX, y: event.clientY, touch: true, menu: false, moved: false, dragging: false,
+      };
+      this.press.timer = setTimeout(() => this.LongPress(), kLongPress);
+      return;
+    }
     const modifiers = { shift: event.shiftKey, ctrl: event.ctrlKey || event.metaKey };
     // A press on a selected row keeps the selection until the button comes up, so that the
     // whole selection can be dragged; anything else selects at once.
@@ -134,7 +151,9 @@ export class TListBox {
     if (!press) return;
     if (!press.dragging) {
       if (Math.hypot(event.clientX - press.x, event.clientY - press.y) < kDragDistance) return;
-      if (!this.selected[press.row]) return;
+      press.moved = true;
+      clearTimeout(press.timer);
+      if (!this.selected[press.row] || press.menu) return;
       press.dragging = true;
     }
     this.MarkGap(this.GapAt(event.clientY));
@@ -144,25 +163,50 @@ export class TListBox {
     const press = this.press;
     if (!press) return;
     this.press = null;
+    clearTimeout(press.timer);
+    if (press.menu) return;
     if (press.dragging) {
       const gap = this.GapAt(event.clientY);
       this.MarkGap(-1);
       this.onRowsDragged(this.SelectedRows(), gap);
+    } else if (press.touch) {
+      // A finger that moved was not a tap.
+      if (!press.moved) this.Choose(press.row, { shift: false, ctrl: true });
     } else if (press.keep) {
       this.Choose(press.row, { shift: false, ctrl: false });
     }
   }
 
   EndDrag() {
+    if (this.press) clearTimeout(this.press.timer);
     this.press = null;
     this.MarkGap(-1);
   }
 
+  // A finger held still: the context menu at the finger, over the row pressed, which is
+  // selected alone first unless it already is selected.
+  LongPress() {
+    const press = this.press;
+    if (!press || press.dragging) return;
+    press.menu = true;
+    this.touchMenuAt = performance.now();
+    if (!this.selected[press.row]) this.Choose(press.row, { shift: false, ctrl: false });
+    this.onContextMenu(press.x, press.y);
+  }
+
   // The gap nearest to a point of the list: 0 above the first row, Count below the last.
   GapAt(clientY) {
-    const top = this.element.getBoundingClientRect().top + this.element.clientTop;
-    const y = clientY - top + this.element.scrollTop;
-    return Math.max(0, Math.min(this.Count, Math.round(y / kRowHeight)));
+    const options = this.element.children;
+    for (let row = 0; row < options.length; ++row) {
+      const box = options[row].getBoundingClientRect();
+      if (clientY < box.top + box.height / 2) return row;
+    }
+    return this.Count;
+  }
+
+  // The height of a row, for paging: the first row's, as the rows of one font are alike.
+  RowHeight() {
+    return this.element.firstElementChild?.getBoundingClientRect().height || 1;
   }
 
   MarkGap(gap) {
@@ -176,7 +220,7 @@ export class TListBox {
 
   KeyDown(event) {
     const count = this.Count;
-    const page = Math.max(1, Math.floor(this.element.clientHeight / kRowHeight) - 1);
+    const page = Math.max(1, Math.floor(this.element.clientHeight / this.RowHeight()) - 1);
     const from = this.current < 0 ? -1 : this.current;
     const moves = {
       ArrowUp: from - 1, ArrowDown: from + 1, Home: 0, End: count - 1,
@@ -216,6 +260,13 @@ export class TListBox {
   // turns into this event too) at the current row.
   ContextMenu(event) {
     event.preventDefault();
+    // A touch browser's own long-press menu event, after or before the page's own.
+    if (this.press?.touch) {
+      clearTimeout(this.press.timer);
+      if (!this.press.menu) this.LongPress();
+      return;
+    }
+    if (performance.now() - this.touchMenuAt < 1000) return;
     if (event.button !== 2) {
       const rect = (this.element.children[Math.max(0, this.current)] ?? this.element)
         .getBoundingClientRect();

@@ -8,15 +8,37 @@ import { TBoxes } from './dialogs.js';
 import {
   Download, kCanPickFiles, PickFolder, PickSaveFile, ReadFile, WriteFile, WriteInFolder,
 } from './file_access.js';
+import { ListenForLaunches } from './launch_files.js';
 import { TListBox } from './list_box.js';
 import { TMenuBar, TPopupMenu } from './menus.js';
+import { KeepOffline } from './offline.js';
+import { OpenErrorText } from './open_message.js';
+import { TUnsavedGuard } from './unsaved_guard.js';
+import { DownloadZip } from './zip_download.js';
 
-const core = await DatCore();
+// The core hands a failure back as the call's result, an Error, instead of throwing it out of
+// WebAssembly; thrown here, it reaches Guarded as any other error does.
+function Checked(target) {
+  return new Proxy(target, {
+    get(object, name) {
+      const member = object[name];
+      if (typeof member !== 'function') return member;
+      return (...args) => {
+        const result = member.apply(object, args);
+        if (result instanceof Error) throw result;
+        return result;
+      };
+    },
+  });
+}
+
+const datCore = await DatCore();
+const core = Checked(datCore);
 const texts = core.texts();
-const fDocument = new core.DatDocument();
+const fDocument = Checked(new datCore.DatDocument());
 const byId = (id) => document.getElementById(id);
 
-document.title = texts.WindowCaption;
+const unsavedGuard = new TUnsavedGuard(fDocument, texts.WindowCaption);
 byId('caption').textContent = texts.WindowCaption;
 for (const element of document.querySelectorAll('[data-text]')) {
   element.textContent = texts[element.dataset.text];
@@ -54,12 +76,13 @@ async function Guarded(handler) {
     await ShowDefaultError(error instanceof Error ? error.message : String(error));
   } finally {
     busy = false;
+    unsavedGuard.Refresh();
     byId('window').setAttribute('aria-busy', 'false');
   }
 }
 
 function RefreshList() {
-  lbContents.SetLines(fDocument.lines());
+  lbContents.SetLines(fDocument.shownLines());
 }
 
 // The files chosen in a file input; none when its chooser was cancelled.
@@ -126,7 +149,7 @@ async function OpenFile(file, handle) {
     bytes = await ReadOrFail(file);
   } catch (error) {
     // As in the window: the document is empty under the new name, then the error shows.
-    fDocument.openBytes(file.name, new Uint8Array());
+    fDocument.openUnreadable(file.name);
     fFileHandle = null;
     RefreshList();
     throw error;
@@ -134,7 +157,8 @@ async function OpenFile(file, handle) {
   const opened = fDocument.openBytes(file.name, bytes);
   fFileHandle = handle;
   RefreshList();
-  if (opened.damageRow >= 0) await ShowDefaultError(opened.message);
+  byId('lbContents').focus();
+  if (opened.damageRow >= 0) await boxes.ShowMessage(OpenErrorText(core, file.name, opened));
 }
 
 // Writes the document; true when it was written. Asks for a name when told to or when the
@@ -154,6 +178,12 @@ async function SaveDat(askName) {
       name = WithDefaultExt(typed);
       handle = null;
     }
+  }
+  // A file that could be read only in part is replaced only when the user says so.
+  const question = fDocument.overwriteQuestion(name);
+  if (question !== null) {
+    if ((await boxes.Ask(question, false)) !== 'Yes') return false;
+    fDocument.acceptPartlyRead();
   }
   const bytes = fDocument.saveToBytes();
   if (handle !== null) {
@@ -228,7 +258,12 @@ async function btnExtractClick() {
     askEach = (await boxes.Ask(texts.ManualNames, false)) !== 'No';
   }
   // Under their proposed names, the files go into one folder the user picks, where the
-  // browser can write to folders; otherwise each is downloaded.
+  // browser can write to folders; otherwise into one zip.
+  if (!askEach && !kCanPickFiles) {
+    const base = fDocument.fileName().replace(/\.[^./\\]*$/, '');
+    DownloadZip(base + '.zip', rows.map((i) => ({ name: fDocument.proposedName(i), bytes: fDocument.bytes(i) })));
+    return;
+  }
   let folder = null;
   if (!askEach && kCanPickFiles) {
     folder = await PickFolder();
@@ -341,6 +376,8 @@ document.addEventListener('drop', (event) => {
   });
 });
 
+ListenForLaunches((file, handle) => Guarded(() => OpenAfterAsking(file, handle)));
+KeepOffline();
 RefreshList();
 byId('window').setAttribute('aria-busy', 'false');
 byId('lbContents').focus();

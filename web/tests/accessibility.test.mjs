@@ -2,16 +2,15 @@
 // Accessibility is how users and tests reach the page: axe-core finds no violation in any of
 // its states, and every control has the role and name that the window's control has.
 import assert from 'node:assert/strict';
-import { createRequire } from 'node:module';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
+import { Violations } from './axe.mjs';
 import { Launch } from './browser.mjs';
 import { TPageDriver } from './driver.mjs';
 import { FenlowLevel, ListOf, Noise, PackOf, TWorkDir } from './fixtures.mjs';
 import { Serve } from '../serve.mjs';
 
 const kSite = fileURLToPath(new URL('../../build-web/site/', import.meta.url));
-const kAxe = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 const kTimeout = { timeout: 60_000 };
 
 let browser;
@@ -35,11 +34,6 @@ after(async () => {
   dir?.Remove();
 });
 
-async function Violations(driver) {
-  await driver.page.addScriptTag({ path: kAxe });
-  const result = await driver.page.evaluate(() => window.axe.run(document));
-  return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
-}
 
 test('the page has no accessibility violations, empty, with rows, with menus and boxes open', kTimeout, async () => {
   const d = await TPageDriver.Start(browser.browser, url);

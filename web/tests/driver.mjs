@@ -8,10 +8,9 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-const kRowHeight = 13;
-
 export class TPageDriver {
-  static async Start(browser, url, { fileSystemAccess = false } = {}) {
+  // `beforeLoad(page, session)` runs before the page loads, for what must be set by then.
+  static async Start(browser, url, { fileSystemAccess = false, beforeLoad = null } = {}) {
     const driver = new TPageDriver();
     driver.page = await browser.newPage();
     driver.errors = [];
@@ -58,6 +57,7 @@ export class TPageDriver {
       driver.downloads.push({ name: names.get(event.guid), bytes });
       for (const wake of driver.waiting.splice(0)) wake();
     });
+    if (beforeLoad) await beforeLoad(driver.page, driver.session);
     await driver.page.goto(url);
     await driver.page.waitForSelector('html[data-ready="true"]');
     return driver;
@@ -91,10 +91,20 @@ export class TPageDriver {
       rows.flatMap((row, i) => (row.getAttribute('aria-selected') === 'true' ? [i] : [])));
   }
 
+  // A point `where` of the way down a row; past the last row, where further rows of the same
+  // height would be (an empty list's rows are 13 pixels high, the window's).
   async RowPoint(row, where = 0.5) {
-    const list = await this.page.$('[role="listbox"]');
-    const box = await list.boundingBox();
-    return { x: box.x + 40, y: box.y + 1 + (row + where) * kRowHeight };
+    return this.page.$eval('[role="listbox"]', (list, r, w) => {
+      const box = list.getBoundingClientRect();
+      const rows = list.children;
+      if (r < rows.length) {
+        const at = rows[r].getBoundingClientRect();
+        return { x: box.x + 40, y: at.top + w * at.height };
+      }
+      const height = rows.length > 0 ? rows[0].getBoundingClientRect().height : 13;
+      const top = rows.length > 0 ? rows[0].getBoundingClientRect().top : box.top + list.clientTop;
+      return { x: box.x + 40, y: top + (r + w) * height };
+    }, row, where);
   }
 
   // A click on a row, with Shift or Control held as asked.
@@ -172,6 +182,31 @@ export class TPageDriver {
     }
     await (await box.waitForSelector(`::-p-aria([name=${JSON.stringify(button)}][role="button"])`)).click();
     await this.page.waitForFunction(() => !document.querySelector('[role="alertdialog"]'));
+  }
+
+  // A finger's tap on a row, and a finger held still on it until the context menu opens.
+  async TapRow(row) {
+    const { x, y } = await this.RowPoint(row);
+    await this.page.touchscreen.tap(x, y);
+  }
+
+  async LongPressRow(row) {
+    const { x, y } = await this.RowPoint(row);
+    await this.page.touchscreen.touchStart(x, y);
+    await this.page.waitForSelector('#PopupMenu1:not([hidden])');
+    await this.page.touchscreen.touchEnd();
+  }
+
+  // A finger pressed on a selected row, moved to the gap before row `gap`, lifted.
+  async TouchDragTo(fromRow, gap) {
+    const from = await this.RowPoint(fromRow);
+    const to = await this.RowPoint(gap, 0);
+    const screen = this.page.touchscreen;
+    await screen.touchStart(from.x, from.y);
+    for (let step = 1; step <= 4; ++step) {
+      await screen.touchMove(from.x, from.y + ((to.y - from.y) * step) / 4);
+    }
+    await screen.touchEnd();
   }
 
   async Idle() {

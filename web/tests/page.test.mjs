@@ -5,6 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
+import { unzipSync } from 'fflate';
 import { Launch } from './browser.mjs';
 import { TPageDriver } from './driver.mjs';
 import { FenlowLevel, ListOf, Noise, PackOf, TWorkDir } from './fixtures.mjs';
@@ -141,20 +142,59 @@ describe('opening', () => {
     await d.Close();
   });
 
-  test('a damaged file shows its error and the rows before the damage', kTimeout, async () => {
-    // The second section's checksum byte (its second byte) no longer matches its payload.
-    const second = PackOfLetters('b');
-    second[1] ^= 0x01;
-    const damaged = dir.File('damaged.dat', new Uint8Array([...PackOfLetters('a'), ...second]));
-    const d = await TPageDriver.Start(browser.browser, url);
-    await d.ChooseFiles([damaged], () => d.Menu('File', 'Open...'));
-    assert.deepEqual(await d.Box(), {
-      text: 'Checksum error occurred during decompression.', buttons: ['OK'],
-    });
-    await d.Answer('OK');
-    assert.deepEqual(await d.Rows(), ListOf(dir.File('first.dat', PackOfLetters('a'))));
+  test('a byte below 32 in a title shows as its symbol, on the row\'s one line', kTimeout, async () => {
+    const titled = dir.File('titled.lvl', FenlowLevel('(A\nB)\tC'));
+    const d = await OpenPack(dir.File('titled.dat', PackOf(dir, [titled])));
+    assert.deepEqual(await d.Rows(), ['#01: Fenlow Level ((A\u240aB)\u2409C)']);
+    const height = await d.page.$eval('[role="listbox"] [role="option"]', (row) => row.getBoundingClientRect().height);
+    const plain = await OpenPack();
+    const plainHeight = await plain.page.$eval('[role="listbox"] [role="option"]', (row) => row.getBoundingClientRect().height);
+    assert.equal(height, plainHeight);
+    await plain.Close();
     await d.Close();
   });
+
+  // A file that does not read to its end says which file and which section, what was lost,
+  // and then the reader's own message. The second section's checksum byte (its second byte)
+  // no longer matches its payload; text is no DAT file at all.
+  const kDamaged = [
+    {
+      name: 'a damaged second section: the rows before it',
+      file: 'damaged.dat',
+      bytes: () => {
+        const second = PackOfLetters('b');
+        second[1] ^= 0x01;
+        return new Uint8Array([...PackOfLetters('a'), ...second]);
+      },
+      text: 'Section #02 of damaged.dat is damaged: it and the sections after it were not ' +
+        'loaded. The list shows the sections before it; saving now writes only those.\n\n' +
+        'Checksum error occurred during decompression.',
+      rows: () => ListOf(dir.File('first.dat', PackOfLetters('a'))),
+    },
+    {
+      name: 'a text file: no rows',
+      file: 'notes.dat',
+      bytes: () => new Uint8Array(Buffer.from('Mill race notes: check the eel traps.\n')),
+      text: /^notes\.dat is not a DAT file: its first section cannot be read, so nothing was loaded\.\n\n\S/,
+      rows: () => [],
+    },
+  ];
+  for (const c of kDamaged) {
+    test(`opening ${c.name}, after a message that names the file`, kTimeout, async () => {
+      const path = dir.File(c.file, c.bytes());
+      const d = await TPageDriver.Start(browser.browser, url);
+      await d.ChooseFiles([path], () => d.Menu('File', 'Open...'));
+      const box = await d.Box();
+      if (c.text instanceof RegExp) assert.match(box.text, c.text);
+      else assert.equal(box.text, c.text);
+      assert.deepEqual(box.buttons, ['OK']);
+      await d.Answer('OK');
+      assert.deepEqual(await d.Rows(), c.rows());
+      // The list has the focus, for the keys, once the box is gone.
+      assert.equal(await d.page.evaluate(() => document.activeElement.id), 'lbContents');
+      await d.Close();
+    });
+  }
 
   test('a DAT file dropped on the page opens, after the save-first question', kTimeout, async () => {
     const d = await OpenPack();
@@ -214,21 +254,22 @@ describe('saving and extracting', () => {
     await d.Close();
   });
 
-  test('extract answered No downloads every selected row under its proposed name', kTimeout, async () => {
+  test('extract answered No downloads one zip of every selected row under its proposed name', kTimeout, async () => {
     const d = await OpenPack();
-    await d.Select([0, 2]);
-    const extracted = await d.Downloads(2, async () => {
+    await d.Select([0, 2, 3]);
+    const extracted = await d.Downloads(1, async () => {
       await d.Button('Extract');
       assert.deepEqual(await d.Box(), {
         text: 'Do you want to manually choose filenames?', buttons: ['Yes', 'No'],
       });
       await d.Answer('No');
     });
-    // The browser may finish the two downloads in either order.
-    extracted.sort((x, y) => x.name.localeCompare(y.name));
-    assert.deepEqual(extracted.map((file) => file.name), ['pack00.lvl', 'pack02']);
-    assert.deepEqual(extracted[0].bytes, files.a);
-    assert.deepEqual(extracted[1].bytes, files.c);
+    await d.Idle();
+    assert.equal(d.downloads.length, 1);
+    assert.equal(extracted[0].name, 'pack.zip');
+    assert.deepEqual({ ...unzipSync(extracted[0].bytes) }, {
+      'pack00.lvl': files.a, pack02: files.c, pack03: files.d,
+    });
     await d.Close();
   });
 
@@ -250,16 +291,164 @@ describe('saving and extracting', () => {
   });
 });
 
+describe('a file read only in part', () => {
+  const kQuestion = (name, kept) => `${name} could not be read completely: saving keeps only `
+    + `the ${kept} shown and drops the rest. Do you want to overwrite it?`;
+  // a, then b with its checksum byte wrong, then c, intact, which a save of the rows shown
+  // would drop.
+  function DamagedBytes() {
+    const second = PackOfLetters('b');
+    second[1] ^= 0x01;
+    return new Uint8Array([...PackOfLetters('a'), ...second, ...PackOfLetters('c')]);
+  }
+  const DamagedPack = () => dir.File('damaged.dat', DamagedBytes());
+  async function OpenDamaged(d) {
+    await d.ChooseFiles([DamagedPack()], () => d.Menu('File', 'Open...'));
+    await d.Answer('OK');
+    await d.Idle();
+  }
+  // The page has nothing to wait for when it writes nothing: the box is gone and it is idle.
+  async function NothingDownloaded(d) {
+    await d.Idle();
+    await new Promise((wake) => setTimeout(wake, 300));
+    assert.equal(d.downloads.length, 0);
+  }
+
+  test('Save asks; No writes nothing, Yes writes the rows shown, and then it asks no more', kTimeout, async () => {
+    const d = await TPageDriver.Start(browser.browser, url);
+    await OpenDamaged(d);
+    await d.Menu('File', 'Save');
+    assert.deepEqual(await d.Box(), { text: kQuestion('damaged.dat', '1 section'), buttons: ['Yes', 'No'] });
+    await d.Answer('No');
+    await NothingDownloaded(d);
+
+    const [saved] = await d.Downloads(1, async () => {
+      await d.Menu('File', 'Save');
+      await d.Answer('Yes');
+    });
+    assert.equal(saved.name, 'damaged.dat');
+    assert.deepEqual(saved.bytes, PackOfLetters('a'));
+    const [again] = await d.Downloads(1, () => d.Menu('File', 'Save'));
+    assert.deepEqual(again.bytes, PackOfLetters('a'));
+    assert.deepEqual(d.errors, []);
+    await d.Close();
+  });
+
+  test('Save As another name asks nothing, and the document is an ordinary one after it', kTimeout, async () => {
+    const d = await TPageDriver.Start(browser.browser, url);
+    await OpenDamaged(d);
+    const [copy] = await d.Downloads(1, async () => {
+      await d.Menu('File', 'Save As...');
+      assert.equal((await d.Box()).text, 'Select DAT File');
+      await d.Answer('OK', 'copy');
+    });
+    assert.equal(copy.name, 'copy.dat');
+    assert.deepEqual(copy.bytes, PackOfLetters('a'));
+    const [again] = await d.Downloads(1, async () => {
+      await d.Menu('File', 'Save As...');
+      await d.Answer('OK', 'damaged.dat');
+    });
+    assert.equal(again.name, 'damaged.dat');
+    await d.Close();
+  });
+
+  test('a file the browser could not read asks before it becomes an empty file', kTimeout, async () => {
+    const d = await TPageDriver.Start(browser.browser, url);
+    await d.page.evaluate(() => {
+      File.prototype.arrayBuffer = () => Promise.reject(new DOMException('The file could not be read', 'NotReadableError'));
+    });
+    await d.ChooseFiles([pack], () => d.Menu('File', 'Open...'));
+    assert.deepEqual(await d.Box(), {
+      text: 'Cannot open file "pack.dat". The file could not be read.', buttons: ['OK'],
+    });
+    await d.Answer('OK');
+    assert.deepEqual(await d.Rows(), []);
+    await d.Menu('File', 'Save');
+    assert.equal((await d.Box()).text, kQuestion('pack.dat', '0 sections'));
+    await d.Answer('No');
+    await NothingDownloaded(d);
+    await d.Close();
+  });
+
+  test('writing back to a dropped file asks first, and No leaves it as it was', kTimeout, async () => {
+    const d = await TPageDriver.Start(browser.browser, url, { fileSystemAccess: true });
+    const damagedBytes = DamagedBytes();
+    // The private file system stands in for the user's folder: the damaged file is there, and
+    // a drop hands the page its handle, as a file manager's does.
+    await d.page.evaluate(async (bytes) => {
+      const root = await navigator.storage.getDirectory();
+      const handle = await root.getFileHandle('damaged.dat', { create: true });
+      const writable = await handle.createWritable();
+      await writable.write(new Uint8Array(bytes));
+      await writable.close();
+      const file = await handle.getFile();
+      const transfer = new DataTransfer();
+      transfer.items.add(file);
+      const [item] = transfer.items;
+      item.getAsFileSystemHandle = async () => handle;
+      const drop = new DragEvent('drop', { bubbles: true, cancelable: true });
+      Object.defineProperty(drop, 'dataTransfer', { value: { items: [item] } });
+      document.getElementById('caption').dispatchEvent(drop);
+    }, [...damagedBytes]);
+    await d.Answer('OK');
+    await d.Idle();
+    await d.Menu('File', 'Save');
+    assert.equal((await d.Box()).text, kQuestion('damaged.dat', '1 section'));
+    await d.Answer('No');
+    await d.Idle();
+    assert.deepEqual(await d.PrivateFile('damaged.dat'), damagedBytes);
+    await d.Menu('File', 'Save');
+    await d.Answer('Yes');
+    await d.Idle();
+    assert.deepEqual(await d.PrivateFile('damaged.dat'), PackOfLetters('a'));
+    assert.deepEqual(await d.page.evaluate(() => window.picked), []);
+    await d.Close();
+  });
+});
+
+describe('the core after many failures', () => {
+  // Each failure comes back as an Error value with its message, so none leaves the module's
+  // stack behind: before, the 82,000th or so trapped, and every call after it.
+  test('200,000 failing calls, then a pack opens and saves to the same bytes', kTimeout, async () => {
+    const d = await TPageDriver.Start(browser.browser, url);
+    const result = await d.page.evaluate(async (packBytes) => {
+      const { default: DatCore } = await import('./dat_core.mjs');
+      const core = await DatCore();
+      const doc = new core.DatDocument();
+      const failing = [
+        [() => doc.bytes(7), 'TSections::Items: index 7 outside 0..0'],
+        [() => doc.replaceBytes(3, new Uint8Array(1)), 'TDatDocument: row 3 outside 0..0'],
+        [() => doc.moveRows([9], 0), 'MoveRowsBefore: row outside 0..-1'],
+        [() => doc.openBytes('x.dat', 'not bytes'), 'expected a Uint8Array'],
+        [() => core.formatText('%s and %s', ['one']), 'message template does not fit its arguments'],
+      ];
+      for (let i = 0; i < 200_000; ++i) {
+        const [call, message] = failing[i % failing.length];
+        const error = call();
+        if (!(error instanceof Error) || error.message !== message) {
+          return { failed: `call ${i} gave ${error}, not ${message}` };
+        }
+      }
+      const opened = doc.openBytes('pack.dat', new Uint8Array(packBytes));
+      return { damageRow: opened.damageRow, message: opened.message, saved: [...doc.saveToBytes()] };
+    }, [...PackOfLetters('abcd')]);
+    assert.equal(result.failed, undefined);
+    assert.equal(result.damageRow, -1, result.message);
+    assert.deepEqual(new Uint8Array(result.saved), PackOfLetters('abcd'));
+    await d.Close();
+  });
+});
+
 describe('the keys of the message boxes', () => {
   test('Escape answers No where there is no Cancel; Enter answers Yes', kTimeout, async () => {
     const d = await OpenPack();
     await d.Select([0, 1]);
-    const extracted = await d.Downloads(2, async () => {
+    const [zip] = await d.Downloads(1, async () => {
       await d.Button('Extract');
       await d.Box();
       await d.page.keyboard.press('Escape');
     });
-    assert.deepEqual(extracted.map((file) => file.name), ['pack00.lvl', 'pack01.lvl']);
+    assert.deepEqual(Object.keys(unzipSync(zip.bytes)).sort(), ['pack00.lvl', 'pack01.lvl']);
     await d.Idle();
 
     await d.Button('Delete');
