@@ -13,6 +13,7 @@
 
 #include "platform/file_size_signal.h"
 #include "platform/large_buffers.h"
+#include "platform/standard_descriptors.h"
 #include "ui/command_line.h"
 #include "ui/display_check.h"
 #include "ui/fdat_manager.h"
@@ -28,6 +29,8 @@ int Print(std::FILE* stream, const std::string& text, int exit_code) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Before the toolkit opens its first file (the display's connection among them).
+  dat::KeepStandardDescriptorsOpen();
   {
     // Without a display: a core application knows the arguments but opens no window.
     const QCoreApplication probe(argc, argv);

@@ -175,6 +175,11 @@ inline constexpr std::string_view kStandardInputNotWritable =
     "\"-\" is standard input, which cannot be written; for a file named -, write ./-";
 inline constexpr std::string_view kStandardInputNotASource =
     "\"-\" is standard input, which import does not read; for a file named -, write ./-";
+// Standard input is read no further than a section holds and one byte more; filled with the
+// most a section holds.
+inline constexpr std::string_view kStandardInputTooLarge =
+    "Cannot compress standard input into one section: it holds more than %d bytes, the most "
+    "that a section may hold";
 inline constexpr std::string_view kChangedMeanwhile =
     "another program changed the file while datpack worked on it; nothing was written";
 

@@ -2,14 +2,15 @@
 #include "cli/dat_source.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "cli/cli_texts.h"
 #include "cli/command_error.h"
 #include "codec/compressor.h"
 #include "document/dat_document.h"
+#include "platform/errors.h"
 #include "platform/file_stream.h"
-#include "platform/memory_stream.h"
+#include "platform/format.h"
+#include "platform/standard_input_stream.h"
 #include "platform/standard_streams.h"
 
 namespace dat {
@@ -35,20 +36,26 @@ void RefuseStandardInput(const std::string& path) {
 
 std::shared_ptr<TDatSection> LoadInput(const std::string& path) {
   if (!IsStandardInput(path)) return LoadSectionFile(path);
-  // One byte more than a section holds tells that there were too many.
-  TStandardInput input = ReadStandardInput(kLargestSectionInput + 1);
-  CheckSectionInputSize(input.total);
+  // One byte more than a section holds tells that there were too many: the input is refused
+  // then, however much more would follow (`yes` never ends).
+  TByteBuffer bytes = ReadStandardInputUpTo(kLargestSectionInput + 1);
+  if (static_cast<std::int64_t>(bytes.size()) > kLargestSectionInput) {
+    throw ETooLarge(Format(ct::kStandardInputTooLarge, kLargestSectionInput));
+  }
   auto section = std::make_shared<TDatSection>();
-  section->Assign(std::move(input.bytes));
+  section->Assign(std::move(bytes));
   return section;
 }
 
-TDatSource::TDatSource(std::string path) : path_(std::move(path)) {
+TDatSource::TDatSource(std::string path, TPasses passes) : path_(std::move(path)) {
   try {
     if (FromStandardInput()) {
-      auto memory = std::make_unique<TMemoryStream>();
-      memory->Assign(ReadStandardInput(std::numeric_limits<std::int64_t>::max()).bytes);
-      stream_ = std::move(memory);
+      stream_ = std::make_unique<TStandardInputStream>(passes == TPasses::One
+                                                           ? TStandardInputStream::TBehind::Drop
+                                                           : TStandardInputStream::TBehind::Keep);
+      // Its first byte now, so that standard input that cannot be read at all is refused as a
+      // file that cannot be opened, not as a damaged first section.
+      stream_->ReadAhead(1);
     } else {
       stream_ = std::make_unique<TFileStream>(path_, TFileStream::TMode::OpenRead);
     }

@@ -6,8 +6,9 @@
 // the program passes on as "./-".
 //
 // Standard input can be read once, from start to end, and has no size to look at first: a DAT
-// file from it is read whole into memory before its sections are, and an input too large for
-// one section is refused once it has been read to its end (holding no more than a section).
+// file from it is read as a file is, header by header, as far as the command reads it (a
+// command that goes back to its sections keeps what it has read), and an input too large for
+// one section is refused as soon as it has given one byte more than a section holds.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,8 +39,12 @@ void RefuseStandardInput(const std::string& path);
 // A DAT file a command only reads, open as a stream from its start.
 class TDatSource {
  public:
+  // How a command reads it: once from start to end, or going back to sections it has passed
+  // (a file is the same either way; standard input then keeps what it has read).
+  enum class TPasses { One, Several };
+
   // ECommandError, naming the path, when it cannot be opened or read.
-  explicit TDatSource(std::string path);
+  explicit TDatSource(std::string path, TPasses passes = TPasses::Several);
   [[nodiscard]] TStream& Stream() { return *stream_; }
   [[nodiscard]] const std::string& Path() const { return path_; }
   [[nodiscard]] bool FromStandardInput() const { return IsStandardInput(path_); }

@@ -43,7 +43,8 @@ class TScanCommand final : public TCommand {
  private:
   TReport Scan(TCommandContext& context) {
     TReport report;
-    TDatSource source(dat_path_);
+    // The JSON's compressed sizes come from a second walk over the headers.
+    TDatSource source(dat_path_, json_ ? TDatSource::TPasses::Several : TDatSource::TPasses::One);
     std::vector<TSectionFacts> sections;
     int count = 0;
     const TOpenResult opened = ReadEachSection(

@@ -59,17 +59,17 @@ std::int32_t TDosDatDecompressor::UnpackSection(TStream& source, TStream& target
   const TSectionHeader header = DecodeSectionHeader(bytes);
 
   // A payload cut short fails its read whatever else happens; skip what is there instead of
-  // allocating the size the header claims.
+  // allocating the size the header claims. (A stream that reads as its bytes arrive holds as
+  // much of the payload as there is once it has read ahead.)
+  source.ReadAhead(header.CSize);
   if (header.CSize > source.Remaining()) {
     if (source.Position() < source.Size()) source.Seek(source.Size());
     throw EReadError();
   }
   // A payload already in memory is read where it is.
   std::unique_ptr<std::uint8_t[]> payload;
-  std::span<const std::uint8_t> payload_bytes;
-  if (const auto* memory = dynamic_cast<const TMemoryStream*>(&source)) {
-    payload_bytes = memory->Bytes().subspan(static_cast<std::size_t>(source.Position()),
-                                            static_cast<std::size_t>(header.CSize));
+  std::span<const std::uint8_t> payload_bytes = source.HeldBytes(header.CSize);
+  if (!payload_bytes.empty()) {
     source.Seek(source.Position() + header.CSize);
   } else {
     payload = Allocate(header.CSize);

@@ -189,7 +189,11 @@ TOpenResult TDatDocument::ReadAll(TStream& file, const TReadProgress& progress) 
 bool TDatDocument::ChangedOnDisk() const {
   if (!seen_ || seen_path_ != file_name_) return false;
   const std::optional<TFileIdentity> now = IdentityOf(file_name_);
-  return now && *now != *seen_;
+  // A file that went from its name (removed, or its folder renamed) holds nothing that a save
+  // could lose, except in a rewrite: its changes belong in the file that was locked and read,
+  // and a new file under the old name would leave that one as it was.
+  if (!now) return lock_ && lock_->Path() == file_name_;
+  return *now != *seen_;
 }
 
 void TDatDocument::Save(const TProgress& progress, TIfChanged if_changed, TIfExists if_exists) {
@@ -265,7 +269,8 @@ void TDatDocument::SaveAs(const std::string& path, const TProgress& progress, TI
 
 TByteBuffer TDatDocument::SaveToBytes(const TProgress& progress) const {
   TMemoryStream file;
-  // The sections are shared, never changed in place; writing only moves their positions.
+  // The write goes through a copy of the list, which shares the sections (never changed in
+  // place) and costs only their handles, so that the document stays as it is even if it fails.
   auto sections = sections_;
   int written = 0;
   try {

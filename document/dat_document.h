@@ -183,7 +183,9 @@ class TDatDocument {
 
   // Whether the DAT file under the document's name has been changed by another program since
   // the document read or last wrote it. False when the document never saw that file, or when
-  // the file is gone (there is nothing to lose by writing it).
+  // the file is gone (there is nothing to lose by writing it) unless the document holds its
+  // lock: a rewrite of a file that was removed or moved meanwhile would write a new file in
+  // its place and leave the one it read unchanged.
   [[nodiscard]] bool ChangedOnDisk() const;
 
   // Writes every section, in order, as the DAT file under the document's name (which must be
@@ -196,7 +198,8 @@ class TDatDocument {
   // EItemError naming the row when a section cannot be compressed. Once every section is
   // compressed and on the disk, right before the new file takes the name: EChangedOnDisk
   // again, when another program replaced or changed the file while the sections were
-  // compressed. After any of these the document is as it was and the file on the disk too.
+  // compressed (or, in a rewrite, removed it or moved its folder). After any of these the
+  // document is as it was and the file on the disk too.
   void Save(const TProgress& progress = {}, TIfChanged if_changed = TIfChanged::Refuse,
             TIfExists if_exists = TIfExists::Replace);
   // Takes `path` as the name, kept also when the save then fails, and saves.

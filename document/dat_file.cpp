@@ -22,16 +22,17 @@ ESectionCheckError::ESectionCheckError(int index)
 
 void ScanDatFile(TStream& source, const TSectionSink& take, const TProgress& progress) {
   const std::int64_t start = source.Position();
-  const std::int64_t total = source.Size() - start;
   // The file has no count or index: sections are read until the bytes run out. The
   // decompressor consumes a tail too short for a header and leaves the section empty, so the
-  // tail shows as an empty last section and the loop ends.
-  for (int index = 0; source.Position() < source.Size(); ++index) {
+  // tail shows as an empty last section and the loop ends. A stream that reads as its bytes
+  // arrive reads one byte ahead to tell whether another section follows, and its size grows
+  // as it is read.
+  for (int index = 0; !source.AtEnd(); ++index) {
     auto section = std::make_unique<TDatSection>();
     // On an error the section being filled goes with this frame; those before are taken.
     UnpackNextSection(source, *section);
     take(index, std::move(section));
-    if (progress) progress(source.Position() - start, total);
+    if (progress) progress(source.Position() - start, source.Size() - start);
   }
 }
 

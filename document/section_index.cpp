@@ -13,8 +13,9 @@ TSectionIndex IndexSections(TStream& source) {
   TSectionIndex index;
   source.Seek(0);
   std::array<std::uint8_t, format::kHeaderSize> bytes{};
-  while (source.Position() < source.Size()) {
+  while (!source.AtEnd()) {
     const std::int64_t offset = source.Position();
+    source.ReadAhead(format::kHeaderSize);
     const std::int64_t left = source.Remaining();
     // The reader takes such a tail for an empty last section; it is not one.
     if (left < format::kHeaderSize) {
@@ -26,6 +27,7 @@ TSectionIndex IndexSections(TStream& source) {
       source.ReadBuffer(bytes);
       const TSectionHeader header = DecodeSectionHeader(bytes);
       // The same error as the decompressor's for a payload the file cuts short.
+      source.ReadAhead(header.CSize);
       if (header.CSize > source.Remaining()) throw EReadError();
       index.sections.push_back(TStoredSection{
           offset, std::int64_t{header.CSize} + format::kHeaderSize, header.DSize, header.Checksum});

@@ -12,7 +12,9 @@ std::vector<TStoredSection> ReadStoredSections(TStream& source) {
   const std::int64_t start = source.Position();
   std::vector<TStoredSection> stored;
   std::array<std::uint8_t, format::kHeaderSize> bytes{};
-  while (source.Remaining() >= format::kHeaderSize) {
+  for (;;) {
+    source.ReadAhead(format::kHeaderSize);
+    if (source.Remaining() < format::kHeaderSize) break;
     const std::int64_t offset = source.Position();
     source.ReadBuffer(bytes);
     TSectionHeader header;
@@ -21,6 +23,7 @@ std::vector<TStoredSection> ReadStoredSections(TStream& source) {
     } catch (const EDecompressError&) {
       break;
     }
+    source.ReadAhead(header.CSize);
     if (header.CSize > source.Remaining()) break;
     stored.push_back(TStoredSection{offset - start,
                                     std::int64_t{header.CSize} + format::kHeaderSize, header.DSize,

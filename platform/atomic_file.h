@@ -24,7 +24,7 @@
 // On Linux the temporary file has no name until just before the rename, so a save that is
 // killed leaves nothing behind; where the folder's file system cannot do that it is named at
 // once, with a short random name that fits the folder whatever the target's length, and that
-// name is removed if SIGINT, SIGTERM or SIGHUP ends the program (temporary_names.h).
+// name is removed if a signal ends the program (temporary_names.h).
 #include <functional>
 #include <memory>
 #include <string>

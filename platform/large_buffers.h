@@ -4,9 +4,9 @@
 // buffers of its own that are freed once the chunk's bits are in the stream. The C library of
 // Linux (glibc) serves a block of 128 KiB or more from memory mapped for it alone, which goes
 // back to the system when it is freed, but after the first such block is freed it raises that
-// limit (up to 32 MiB), so that later chunks' buffers come from the threads' own heaps and stay
-// resident after they are freed: `datpack create` of 64 MiB of level-like data on 11 threads
-// peaked at 146 to 151 MB (2.2 to 2.3 bytes per input byte) instead of 122 MB (1.86).
+// limit (up to 32 MiB) on its own, so that later chunks' buffers would come from the threads'
+// heaps and stay resident after they are freed, a fifth more memory at the peak of a large
+// save. A fixed limit keeps every chunk's buffers going back to the system.
 namespace dat {
 
 // Keeps every block of 256 KiB or more mapped for itself, so that freeing it returns it (where

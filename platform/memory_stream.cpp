@@ -32,6 +32,14 @@ std::size_t TMemoryStream::Read(std::span<std::uint8_t> buffer) {
   return count;
 }
 
+std::span<const std::uint8_t> TMemoryStream::HeldBytes(std::int64_t count) const {
+  if (count < 0 || position_ > bytes_.size() ||
+      static_cast<std::uint64_t>(count) > bytes_.size() - position_) {
+    return {};
+  }
+  return std::span<const std::uint8_t>(bytes_).subspan(position_, static_cast<std::size_t>(count));
+}
+
 void TMemoryStream::Write(std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) return;
   const std::size_t end = position_ + bytes.size();

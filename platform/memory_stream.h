@@ -19,6 +19,7 @@ class TMemoryStream : public TStream {
   void Seek(std::int64_t offset) override;
   [[nodiscard]] std::size_t Read(std::span<std::uint8_t> buffer) override;
   void Write(std::span<const std::uint8_t> bytes) override;
+  [[nodiscard]] std::span<const std::uint8_t> HeldBytes(std::int64_t count) const override;
 
   // The whole content, whatever the position.
   [[nodiscard]] std::span<const std::uint8_t> Bytes() const { return bytes_; }

@@ -29,25 +29,30 @@ void MakeBinary(std::FILE* stream) {
 
 }  // namespace
 
-TStandardInput ReadStandardInput(std::int64_t most) {
+std::size_t ReadStandardInput(std::span<std::uint8_t> buffer) {
   MakeBinary(stdin);
-  TStandardInput input;
+  const std::size_t count = std::fread(buffer.data(), 1, buffer.size(), stdin);
+  if (count < buffer.size() && std::ferror(stdin) != 0) throw EReadError();
+  return count;
+}
+
+TByteBuffer ReadStandardInputUpTo(std::int64_t most) {
+  TByteBuffer bytes;
   std::array<std::uint8_t, 64 * 1024> chunk{};
   try {
-    while (const std::size_t count = std::fread(chunk.data(), 1, chunk.size(), stdin)) {
-      const auto room = static_cast<std::size_t>(
-          std::max<std::int64_t>(0, most - static_cast<std::int64_t>(input.bytes.size())));
-      const std::size_t kept = std::min(count, room);
-      input.bytes.insert(input.bytes.end(), chunk.begin(), chunk.begin() + kept);
-      input.total += static_cast<std::int64_t>(count);
+    while (static_cast<std::int64_t>(bytes.size()) < most) {
+      const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(
+          static_cast<std::int64_t>(chunk.size()), most - static_cast<std::int64_t>(bytes.size())));
+      const std::size_t count = ReadStandardInput(std::span(chunk).first(wanted));
+      bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(count));
+      if (count < wanted) break;
     }
   } catch (const std::bad_alloc&) {
     throw EOutOfMemory();
   } catch (const std::length_error&) {
     throw EOutOfMemory();
   }
-  if (std::ferror(stdin) != 0) throw EReadError();
-  return input;
+  return bytes;
 }
 
 void WriteStandardOutput(std::span<const std::uint8_t> bytes) {

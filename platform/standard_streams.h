@@ -10,17 +10,13 @@
 
 namespace dat {
 
-struct TStandardInput {
-  // The first bytes read, up to the most asked for.
-  TByteBuffer bytes;
-  // Every byte standard input held: more than bytes.size() when it held more than asked for
-  // (those were read and dropped, so that their number is known).
-  std::int64_t total = 0;
-};
-
-// Reads standard input to its end, keeping at most `most` bytes. EReadError when the system
-// reports a read error, EOutOfMemory when the bytes do not fit.
-[[nodiscard]] TStandardInput ReadStandardInput(std::int64_t most);
+// Reads up to buffer.size() bytes from standard input; fewer only where it ends. EReadError
+// when the system reports a read error.
+[[nodiscard]] std::size_t ReadStandardInput(std::span<std::uint8_t> buffer);
+// Reads standard input until it ends or `most` bytes are read, whichever comes first: a
+// caller that refuses more than a number of bytes asks for one more and knows at once, even
+// from an input that never ends. EReadError as above, EOutOfMemory when the bytes do not fit.
+[[nodiscard]] TByteBuffer ReadStandardInputUpTo(std::int64_t most);
 
 // Writes the bytes to standard output. EWriteError, with the system's reason, when it cannot.
 void WriteStandardOutput(std::span<const std::uint8_t> bytes);

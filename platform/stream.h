@@ -22,9 +22,25 @@ class TStream {
   // Writes every byte at the position and advances past them; EWriteError when it cannot.
   virtual void Write(std::span<const std::uint8_t> bytes) = 0;
 
+  // For a stream that reads its bytes as they arrive (standard input), whose Size() is the
+  // bytes read so far: reads on until `count` bytes past the position are held, or the stream
+  // has ended, so that Size() and Remaining() answer for them as a file's size would. A reader
+  // calls it before it asks whether a header, or the payload it claims, is all there. A stream
+  // that knows its size does nothing.
+  virtual void ReadAhead(std::int64_t /*count*/) {}
+  // The `count` bytes at the position, where the stream holds them in memory already: a view
+  // valid until the stream changes, which spares a reader its copy. Empty when the stream
+  // does not hold all of them.
+  [[nodiscard]] virtual std::span<const std::uint8_t> HeldBytes(std::int64_t /*count*/) const {
+    return {};
+  }
+
   // A read that must be complete: EReadError when the stream ends first. The position has
   // then advanced past the bytes that were there.
   void ReadBuffer(std::span<std::uint8_t> buffer);
+  // Whether no byte is left past the position; a stream that reads as its bytes arrive reads
+  // one ahead to tell.
+  [[nodiscard]] bool AtEnd();
   // The bytes left between the position and the end (0 when the position is past it).
   [[nodiscard]] std::int64_t Remaining() const;
 };

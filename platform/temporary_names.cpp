@@ -40,14 +40,36 @@ struct TSlot {
 
 std::array<TSlot, kSlots> slots;
 
-constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default action ends the program (or ends it with a core dump), where the
+// system has it. SIGKILL and SIGSTOP cannot be handled; SIGXFSZ is ignored by the programs
+// (file_size_signal.h), which keeps it from being handled here too.
+constexpr int kEndingSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+};
 
 extern "C" void RemoveNotedNamesAndDie(int signal_number) {
   for (TSlot& slot : slots) {
     if (slot.state.load(std::memory_order_acquire) == kNoted) ::unlink(slot.path);
   }
   // The default action again, and the signal once more: it is blocked while this handler
-  // runs, and ends the program as soon as the handler returns.
+  // runs, and ends the program as soon as the handler returns. (A fault such as SIGSEGV comes
+  // again from its instruction, now with the default action, if the raised one has not.)
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;
   sigemptyset(&default_action.sa_mask);
@@ -55,19 +77,28 @@ extern "C" void RemoveNotedNamesAndDie(int signal_number) {
   ::raise(signal_number);
 }
 
+// Handles `signal_number` where it still has its default action.
+void HandleIfDefault(int signal_number) {
+  struct sigaction current {};
+  if (::sigaction(signal_number, nullptr, &current) != 0) return;
+  const bool default_action = (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_DFL;
+  if (!default_action) return;
+  struct sigaction action {};
+  action.sa_handler = RemoveNotedNamesAndDie;
+  // Every other signal waits while the names are removed, so that one handler runs at a time.
+  sigfillset(&action.sa_mask);
+  ::sigaction(signal_number, &action, nullptr);
+}
+
 void InstallHandlers() {
-  for (const int signal_number : kSignals) {
-    struct sigaction current {};
-    if (::sigaction(signal_number, nullptr, &current) != 0) continue;
-    const bool default_action =
-        (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_DFL;
-    if (!default_action) continue;
-    struct sigaction action {};
-    action.sa_handler = RemoveNotedNamesAndDie;
-    sigemptyset(&action.sa_mask);
-    for (const int other : kSignals) sigaddset(&action.sa_mask, other);
-    ::sigaction(signal_number, &action, nullptr);
+  for (const int signal_number : kEndingSignals) HandleIfDefault(signal_number);
+    // The real-time signals end the program too. Their range is known only when the program
+    // runs; the C library keeps those below SIGRTMIN for itself.
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+    HandleIfDefault(signal_number);
   }
+#endif
 }
 
 }  // namespace

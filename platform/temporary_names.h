@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The names of the temporary files that saves have in flight, so that a save stopped by
-// SIGINT, SIGTERM or SIGHUP leaves none of them behind. Where the system lets a temporary
-// file have no name until it takes its target's place (Linux's unnamed files) there is
-// nothing to remove; this is for the file systems and systems where it must be named at once.
+// The names of the temporary files that saves have in flight, so that a save stopped by a
+// signal (SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGUSR1, any whose default action ends the
+// program) leaves none of them behind. Where the system lets a temporary file have no name
+// until it takes its target's place (Linux's unnamed files) there is nothing to remove; this
+// is for the file systems and systems where it must be named at once.
 //
-// The first name noted installs a handler for the three signals, where each still has the
+// The first name noted installs a handler for each of those signals, where it still has the
 // system's default action (a program that handles or ignores one keeps its own way). The
 // handler removes every noted name, then lets the signal end the program as it would have.
 // It may run at any moment, on any thread, so the names live in a fixed table of slots, each
 // claimed and freed with one atomic step, and the handler only reads them and calls unlink,
-// which may be called there. This table is the program's one piece of global mutable state:
-// a signal handler can reach nothing else.
+// which may be called there. The table is global because a signal handler can reach nothing
+// else.
 #include <string>
 
 namespace dat {

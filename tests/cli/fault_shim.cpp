@@ -4,12 +4,14 @@
 // rename, owner and mode, lock), counts them, and makes the one numbered DAT_FAULT_AT fail
 // with EIO, as a failing disk would. With DAT_FAULT_LOG set it writes one line per call,
 // "NAME KIND", so the test knows how many calls a run makes and what each was. With
-// DAT_FAULT_NO_UNNAMED set it refuses every unnamed temporary file instead (see Fails).
+// DAT_FAULT_NO_UNNAMED set it refuses every unnamed temporary file instead (see Fails); with
+// DAT_FAULT_STOP_ON it stops the program at one call for the test to act (see Fails).
 //
 // A failed call does nothing, except close and fclose, which release what they were given
 // (as the system's own do when they report an error) so that the program's state stays real.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <sys/file.h>
@@ -53,6 +55,14 @@ void Log(const char* name, const char* kind) {
 bool Fails(const char* name, const char* kind) {
   const long number = ++calls;
   Log(name, kind);
+  // With DAT_FAULT_STOP_ON=NAME the program stops itself (SIGSTOP) at its first call of that
+  // name, before the call, so that a test can change the files at that moment and let it go on
+  // (SIGCONT).
+  static const char* stop_on = std::getenv("DAT_FAULT_STOP_ON");
+  static std::atomic<bool> stopped{false};
+  if (stop_on != nullptr && std::strcmp(name, stop_on) == 0 && !stopped.exchange(true)) {
+    raise(SIGSTOP);
+  }
   static const bool no_unnamed = std::getenv("DAT_FAULT_NO_UNNAMED") != nullptr;
   if (no_unnamed && std::strcmp(kind, "unnamed") == 0) {
     errno = EOPNOTSUPP;

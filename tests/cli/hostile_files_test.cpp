@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "tests/support/file_size_limit.h"
 #include "tests/support/file_tree.h"
 #include "tests/support/level_fixtures.h"
+#include "tests/support/no_core_dumps.h"
 #include "tests/support/temp_dir.h"
 
 // Owners, modes, signals and limits are POSIX things.
@@ -336,16 +338,32 @@ TEST(DatPackModes, SetIdBitsSurviveTheOwnersRewrite) {
   }
 }
 
+// Every signal whose default action ends the program, as another program or the terminal
+// sends it. The faults (SIGSEGV, SIGBUS, SIGFPE) are left to a sanitizer where one is built in,
+// as it handles them itself.
+std::vector<int> EndingSignals() {
+  std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGUSR1, SIGUSR2,
+                              SIGPIPE, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGSYS,
+                              SIGTRAP, SIGABRT, SIGILL,    SIGIO,   SIGPWR,  SIGSTKFLT};
+#if !defined(__SANITIZE_ADDRESS__)
+  for (const int fault : {SIGSEGV, SIGBUS, SIGFPE}) signals.push_back(fault);
+#endif
+  signals.push_back(SIGRTMIN);
+  signals.push_back(SIGRTMAX);
+  return signals;
+}
+
 // Where the temporary file must have a name from the start (a file system without unnamed
-// files, here the fault shim's refusal of them), a save that SIGINT, SIGTERM or SIGHUP stops
-// removes it: the folder is as it was, and datpack still ends by the signal.
+// files, here the fault shim's refusal of them), a save that a signal stops removes it: the
+// folder is as it was (no core file either), and datpack still ends by the signal.
 TEST(DatPackSignals, AStoppedSaveLeavesNoTemporaryFile) {
   TTempDir dir;
   WriteFileBytes(dir.File("pack.dat"), DatFileOf({kLevel}));
   WriteFileBytes(dir.File("big.bin"), test_support::LevelLike(48 << 20, 2048, 7));
   const TFileTree before = FileTreeOf(dir.Path());
-  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(signal_number);
+  const test_support::TNoCoreDumps no_core_dumps;
+  for (const int signal_number : EndingSignals()) {
+    SCOPED_TRACE(strsignal(signal_number));
     TDatPackProcess add(
         {"add", "pack.dat", "big.bin"}, dir.Path(),
         {std::string("LD_PRELOAD=") + FAULT_SHIM_PATH, "ASAN_OPTIONS=verify_asan_link_order=0",
@@ -362,7 +380,11 @@ TEST(DatPackSignals, AStoppedSaveLeavesNoTemporaryFile) {
     ASSERT_TRUE(named) << "datpack ended before its temporary file appeared";
     ASSERT_EQ(kill(add.Pid(), signal_number), 0);
     EXPECT_EQ(add.FinishBySignal(), signal_number);
-    EXPECT_EQ(FileTreeOf(dir.Path()), before);
+    // By names on failure: the folder holds 48 MiB that gtest would print.
+    const TFileTree after = FileTreeOf(dir.Path());
+    std::string names;
+    for (const auto& entry : after) names += entry.first + " ";
+    EXPECT_TRUE(after == before) << "the folder holds: " << names;
   }
 }
 

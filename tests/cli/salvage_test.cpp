@@ -193,31 +193,29 @@ TEST_F(DatPackSalvageFiles, NeverWritesTheDamagedFile) {
 
 #ifdef __linux__
 // The bytes that process `pid` has read from files so far (its rchar).
-std::int64_t BytesRead(pid_t pid) {
-  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-  std::string field;
-  std::int64_t value = 0;
-  while (io >> field >> value) {
-    if (field == "rchar:") return value;
-  }
-  return 0;
+// Whether the process is stopped by a signal: its state in /proc is T.
+bool Stopped(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t after_name = line.rfind(')');
+  return after_name != std::string::npos && after_name + 2 < line.size() &&
+         line[after_name + 2] == 'T';
 }
 
-// OUT becomes a link to the damaged file while the damaged file is scanned: the check made
-// before the scan passed, and the one right before the new file takes OUT's place refuses,
-// as that check does; the damaged file stays as it was.
+// OUT becomes a link to the damaged file after the scan, while the new file is written: the
+// check made before the scan passed, and the one right before the new file takes OUT's place
+// refuses, as that check does; the damaged file stays as it was.
 TEST_F(DatPackSalvageFiles, RefusesADamagedFileThatTookTheNewNameDuringTheScan) {
-  // Junk behind the sections, so that the scan takes a while after the file is read.
-  damaged_bytes = test_support::Concat({damaged_bytes, test_support::RandomBytes(16 << 20, 8)});
-  WriteFileBytes(damaged, damaged_bytes);
-  test_support::TDatPackProcess salvage({"salvage", "-f", "damaged.dat", "out.dat"}, dir.Path());
-  const auto size = static_cast<std::int64_t>(damaged_bytes.size());
-  while (BytesRead(salvage.Pid()) < size && !salvage.Ended()) {
-  }
-  // Past the check right after the read, which takes microseconds; the scan of the junk
-  // takes tens of milliseconds.
-  usleep(5000);
-  ASSERT_EQ(kill(salvage.Pid(), SIGSTOP), 0);
+  // The shim stops datpack at its first sync, that of the new file's bytes: the scan and the
+  // check before it are done, the last check and the new file's taking OUT's place are to
+  // come.
+  test_support::TDatPackProcess salvage(
+      {"salvage", "-f", "damaged.dat", "out.dat"}, dir.Path(),
+      {std::string("LD_PRELOAD=") + FAULT_SHIM_PATH, "ASAN_OPTIONS=verify_asan_link_order=0",
+       "DAT_FAULT_STOP_ON=fsync"});
+  while (!Stopped(salvage.Pid()) && !salvage.Ended()) usleep(1000);
+  ASSERT_TRUE(Stopped(salvage.Pid())) << "datpack ended before it synced its new file";
   std::filesystem::create_symlink("damaged.dat", dir.File("out.dat"));
   ASSERT_EQ(kill(salvage.Pid(), SIGCONT), 0);
   const auto run = salvage.Finish();

@@ -3,10 +3,12 @@
 // add and replace; "--" makes it a file name again; and where it cannot stand.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/cli/datpack_run.h"
+#include "tests/support/corpus.h"
 #include "tests/support/level_fixtures.h"
 #include "tests/support/temp_dir.h"
 
@@ -155,6 +157,140 @@ TEST_F(DatPackStandardInput, ReadsFromAPipe) {
                                             captures.File("out"), captures.File("err"));
   EXPECT_EQ(code, 0) << test_support::TextOf(ReadFileBytes(captures.File("err")));
   EXPECT_EQ(ReadFileBytes(captures.File("out")), contents[2]);
+}
+
+// A DAT file through a pipe reads as the same file by its name, for every command that reads
+// one from "-": the same rows, and the same damage at the same row (a payload cut short, a
+// tail too short for a header, a header that cannot describe a section). Its large section
+// spans many reads of the pipe.
+TEST_F(DatPackStandardInput, APipeReadsAsTheFileItCarries) {
+  const TBytes large = test_support::RandomBytes(300'000, 3);
+  const TBytes intact = DatFileOf({FenlowLevel("One"), large, BytesOf("two")});
+  TBytes cut = DatFileOf({FenlowLevel("One"), large});
+  cut.resize(cut.size() - 1000);
+  TBytes tail = intact;
+  tail.insert(tail.end(), {1, 2, 3, 4, 5});
+  // A second header of zeros: its compressed size leaves no payload byte.
+  const TBytes bad_header =
+      test_support::Concat({DatFileOf({FenlowLevel("One")}), TBytes(10, 0), DatFileOf({large})});
+  const struct {
+    const char* name;
+    const TBytes& bytes;
+  } files[] = {
+      {.name = "intact.dat", .bytes = intact},
+      {.name = "cut.dat", .bytes = cut},
+      {.name = "tail.dat", .bytes = tail},
+      {.name = "badheader.dat", .bytes = bad_header},
+  };
+  // Each command with the DAT file's place in it.
+  const std::vector<std::vector<std::string>> commands = {
+      {"list", "@"}, {"test", "@"}, {"list", "@", "--json"}, {"extract", "@", "2", "-O"}};
+  const auto replace = [](std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+      text.replace(at, from.size(), to);
+      at += to.size();
+    }
+    return text;
+  };
+  for (const auto& file : files) {
+    WriteFileBytes(inputs.File(file.name), file.bytes);
+    for (const auto& command : commands) {
+      SCOPED_TRACE(std::string(file.name) + " " + command[0] + " " + command.back());
+      std::vector<std::string> by_name = command;
+      std::string piped =
+          "cat '" + inputs.File(file.name) + "' | '" + test_support::DatPackPath() + "'";
+      for (std::string& word : by_name) {
+        if (word == "@") word = inputs.File(file.name);
+        piped += " '" + (word == inputs.File(file.name) ? std::string("-") : word) + "'";
+      }
+      const auto named = RunDatPack(by_name, dir.Path());
+      const test_support::TTempDir captures;
+      const int code = test_support::RunProgram({"/bin/sh", "-c", piped}, dir.Path(),
+                                                captures.File("out"), captures.File("err"));
+      EXPECT_EQ(code, named.exitCode);
+      EXPECT_TRUE(test_support::TextOf(ReadFileBytes(captures.File("out"))) ==
+                  replace(named.out, inputs.File(file.name), "-"));
+      EXPECT_EQ(test_support::TextOf(ReadFileBytes(captures.File("err"))),
+                replace(named.err, inputs.File(file.name), "-"));
+    }
+  }
+}
+
+// A stream whose first header is damaged is refused there, as a file is: what follows is never
+// read, however long (256 MiB of zeros here, whose first header claims no bytes at all).
+TEST_F(DatPackStandardInput, ADamagedFirstHeaderEndsTheReadingAtOnce) {
+  const std::string zeros = inputs.File("zeros");
+  WriteFileBytes(zeros, {});
+  std::filesystem::resize_file(zeros, std::uintmax_t{256} << 20);
+  const std::string damage =
+      "datpack: -: section #01: Decompress error. The section header gives a compressed size of "
+      "0 bytes, below the smallest section of 11 bytes\n";
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+  } cases[] = {
+      {.args = {"list", "-"}, .exitCode = 1},
+      {.args = {"test", "-"}, .exitCode = 1},
+      {.args = {"list", "-", "--json"}, .exitCode = 1},
+      {.args = {"diff", "-", "pack.dat"}, .exitCode = 2},
+      {.args = {"extract", "-", "1"}, .exitCode = 1},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.args[0] + " " + row.args.back());
+    const auto run = test_support::TDatPackProcess(row.args, dir.Path(), {}, zeros).Finish();
+    EXPECT_EQ(run.exitCode, row.exitCode);
+    EXPECT_EQ(run.err, damage);
+    // Far less than the stream: it was not read.
+    EXPECT_LT(run.peakMemoryKib, 64 * 1024);
+  }
+}
+
+// An input of create, add or replace from standard input that holds more than a section may is
+// refused as soon as it has given one byte more, even when it never ends; the DAT file stays.
+TEST_F(DatPackStandardInput, AnEndlessInputIsRefusedAtTheSectionLimit) {
+  const TBytes pack = ReadFileBytes(dir.File("pack.dat"));
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"add", "pack.dat", "-"},
+        std::vector<std::string>{"replace", "pack.dat", "1", "-"}}) {
+    const auto run = RunDatPack(args, dir.Path(), {}, "/dev/zero");
+    EXPECT_EQ(run.exitCode, 1) << args[0];
+    EXPECT_EQ(run.err,
+              "datpack: -: Cannot compress standard input into one section: it holds more than "
+              "2147483647 bytes, the most that a section may hold\n")
+        << args[0];
+    EXPECT_TRUE(ReadFileBytes(dir.File("pack.dat")) == pack) << args[0];
+  }
+}
+
+// Started with standard input closed, "-" is a read that fails, never another file that took
+// descriptor 0 (the lock on the DAT file, whose bytes became the added section): every
+// command stops at it and the folder stays as it was. With all three standard streams closed
+// the rewrite fails the same way, unheard.
+TEST_F(DatPackStandardInput, ClosedStandardInputIsAReadErrorNotAFile) {
+  const std::string closed(test_support::kClosedStream);
+  const std::vector<std::vector<std::string>> commands = {
+      {"add", "pack.dat", "-"},
+      {"replace", "pack.dat", "2", "-"},
+      {"create", "made.dat", "-"},
+      {"list", "-"},
+      {"test", "-"},
+      {"extract", "-", "1"},
+  };
+  const auto before = dir.Entries();
+  const TBytes pack = ReadFileBytes(dir.File("pack.dat"));
+  for (const auto& args : commands) {
+    const auto run = RunDatPack(args, dir.Path(), {}, closed);
+    EXPECT_EQ(run.exitCode, 1) << args[0];
+    EXPECT_EQ(run.err, "datpack: -: Stream read error\n") << args[0];
+    EXPECT_EQ(dir.Entries(), before) << args[0];
+    EXPECT_TRUE(ReadFileBytes(dir.File("pack.dat")) == pack) << args[0];
+  }
+  const int code =
+      test_support::TChildProcess({test_support::DatPackPath(), "add", "pack.dat", "-"}, dir.Path(),
+                                  closed, closed, {}, closed)
+          .Wait();
+  EXPECT_EQ(code, 1);
+  EXPECT_TRUE(ReadFileBytes(dir.File("pack.dat")) == pack);
 }
 #endif
 

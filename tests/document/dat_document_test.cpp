@@ -335,6 +335,54 @@ TEST_F(DatDocumentTest, SaveDoesNotSilentlyOverwriteAnotherProgramsChange) {
   }
 }
 
+// A rewrite (the document locked the file before reading it, as datpack does) whose file is
+// taken from its name while the sections are compressed: removed, or its folder renamed. Its
+// changes belong in that file, not in a new one under the old name: the save refuses as for a
+// replaced file, and nothing appears at the old path. (A save without the lock, the window's,
+// writes a removed file anew: kChanges above.)
+TEST_F(DatDocumentTest, ARewriteRefusesWhenItsFileWentAwayMeanwhile) {
+  struct TGoneCase {
+    const char* name;
+    void (*take)(const std::string& folder, const std::string& path);
+  };
+  const TGoneCase cases[] = {
+      {.name = "removed",
+       .take = [](const std::string&, const std::string& path) { std::filesystem::remove(path); }},
+#ifndef _WIN32
+      // Windows renames no folder that holds an open file, as the save's temporary file is.
+      {.name = "its folder renamed",
+       .take = [](const std::string& folder,
+                  const std::string&) { std::filesystem::rename(folder, folder + "-moved"); }},
+#endif
+  };
+  for (const TGoneCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const test_support::TTempDir root;
+    const std::string folder = root.File("packs");
+    std::filesystem::create_directory(folder);
+    const std::string path = folder + "/pack.dat";
+    test_support::WriteFileBytes(path, test_support::DatFileOf({BytesOf("A")}));
+    TDatDocument rewrite;
+    rewrite.Lock(path, TFileLock::TWait::Fail);
+    ASSERT_TRUE(rewrite.Open(path).Intact());
+    rewrite.AddBytes({BytesOf("B")});
+    test_support::TFileTree theirs;
+    rewrite.SetBeforePlacingHook([&] {
+      c.take(folder, path);
+      theirs = test_support::FileTreeOf(root.Path());
+      std::erase_if(
+          theirs, [](const auto& entry) { return entry.first.find(".dat-") != std::string::npos; });
+    });
+    EXPECT_THROW_MESSAGE(rewrite.Save(), EChangedOnDisk,
+                         path + " has been changed by another program since it was opened");
+    EXPECT_FALSE(rewrite.Saved());
+    EXPECT_FALSE(std::filesystem::exists(path));
+    // The moved file is as it was, and nothing of the save is left (its temporary file
+    // included).
+    EXPECT_EQ(test_support::FileTreeOf(root.Path()), theirs);
+  }
+}
+
 // A save that must make a new file (datpack create without -f) takes the name only if it is
 // still free when the new file is complete: a file that appeared meanwhile stays, and nothing
 // of the save is left.

@@ -162,12 +162,16 @@ TChildProcess::TChildProcess(const std::vector<std::string>& argv, const std::st
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, in_path.empty() ? "/dev/null" : in_path.c_str(),
-                                   O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
+  const auto open_or_close = [&actions](int descriptor, const std::string& path, int flags) {
+    if (path == kClosedStream) {
+      posix_spawn_file_actions_addclose(&actions, descriptor);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, descriptor, path.c_str(), flags, 0600);
+    }
+  };
+  open_or_close(0, in_path.empty() ? std::string("/dev/null") : in_path, O_RDONLY);
+  open_or_close(1, out_path, O_WRONLY | O_CREAT | O_TRUNC);
+  open_or_close(2, err_path, O_WRONLY | O_CREAT | O_TRUNC);
   if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
   const int spawned =
       posix_spawn(&pid_, pointers[0], &actions, nullptr, pointers.data(), environment.data());

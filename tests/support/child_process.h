@@ -33,6 +33,10 @@ int RunProgram(const std::vector<std::string>& argv, const std::string& cwd,
                const std::string& in_path = {});
 
 #ifndef _WIN32
+// In place of a file for standard input, output or error: the program is started with that
+// descriptor closed, as a shell's `<&-`, `>&-` or `2>&-` starts it.
+inline constexpr std::string_view kClosedStream = "<closed>";
+
 // A program started as RunProgram starts it, with `env` ("NAME=value") added to this program's
 // environment, and not yet waited for: a test can watch it while it runs (its process id,
 // whether it has ended) and learn afterwards the most memory it held.

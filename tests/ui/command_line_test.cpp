@@ -9,8 +9,13 @@
 #include <QFileDialog>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThread>
+
 #include <algorithm>
+#include <csignal>
+#include <filesystem>
 #include <map>
+#include <string>
 
 #include "tests/support/bytes.h"
 #include "tests/support/child_process.h"
@@ -233,6 +238,39 @@ TEST(MissingDisplay, TheProgramSaysItInOneLine) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   }
 }
+
+#ifdef __linux__
+// Started with standard input, output and error closed, the window holds them on the null
+// device before the toolkit opens anything, so that none of its own descriptors (the display's
+// connection, the DAT file it opens, a save's temporary file) becomes one of them, where a
+// warning printed to standard error would land in it.
+TEST(CommandLine, TheProgramStartedWithoutStandardStreamsHoldsThemOnTheNullDevice) {
+  test_support::TTempDir dir;
+  test_support::WriteFileBytes(dir.File("a.dat"), {});
+  const std::string closed(test_support::kClosedStream);
+  test_support::TChildProcess program({DATMANAGER_PATH, dir.File("a.dat")}, dir.Path(), closed,
+                                      closed, {"QT_QPA_PLATFORM=offscreen"}, closed);
+  const std::string fds = "/proc/" + std::to_string(program.Pid()) + "/fd/";
+  // Until all three are open, or for ten seconds at most: at first they are closed, as the
+  // program was started; the program opens them before anything else, else the toolkit's
+  // own descriptors fill them.
+  const auto all_open = [&] {
+    std::error_code error;
+    return std::filesystem::exists(fds + "0", error) && std::filesystem::exists(fds + "1", error) &&
+           std::filesystem::exists(fds + "2", error);
+  };
+  for (int waited = 0; waited < 10'000 && !program.Ended() && !all_open(); waited += 10) {
+    QThread::msleep(10);
+  }
+  for (const char* descriptor : {"0", "1", "2"}) {
+    std::error_code error;
+    EXPECT_EQ(std::filesystem::read_symlink(fds + descriptor, error).string(), "/dev/null")
+        << "descriptor " << descriptor;
+  }
+  ASSERT_EQ(kill(program.Pid(), SIGTERM), 0);
+  EXPECT_EQ(program.WaitForSignal(), SIGTERM);
+}
+#endif
 
 // Qt's file dialog writes its history and last folder when it closes; with the program's
 // TNoSettings in place that goes to its private folder, and the user's file stays as it was.

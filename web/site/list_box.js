@@ -45,7 +45,8 @@ export class TListBox {
     element.addEventListener('drop', (event) => this.FilesDropped(event));
   }
 
-  get Count() {
+  // How many rows the list holds (one selection flag each).
+  get RowCount() {
     return this.selected.length;
   }
 
@@ -77,8 +78,8 @@ export class TListBox {
   // and it is scrolled into view.
   SelectRows(rows, focus = true) {
     this.selected = this.selected.map(() => false);
-    for (const row of rows) if (row >= 0 && row < this.Count) this.selected[row] = true;
-    if (focus && rows.length > 0 && rows[0] >= 0 && rows[0] < this.Count) {
+    for (const row of rows) if (row >= 0 && row < this.RowCount) this.selected[row] = true;
+    if (focus && rows.length > 0 && rows[0] >= 0 && rows[0] < this.RowCount) {
       this.SetCurrent(rows[0]);
       this.anchor = rows[0];
     }
@@ -201,7 +202,7 @@ export class TListBox {
       const box = options[row].getBoundingClientRect();
       if (clientY < box.top + box.height / 2) return row;
     }
-    return this.Count;
+    return this.RowCount;
   }
 
   // The height of a row, for paging: the first row's, as the rows of one font are alike.
@@ -219,7 +220,7 @@ export class TListBox {
   }
 
   KeyDown(event) {
-    const count = this.Count;
+    const count = this.RowCount;
     const page = Math.max(1, Math.floor(this.element.clientHeight / this.RowHeight()) - 1);
     const from = this.current < 0 ? -1 : this.current;
     const moves = {

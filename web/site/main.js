@@ -341,7 +341,7 @@ new TMenuBar(byId('menubar'), Run);
 const PopupMenu1 = new TPopupMenu(byId('PopupMenu1'), {
   enable: (id) => {
     const rows = lbContents.SelectedRows();
-    const count = lbContents.Count;
+    const count = lbContents.RowCount;
     // A selected row moves unless it is at the edge it moves towards, and then the next one
     // does.
     const enabled = {
