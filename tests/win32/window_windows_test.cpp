@@ -270,6 +270,41 @@ TEST_F(TWindowsWindowTest, ASessionByTheWindowWritesWhatDatpackWrites) {
   EXPECT_EQ(app.ExitCode(), 0u);
 }
 
+// A press on a selected row, a move past the drag distance and the release: the row lands
+// in the gap under the pointer and stays selected; the context menu's states are the
+// behaviour's (checked in tests/window), so only the drag is the skin's own here.
+TEST_F(TWindowsWindowTest, ASelectedRowDraggedWithTheMouseLandsInTheGapUnderThePointer) {
+  const std::string pack = Write(
+      "pack.dat",
+      test_support::DatFileOf({BytesOf("a"), BytesOf("bb"), BytesOf("ccc"), BytesOf("dddd")}));
+  TRunningWindow app(pack);
+  ASSERT_NE(app.List(), nullptr);
+  WaitFor("rows", [&]() -> HWND { return app.Rows().size() == 4 ? app.List() : nullptr; });
+  app.Select({0});
+  const int height = int(SendMessageW(app.List(), LB_GETITEMHEIGHT, 0, 0));
+  const auto at = [](int x, int y) { return MAKELPARAM(x, y); };
+  // From the middle of row 0 to just below the middle of row 2: the gap before row 3.
+  const int from = height / 2;
+  const int to = 2 * height + height / 2 + 2;
+  SendMessageW(app.List(), WM_LBUTTONDOWN, MK_LBUTTON, at(20, from));
+  SendMessageW(app.List(), WM_MOUSEMOVE, MK_LBUTTON, at(20, from + height));
+  SendMessageW(app.List(), WM_MOUSEMOVE, MK_LBUTTON, at(20, to));
+  SendMessageW(app.List(), WM_LBUTTONUP, 0, at(20, to));
+  EXPECT_EQ(app.Rows(),
+            (std::vector<std::string>{
+                "#01: Unknown File Type (Size: 2)", "#02: Unknown File Type (Size: 3)",
+                "#03: Unknown File Type (Size: 1)", "#04: Unknown File Type (Size: 4)"}));
+  EXPECT_EQ(app.SelectedRows(), std::vector<int>{2});
+  // A press and release on a selected row without a move is a click: that row alone.
+  app.Select({1, 2});
+  SendMessageW(app.List(), WM_LBUTTONDOWN, MK_LBUTTON, at(20, height + height / 2));
+  SendMessageW(app.List(), WM_LBUTTONUP, 0, at(20, height + height / 2));
+  EXPECT_EQ(app.SelectedRows(), std::vector<int>{1});
+  EXPECT_EQ(app.Rows().size(), 4u);
+  app.ChooseToEnd(TCommand::Exit);
+  EXPECT_EQ(app.ExitCode(), 0u);
+}
+
 TEST_F(TWindowsWindowTest, TheFrameAndTheControlsSitWhereTheLayoutPutsThem) {
   TRunningWindow app("");
   ASSERT_NE(app.Window(), nullptr);
