@@ -15,8 +15,8 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 300
 
 .PHONY: deps deps-windows deps-package deps-web build run test lint sanitize bench fuzz \
-	fuzz-replay screenshot test-windows package-windows package try-package web web-modules run-web test-web \
-	bench-web screenshot-web clean
+	fuzz-replay screenshot test-windows package-windows package try-package web web-modules \
+	run-web test-web bench-web screenshot-web clean bench-docs
 
 deps:
 	@bash tools/install-deps.sh
@@ -52,8 +52,13 @@ sanitize: deps
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
 
+# The benchmarks' report, printed and written to $(BUILD_DIR)/benchmarks.md; bench-docs writes
+# it into docs/benchmarks.md as well.
 bench: build
 	bash tools/run-benchmarks.sh $(BUILD_DIR)
+
+bench-docs: build
+	BENCH_DOC=docs/benchmarks.md bash tools/run-benchmarks.sh $(BUILD_DIR)
 
 # Each fuzz target for FUZZ_SECONDS, from a seed corpus that our own code generates, as many
 # targets at a time as there are JOBS.
@@ -129,4 +134,5 @@ bench-web: build web web-modules
 	cd web && DATPACK=$(abspath $(BUILD_DIR))/cli/datpack node bench/open_save.mjs
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(DEBUG_DIR) $(FUZZ_DIR) $(WINDOWS_DIR) $(PACKAGE_DIR) build-web
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(DEBUG_DIR) $(FUZZ_DIR) $(WINDOWS_DIR) $(PACKAGE_DIR) build-web \
+	  fuzz-out

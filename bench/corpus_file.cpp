@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Writes one generated corpus file, for timing whole programs on it:
-//   corpus_file KIND MIB OUT    KIND: levels, text, random, zeros; MIB: its size in MiB
+//   corpus_file KIND MIB OUT    KIND: levels, recordsN (cells of N distinct 8-byte records),
+//                               text, random, zeros; MIB: its size in MiB
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,7 +11,7 @@
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: corpus_file levels|text|random|zeros MIB OUT\n");
+    std::fprintf(stderr, "usage: corpus_file levels|recordsN|text|random|zeros MIB OUT\n");
     return 2;
   }
   const std::string kind = argv[1];
@@ -18,6 +19,9 @@ int main(int argc, char** argv) {
   dat::test_support::TCorpusBytes bytes;
   if (kind == "levels") {
     bytes = dat::test_support::LevelLike(size, 2048, 1);
+  } else if (kind.starts_with("records") && kind.size() > 7) {
+    bytes =
+        dat::test_support::RepeatedRecords(size, std::strtoull(kind.c_str() + 7, nullptr, 10), 1);
   } else if (kind == "text") {
     bytes = dat::test_support::TextLike(size, 3);
   } else if (kind == "random") {

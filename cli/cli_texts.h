@@ -182,5 +182,7 @@ inline constexpr std::string_view kStandardInputTooLarge =
     "that a section may hold";
 inline constexpr std::string_view kChangedMeanwhile =
     "another program changed the file while datpack worked on it; nothing was written";
+inline constexpr std::string_view kChangedWhileRead =
+    "another program changed the file while datpack read it";
 
 }  // namespace dat::texts::cli

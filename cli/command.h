@@ -44,16 +44,30 @@ struct TFailure {
 // How a command's findings are printed: as lines of text, or as one JSON document.
 enum class TOutputForm { Text, Json };
 
-// Everything a command has to say, in the order it is printed: the list rows, the summary, the
-// facts of a file, a diff, the files written, then what ended it.
+// Where a command prints, while it runs, what grows with its files: a list's rows, a diff's
+// lines, the parts of a JSON document. Nothing of it is held, so a file of a million sections
+// costs no more memory than one of ten. The printer is behind it (printer.h); quiet, it prints
+// none of it.
+class TOutput {
+ public:
+  virtual ~TOutput() = default;
+  // A line that may hold what came from the files: printed with its controls escaped.
+  virtual void Row(std::string_view line) = 0;
+  // A part of a JSON document, printed as it is.
+  virtual void Json(std::string_view text) = 0;
+};
+
+// Everything a command has to say once it has run, in the order it is printed, after what it
+// printed as it ran: the summary, the JSON document if it did not write it itself, the files
+// written, then what ended it.
 struct TReport {
   TOutputForm form = TOutputForm::Text;
-  std::vector<std::string> rows;
+  // The command wrote its JSON document as it ran, complete with its error: only the error
+  // line is left to print.
+  bool jsonWritten = false;
   std::optional<TIntactSummary> summary;
-  // list --json and test --json.
-  std::optional<TPackFacts> pack;
   // diff: two files that differ end with exit code 1 although nothing failed.
-  std::optional<TDiffFacts> diff;
+  bool differs = false;
   // salvage: anything lost ends with exit code 1 although nothing failed.
   std::optional<TSalvageFacts> salvage;
   std::vector<TWrittenFile> files;
@@ -63,6 +77,7 @@ struct TReport {
 // What a running command may use besides its arguments.
 struct TCommandContext {
   TProgressLine& progress;
+  TOutput& output;
   // Threads that compress when a command writes a DAT file; 0 takes the program's count.
   int threads = 0;
 };

@@ -11,7 +11,6 @@
 #include "cli/cli_texts.h"
 #include "document/natural_order.h"
 #include "document/section_kind.h"
-#include "document/stored_sections.h"
 #include "platform/format.h"
 
 namespace dat {
@@ -155,27 +154,6 @@ void BindJson(CLI::App& command, bool& json) {
 
 TFailure FailureOf(const ECommandError& error) {
   return TFailure{error.Code(), error.Path(), error.Message()};
-}
-
-TReport UnreadPackReport(const std::string& path, const ECommandError& error) {
-  TReport report;
-  report.form = TOutputForm::Json;
-  report.pack.emplace();
-  report.pack->path = path;
-  report.failure = FailureOf(error);
-  return report;
-}
-
-TPackFacts FactsOf(TDatSource& source, std::vector<TSectionFacts> sections,
-                   const TOpenResult& opened) {
-  // Headers that cannot be read only leave the compressed sizes and checksums out.
-  std::vector<TStoredSection> stored;
-  try {
-    source.Stream().Seek(0);
-    stored = ReadStoredSections(source.Stream());
-  } catch (const Exception&) {
-  }
-  return PackFactsOf(source.Path(), std::move(sections), opened, stored);
 }
 
 void CheckRowSyntax(const std::vector<std::string>& rows) {

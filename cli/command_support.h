@@ -64,15 +64,6 @@ void AddFilesTo(TDatDocument& document, const std::vector<std::string>& files);
 void BindJson(CLI::App& command, bool& json);
 // What ended a command early, as its report's failure.
 [[nodiscard]] TFailure FailureOf(const ECommandError& error);
-// For list --json and test --json: a file that could not be read at all still gets its
-// document, which holds no sections and the error.
-[[nodiscard]] TReport UnreadPackReport(const std::string& path, const ECommandError& error);
-
-// The facts of a file read one section at a time (ReadEachSection), from each section's facts,
-// with the compressed sizes and checksums read from the file's headers.
-[[nodiscard]] TPackFacts FactsOf(TDatSource& source, std::vector<TSectionFacts> sections,
-                                 const TOpenResult& opened);
-
 // A message about one section, after its row as the window's list numbers it: "section #03: ".
 [[nodiscard]] std::string SectionMessage(int index, std::string_view message);
 

@@ -229,16 +229,23 @@ int TDatPack::Run(int argc, const char* const* argv) {
   }
   TExitCode code = TExitCode::Success;
   TExitCode trouble = TExitCode::Failure;
-  TCommandContext context{progress, threads};
+  TCommandContext context{progress, printer, threads};
   // The command ended on a failed write to standard output and has said so, with the reason.
   bool output_failed = false;
   for (const TBoundCommand& bound : commands) {
     if (!bound.parser->parsed()) continue;
-    const TReport report = RunCommand(*bound.command, context);
-    progress.Clear();
-    code = printer.Render(report);
     trouble = bound.command->TroubleCode();
-    output_failed = report.failure && report.failure->path == Text(ct::kStandardOutput);
+    try {
+      const TReport report = RunCommand(*bound.command, context);
+      progress.Clear();
+      code = printer.Render(report);
+      output_failed = report.failure && report.failure->path == Text(ct::kStandardOutput);
+    } catch (const std::bad_alloc&) {
+      // Not even the report could be made or printed: the error line alone, which needs no
+      // memory, rather than an abort.
+      printer.OutOfMemory();
+      code = trouble;
+    }
   }
   // A full disk or a broken device behind standard output must not pass for success, nor for
   // the answer of a diff. The bytes still in the buffer fail again here; that is said once.

@@ -55,45 +55,55 @@ TJson SectionJson(const TSectionFacts& section) {
   return json;
 }
 
-TJson PackJson(const TPackFacts& pack, const std::optional<TFailure>& failure) {
-  TJson json;
-  json["format"] = kJsonFormat;
-  json["file"] = pack.path;
-  json["intact"] = pack.Intact() && !failure;
-  json["sections"] = TJson::array();
-  for (const TSectionFacts& section : pack.sections)
-    json["sections"].push_back(SectionJson(section));
-  json["damage"] = nullptr;
-  if (pack.damage)
-    json["damage"] = {{"row", pack.damage->row + 1}, {"message", pack.damage->message}};
-  json["tail"] = nullptr;
-  if (pack.tailBytes > 0) {
-    json["tail"] = {{"row", static_cast<int>(pack.sections.size()) + 1}, {"size", pack.tailBytes}};
-  }
-  json["error"] = ErrorJson(failure);
-  return json;
+void TPackJsonWriter::Begin(bool intact) {
+  begun_ = true;
+  object_.Member("format", kJsonFormat);
+  object_.Member("file", path_);
+  object_.Member("intact", intact);
+  object_.BeginArray("sections");
 }
 
-TJson DiffJson(const TDiffFacts& diff, const std::optional<TFailure>& failure) {
-  const auto side = [](const TPackFacts& pack) {
-    return TJson{{"file", pack.path}, {"sections", pack.sections.size()}};
+void TPackJsonWriter::Section(const TSectionFacts& section) {
+  object_.Item(SectionJson(section));
+  ++sections_;
+}
+
+void TPackJsonWriter::End(const std::optional<TPackDamage>& damage, int tail_bytes,
+                          const std::optional<TFailure>& failure) {
+  if (!begun_) Begin(false);
+  object_.EndArray();
+  object_.Member("damage", damage ? TJson{{"row", damage->row + 1}, {"message", damage->message}}
+                                  : TJson(nullptr));
+  object_.Member("tail", tail_bytes > 0 ? TJson{{"row", sections_ + 1}, {"size", tail_bytes}}
+                                        : TJson(nullptr));
+  object_.Member("error", ErrorJson(failure));
+  object_.End();
+}
+
+void TDiffJsonWriter::Begin(bool identical, const TSide& a, const TSide& b) {
+  begun_ = true;
+  const auto side = [](const TSide& file) {
+    return TJson{{"file", file.path}, {"sections", file.sections}};
   };
-  const auto section = [](const TPackFacts& pack, int row) {
-    return row < 0 ? TJson(nullptr) : SectionJson(pack.sections[static_cast<std::size_t>(row)]);
+  object_.Member("format", kJsonFormat);
+  object_.Member("identical", identical);
+  object_.Member("a", side(a));
+  object_.Member("b", side(b));
+  object_.BeginArray("entries");
+}
+
+void TDiffJsonWriter::Entry(TDiffState state, const std::optional<TSectionFacts>& a,
+                            const std::optional<TSectionFacts>& b) {
+  const auto section = [](const std::optional<TSectionFacts>& facts) {
+    return facts ? SectionJson(*facts) : TJson(nullptr);
   };
-  TJson json;
-  json["format"] = kJsonFormat;
-  json["identical"] = diff.Identical();
-  json["a"] = side(diff.a);
-  json["b"] = side(diff.b);
-  json["entries"] = TJson::array();
-  for (const TDiffEntry& entry : diff.entries) {
-    json["entries"].push_back(TJson{{"state", DiffStateWord(entry.state)},
-                                    {"a", section(diff.a, entry.aRow)},
-                                    {"b", section(diff.b, entry.bRow)}});
-  }
-  json["error"] = ErrorJson(failure);
-  return json;
+  object_.Item(TJson{{"state", DiffStateWord(state)}, {"a", section(a)}, {"b", section(b)}});
+}
+
+void TDiffJsonWriter::End(const std::optional<TFailure>& failure) {
+  object_.EndArray();
+  object_.Member("error", ErrorJson(failure));
+  object_.End();
 }
 
 TJson FailureJson(const TFailure& failure) {

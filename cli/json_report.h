@@ -15,7 +15,9 @@
 #include <string_view>
 
 #include "cli/command.h"
+#include "cli/json_writer.h"
 #include "cli/pack_facts.h"
+#include "document/section_diff.h"
 
 namespace dat {
 
@@ -29,15 +31,53 @@ inline constexpr int kJsonFormat = 1;
 
 // {"row", "kind", "title", ["title_hex",] "size", "compressed_size", "checksum"}
 [[nodiscard]] nlohmann::ordered_json SectionJson(const TSectionFacts& section);
+// list --json and test --json, written as the file is read, one section at a time:
 // {"format", "file", "intact", "sections": [...], "damage": null | {"row", "message"},
-//  "tail": null | {"row", "size"}, "error"}; a file that could not be read is not intact and
+//  "tail": null | {"row", "size"}, "error"}. A file that could not be read is not intact and
 // has no sections.
-[[nodiscard]] nlohmann::ordered_json PackJson(const TPackFacts& pack,
-                                              const std::optional<TFailure>& failure);
-// {"format", "identical", "a": {"file", "sections"}, "b": {...},
-//  "entries": [{"state", "a": null | section, "b": null | section}], "error"}
-[[nodiscard]] nlohmann::ordered_json DiffJson(const TDiffFacts& diff,
-                                              const std::optional<TFailure>& failure);
+class TPackJsonWriter {
+ public:
+  TPackJsonWriter(TOutput& output, std::string path) : object_(output), path_(std::move(path)) {}
+
+  // Opens the document up to its sections; once, before the first Section.
+  void Begin(bool intact);
+  [[nodiscard]] bool Begun() const { return begun_; }
+  void Section(const TSectionFacts& section);
+  // Closes the document with what ended the reading (`tail_bytes` 1 to 9 for a short tail, else
+  // 0); opens it first, not intact, when it was not.
+  void End(const std::optional<TPackDamage>& damage, int tail_bytes,
+           const std::optional<TFailure>& failure);
+
+ private:
+  TJsonObjectWriter object_;
+  std::string path_;
+  bool begun_ = false;
+  int sections_ = 0;
+};
+
+// diff --json, written as the entries are found: {"format", "identical", "a": {"file",
+// "sections"}, "b": {...}, "entries": [{"state", "a": null | section, "b": null | section}],
+// "error"}.
+class TDiffJsonWriter {
+ public:
+  explicit TDiffJsonWriter(TOutput& output) : object_(output) {}
+
+  struct TSide {
+    std::string path;
+    int sections = 0;
+  };
+  // Opens the document up to its entries; once, before the first Entry.
+  void Begin(bool identical, const TSide& a, const TSide& b);
+  [[nodiscard]] bool Begun() const { return begun_; }
+  void Entry(TDiffState state, const std::optional<TSectionFacts>& a,
+             const std::optional<TSectionFacts>& b);
+  void End(const std::optional<TFailure>& failure);
+
+ private:
+  TJsonObjectWriter object_;
+  bool begun_ = false;
+};
+
 // {"format", "error"}: a command that failed before it had anything else to say.
 [[nodiscard]] nlohmann::ordered_json FailureJson(const TFailure& failure);
 

@@ -5,42 +5,28 @@
 
 namespace dat {
 
-TSectionFacts SectionFactsOf(int row, std::span<const std::uint8_t> bytes) {
+TSectionFacts SectionFactsOf(int row, TSectionKind kind, std::string title, std::int64_t size) {
   TSectionFacts section;
   section.row = row;
-  section.kind = IdentifySection(bytes);
-  section.line = SectionLine(row, bytes);
-  if (IsLevel(section.kind)) {
-    section.title = SectionTitle(bytes);
-    // A level's line ends with its title in parentheses: the title's bytes become their
-    // characters there, as the window shows them.
-    section.line.resize(section.line.size() - section.title.size() - 1);
-    section.line += TitleToUtf8(section.title);
-    section.line += ')';
-  }
-  section.size = static_cast<std::int64_t>(bytes.size());
+  section.kind = kind;
+  section.title = std::move(title);
+  // A level's title bytes become their characters in the line, as the window shows them.
+  section.line = SectionLine(row, kind, TitleToUtf8(section.title), size);
+  section.size = size;
   return section;
 }
 
-TPackFacts PackFactsOf(const std::string& path, std::vector<TSectionFacts> sections,
-                       const TOpenResult& opened, const std::vector<TStoredSection>& stored) {
-  TPackFacts facts;
-  facts.path = path;
-  facts.tailBytes = opened.tailBytes;
-  if (opened.damage) facts.damage = TPackDamage{opened.damage->row, opened.damage->message};
-  // The reader gives a short tail as an empty last section; the facts name it as a tail.
-  if (opened.tailBytes > 0 && !sections.empty()) sections.pop_back();
-  facts.sections = std::move(sections);
-  for (TSectionFacts& section : facts.sections) {
-    const auto row = static_cast<std::size_t>(section.row);
-    // The header walk read the file a second time; a header that does not claim this
-    // section's size belongs to another file and says nothing about this one.
-    if (row < stored.size() && stored[row].size == section.size) {
-      section.compressedSize = stored[row].compressedSize;
-      section.checksum = stored[row].checksum;
-    }
-  }
-  return facts;
+TSectionFacts SectionFactsOf(int row, std::span<const std::uint8_t> bytes) {
+  return SectionFactsOf(row, IdentifySection(bytes), SectionTitle(bytes),
+                        static_cast<std::int64_t>(bytes.size()));
+}
+
+TSectionFacts SectionFactsOf(int row, std::span<const std::uint8_t> bytes,
+                             const TStoredSection& stored) {
+  TSectionFacts section = SectionFactsOf(row, bytes);
+  section.compressedSize = stored.compressedSize;
+  section.checksum = stored.checksum;
+  return section;
 }
 
 }  // namespace dat

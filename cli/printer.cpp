@@ -10,6 +10,7 @@
 #include "cli/terminal_text.h"
 #include "document/section_kind.h"
 #include "platform/format.h"
+#include "platform/platform_texts.h"
 
 namespace dat {
 
@@ -17,24 +18,10 @@ namespace ct = texts::cli;
 
 namespace {
 
-// A list row without its number: "#01: Fenlow Level (X)" -> "Fenlow Level (X)".
-std::string_view WithoutRowNumber(std::string_view line) {
-  const std::size_t colon = line.find(": ");
-  return colon == std::string_view::npos ? line : line.substr(colon + 2);
-}
-
 std::string Padded(std::string_view text, std::size_t width) {
   std::string padded(text);
   if (padded.size() < width) padded.append(width - padded.size(), ' ');
   return padded;
-}
-
-// "#07" for the 0-based row 6, as the list numbers it; "-" for none.
-std::string RowLabel(int row) {
-  if (row < 0) return std::string(ct::kDiffNoRow);
-  std::string label = "#";
-  label += ZeroPad(row + 1, 2);
-  return label;
 }
 
 }  // namespace
@@ -43,29 +30,22 @@ TExitCode TPrinter::Render(const TReport& report) {
   // What comes from the files (titles, names, and the messages that quote them) may hold
   // control characters; they are printed escaped.
   const auto text = [](const std::string& raw) { return TerminalText(raw); };
-  for (const std::string& row : report.rows) Line(text(row));
   if (report.summary) {
     Line(
         text(Format(ct::kAllIntact, report.summary->path, SectionCount(report.summary->sections))));
   }
   TExitCode code = TExitCode::Success;
-  if (report.form == TOutputForm::Json) {
+  if (report.form == TOutputForm::Json && !report.jsonWritten) {
     // One document, whatever happened.
-    if (report.pack) {
-      Line(JsonText(PackJson(*report.pack, report.failure)));
-    } else if (report.diff) {
-      Line(JsonText(DiffJson(*report.diff, report.failure)));
-    } else if (report.salvage) {
+    if (report.salvage) {
       Line(JsonText(SalvageJson(*report.salvage)));
     } else if (report.failure) {
       Line(JsonText(FailureJson(*report.failure)));
     }
-  } else if (report.diff) {
-    DiffLines(*report.diff);
   } else if (report.salvage) {
     SalvageLines(*report.salvage);
   }
-  if (report.diff && !report.diff->Identical()) code = TExitCode::Failure;
+  if (report.differs) code = TExitCode::Failure;
   if (report.salvage && !report.salvage->Complete()) code = TExitCode::Failure;
   for (const TWrittenFile& file : report.files) {
     if (file.kept) {
@@ -82,32 +62,6 @@ TExitCode TPrinter::Render(const TReport& report) {
     code = report.failure->code;
   }
   return code;
-}
-
-// One line per entry: the state, the row in A and in B, and the section's text, in columns.
-void TPrinter::DiffLines(const TDiffFacts& diff) {
-  const auto widest = [](const TPackFacts& pack) {
-    return std::max(RowLabel(static_cast<int>(pack.sections.size()) - 1).size(),
-                    ct::kDiffNoRow.size());
-  };
-  const std::size_t state_width = DiffStateWord(TDiffState::Changed).size();
-  const std::size_t a_width = widest(diff.a);
-  const std::size_t b_width = widest(diff.b);
-  for (const TDiffEntry& entry : diff.entries) {
-    const auto text = [](const TPackFacts& pack, int row) {
-      return WithoutRowNumber(pack.sections[static_cast<std::size_t>(row)].line);
-    };
-    std::string shown;
-    if (entry.aRow >= 0 && entry.bRow >= 0 &&
-        text(diff.a, entry.aRow) != text(diff.b, entry.bRow)) {
-      shown = Format(ct::kDiffTextChange, text(diff.a, entry.aRow), text(diff.b, entry.bRow));
-    } else {
-      shown = entry.aRow >= 0 ? text(diff.a, entry.aRow) : text(diff.b, entry.bRow);
-    }
-    Line(Padded(DiffStateWord(entry.state), state_width) + "  " +
-         Padded(RowLabel(entry.aRow), a_width) + "  " + Padded(RowLabel(entry.bRow), b_width) +
-         "  " + TerminalText(shown));
-  }
 }
 
 // One line per stretch of the damaged file: kept or lost, its bytes, and the kept section's
@@ -144,8 +98,27 @@ void TPrinter::Error(const std::string& path, const std::string& message) {
   std::fputs(line.c_str(), stderr);
 }
 
+void TPrinter::OutOfMemory() noexcept {
+  progress_.Clear();
+  // The program's name, ": " and the message, as kErrorWithoutPath has them.
+  std::fwrite(ct::kProgramName.data(), 1, ct::kProgramName.size(), stderr);
+  std::fputs(": ", stderr);
+  std::fwrite(texts::kOutOfMemory.data(), 1, texts::kOutOfMemory.size(), stderr);
+  std::fputc('\n', stderr);
+}
+
 void TPrinter::Notice(const std::string& path, const std::string& message) {
   if (!quiet_) Error(path, message);
+}
+
+void TPrinter::Row(std::string_view line) {
+  if (!quiet_) Line(TerminalText(line));
+}
+
+void TPrinter::Json(std::string_view text) {
+  if (quiet_) return;
+  progress_.Clear();
+  std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
 void TPrinter::Line(const std::string& line) {

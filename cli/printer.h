@@ -4,13 +4,14 @@
 // one JSON document, errors on standard error as "datpack: PATH: MESSAGE". The progress line
 // is wiped before anything is printed. Quiet, it prints errors only.
 #include <string>
+#include <string_view>
 
 #include "cli/command.h"
 #include "cli/progress_line.h"
 
 namespace dat {
 
-class TPrinter {
+class TPrinter final : public TOutput {
  public:
   explicit TPrinter(TProgressLine& progress) : progress_(progress) {}
 
@@ -19,12 +20,16 @@ class TPrinter {
   TExitCode Render(const TReport& report);
   // An error line; an empty path means that no file is involved.
   void Error(const std::string& path, const std::string& message);
+  // The error line "datpack: Out of memory", printed without taking any memory.
+  void OutOfMemory() noexcept;
   void Line(const std::string& line);
+  // What a command prints as it runs (command.h).
+  void Row(std::string_view line) override;
+  void Json(std::string_view text) override;
   // A line on standard error, as an error's, that is no error: quiet, it is not printed.
   void Notice(const std::string& path, const std::string& message);
 
  private:
-  void DiffLines(const TDiffFacts& diff);
   void SalvageLines(const TSalvageFacts& salvage);
 
   TProgressLine& progress_;

@@ -1,19 +1,24 @@
 // SPDX-License-Identifier: MIT
-// datpack list and datpack test: one read of the DAT file, one section at a time, each section
-// dropped as soon as its line or its facts are made, so memory is bounded by the largest
-// section.
+// datpack list and datpack test: the DAT file read one section at a time, each section dropped
+// as soon as its line or its facts are printed, so memory is bounded by the largest section,
+// whatever the number of sections.
 //
-// list prints one line per section, as the window's list shows it; test decodes every section
-// and prints one summary line when all are intact. A damaged file fails both the same way: the
-// first damaged section is the report's failure, after the rows read before it (list shows
-// them, as the window does). With --json both print the facts of every section read and of the
-// damage (json_report.h), and a file that cannot be read at all still gets its document.
+// list prints one line per section as it is read, as the window's list shows it; test decodes
+// every section and prints one summary line when all are intact. A damaged file fails both the
+// same way: the first damaged section is the report's failure, after the rows read before it
+// (list shows them, as the window does). With --json both print the facts of every section
+// read and of the damage (json_report.h), and a file that cannot be read at all still gets its
+// document.
 #include <CLI/CLI.hpp>
+
+#include <new>
+#include <vector>
 
 #include "cli/cli_texts.h"
 #include "cli/command_support.h"
 #include "cli/dat_source.h"
-#include "document/section_kind.h"
+#include "cli/json_report.h"
+#include "platform/platform_texts.h"
 
 namespace dat {
 
@@ -21,6 +26,20 @@ namespace {
 
 // What the text form shows of a file read: its rows, or a summary when it is intact.
 enum class TScanText { Rows, Summary };
+
+// The facts of at most this many sections are kept while a file is read for its document. Each
+// holds its fields (about 100 bytes), its line (at most some 110 bytes: the row, the kind's
+// label and a title of 32 bytes, each up to two bytes in UTF-8) and its title (32 bytes): under
+// 300 bytes, so the kept facts stay under 1.2 MiB whatever the file.
+constexpr std::size_t kHeldSections = 4096;
+
+// Whether two reads of one file ended alike; when they did not, another program changed it in
+// between.
+bool SameEnd(const TOpenResult& first, int first_count, const TOpenResult& second,
+             int second_count) {
+  return first_count == second_count && first.tailBytes == second.tailBytes &&
+         first.damage.has_value() == second.damage.has_value();
+}
 
 class TScanCommand final : public TCommand {
  public:
@@ -32,39 +51,95 @@ class TScanCommand final : public TCommand {
   }
 
   TReport Run(TCommandContext& context) override {
-    if (!json_) return Scan(context);
-    try {
-      return Scan(context);
-    } catch (const ECommandError& error) {
-      return UnreadPackReport(dat_path_, error);
-    }
+    return json_ ? ScanToJson(dat_path_, context) : Scan(dat_path_, context);
   }
 
  private:
-  TReport Scan(TCommandContext& context) {
+  // The rows or the summary of one file.
+  TReport Scan(const std::string& path, TCommandContext& context) const {
     TReport report;
-    // The JSON's compressed sizes come from a second walk over the headers.
-    TDatSource source(dat_path_, json_ ? TDatSource::TPasses::Several : TDatSource::TPasses::One);
-    std::vector<TSectionFacts> sections;
+    TDatSource source(path, TDatSource::TPasses::One);
     int count = 0;
     const TOpenResult opened = ReadEachSection(
         source,
-        [&](int row, std::span<const std::uint8_t> bytes) {
+        [&](int row, std::span<const std::uint8_t> bytes, const TStoredSection&) {
           ++count;
-          if (json_) {
-            sections.push_back(SectionFactsOf(row, bytes));
-          } else if (text_ == TScanText::Rows) {
-            report.rows.push_back(SectionFactsOf(row, bytes).line);
-          }
+          if (text_ == TScanText::Rows) context.output.Row(SectionFactsOf(row, bytes).line);
         },
         context);
-    report.failure = DamageOf(opened, count, dat_path_);
-    if (json_) {
-      report.form = TOutputForm::Json;
-      report.pack = FactsOf(source, std::move(sections), opened);
-    } else if (text_ == TScanText::Summary && !report.failure) {
-      report.summary = TIntactSummary{dat_path_, count};
+    report.failure = DamageOf(opened, count, path);
+    if (text_ == TScanText::Summary && !report.failure) {
+      report.summary = TIntactSummary{path, count};
     }
+    return report;
+  }
+
+  // The document says whether the file is intact before it lists the sections, so it is
+  // written once the file has been read to its end. The facts of up to kHeldSections sections
+  // are kept meanwhile, and a file of no more is read once; a longer one is read again, each
+  // section's facts written as it comes. Whatever stops it, the document is closed with the
+  // error, out of memory included.
+  static TReport ScanToJson(const std::string& path, TCommandContext& context) {
+    TReport report;
+    report.form = TOutputForm::Json;
+    report.jsonWritten = true;
+    TPackJsonWriter document(context.output, path);
+    std::optional<TPackDamage> damage;
+    int tail_bytes = 0;
+    try {
+      // Standard input keeps what it has read, for a second read of a file of many sections.
+      TDatSource source(path, TDatSource::TPasses::Several);
+      const std::int64_t start = source.Stream().Position();
+      int count = 0;
+      std::vector<TSectionFacts> held;
+      bool all_held = true;
+      const TOpenResult first = ReadEachSection(
+          source,
+          [&](int row, std::span<const std::uint8_t> bytes, const TStoredSection& stored) {
+            ++count;
+            if (all_held && held.size() == kHeldSections) {
+              all_held = false;
+              held.clear();
+              held.shrink_to_fit();
+            }
+            if (all_held) held.push_back(SectionFactsOf(row, bytes, stored));
+          },
+          context);
+      document.Begin(first.Intact());
+      // A short tail is read as an empty last section; the document names it as a tail.
+      const int sections = first.tailBytes > 0 ? count - 1 : count;
+      TOpenResult last = first;
+      int last_count = count;
+      if (all_held) {
+        for (const TSectionFacts& section : held) {
+          if (section.row < sections) document.Section(section);
+        }
+      } else {
+        source.Stream().Seek(start);
+        last_count = 0;
+        last = ReadEachSection(
+            source,
+            [&](int row, std::span<const std::uint8_t> bytes, const TStoredSection& stored) {
+              ++last_count;
+              if (row < sections) document.Section(SectionFactsOf(row, bytes, stored));
+            },
+            context);
+      }
+      if (last.damage) damage = TPackDamage{last.damage->row, last.damage->message};
+      tail_bytes = last.tailBytes;
+      report.failure = DamageOf(last, last_count, path);
+      if (!report.failure && !SameEnd(first, count, last, last_count)) {
+        report.failure =
+            TFailure{TExitCode::Failure, path, std::string(texts::cli::kChangedWhileRead)};
+      }
+    } catch (const ECommandError& error) {
+      report.failure = FailureOf(error);
+    } catch (const Exception& error) {
+      report.failure = TFailure{TExitCode::Failure, path, error.Message()};
+    } catch (const std::bad_alloc&) {
+      report.failure = TFailure{TExitCode::Failure, {}, std::string(texts::kOutOfMemory)};
+    }
+    document.End(damage, tail_bytes, report.failure);
     return report;
   }
 

@@ -58,6 +58,27 @@ void PrefetchForWrite(const void* address) {
   return std::clamp(static_cast<int>(std::bit_width(size)), 8, std::clamp(for_window, 8, 16));
 }
 
+// The deep chain's hash of the `key` bytes at `p` (1 to 16, all before `end`).
+[[nodiscard]] std::uint32_t DeepHash(const std::uint8_t* p, const std::uint8_t* end,
+                                     std::int32_t key, int bits) {
+  constexpr std::uint64_t kMix = 0xC2B2AE3D27D4EB4Full;
+  // The program's key in two plain loads: the room checks of KeyAt cost 3 to 4 % of the
+  // time on repeated records.
+  if (key == 16) return HashKey(Load64(p) ^ std::rotl(Load64(p + 8) * kMix, 31), bits);
+  const std::uint64_t low = KeyAt(p, end, std::min(key, 8));
+  const std::uint64_t high = key > 8 ? KeyAt(p + 8, end, key - 8) : 0;
+  return HashKey(low ^ std::rotl(high * kMix, 31), bits);
+}
+
+// The deep chain is built for a block when, in the block before, more steps than input bytes
+// were taken with the best already at the deep key, and kept while more than one in kKeepDeep.
+// Building a position's deep link costs about one step, and the deep chain spares a part of
+// those steps only: of 16 MiB of cells drawn from 8 records it spares 85 % (2.5 such steps a
+// byte), from 2 records 41 % (2.6 a byte), from 64 records 12 % (0.2 a byte, where building
+// it made the whole a third slower).
+constexpr std::int64_t kBuildDeep = 1;
+constexpr std::int64_t kKeepDeep = 4;
+
 }  // namespace
 
 std::uint16_t TChainMatchFinder::TChain::Link(std::int32_t p, std::uint64_t bytes) {
@@ -68,11 +89,14 @@ std::uint16_t TChainMatchFinder::TChain::Link(std::int32_t p, std::uint64_t byte
   return distance < static_cast<std::uint32_t>(window) ? static_cast<std::uint16_t>(distance) : 0;
 }
 
-TChainMatchFinder::TChainMatchFinder(const TMatchLimits& limits, std::int32_t block_size)
+TChainMatchFinder::TChainMatchFinder(const TMatchLimits& limits, std::int32_t block_size,
+                                     TDeepChain deep, std::int32_t deep_key)
     : limits_(limits),
       block_size_(block_size),
       reach_(std::max(
-          {limits.longWindow, limits.copy2Window, limits.copy3Window, limits.copy4Window})) {
+          {limits.longWindow, limits.copy2Window, limits.copy3Window, limits.copy4Window})),
+      deep_mode_(deep),
+      deep_key_(std::clamp(deep_key, 1, 16)) {
   assert(limits.longWindow <= kMaxChainWindow && limits.copy2Window <= kMaxChainWindow &&
          limits.copy3Window <= kMaxChainWindow && limits.copy4Window <= kMaxChainWindow);
   assert(block_size > 0);
@@ -93,9 +117,13 @@ void TChainMatchFinder::Reset(std::span<const std::uint8_t> input) {
   last_index_ = static_cast<std::int32_t>(input.size()) - 1;
   block_start_ = 0;
   block_end_ = 0;
+  deep_built_ = false;
+  deep_steps_ = 0;
   if (input.empty()) {
     links_.reset();
     heads_ = {};
+    deep_links_.reset();
+    deep_heads_ = {};
     return;
   }
   const auto size = static_cast<std::int32_t>(input.size());
@@ -108,6 +136,12 @@ void TChainMatchFinder::Reset(std::span<const std::uint8_t> input) {
     buckets += std::size_t{1} << chain.bits;
   }
   heads_.assign(buckets, 0);
+  if (deep_mode_ != TDeepChain::Never) {
+    deep_links_ = MakeUninitializedArray<std::uint16_t>(
+        static_cast<std::size_t>(std::min<std::int64_t>(size, span)));
+    deep_bits_ = HashBits(input.size(), limits_.longWindow, 2);
+    deep_heads_.assign(std::size_t{1} << deep_bits_, 0);
+  }
   std::size_t first = 0;
   for (TChain& chain : chains_) {
     chain.heads = heads_.data() + first;
@@ -119,6 +153,7 @@ void TChainMatchFinder::Reset(std::span<const std::uint8_t> input) {
 void TChainMatchFinder::ClearHeads() {
   // An empty bucket holds a position so far ahead that its distance exceeds every window.
   std::fill(heads_.begin(), heads_.end(), std::numeric_limits<std::int32_t>::max());
+  std::fill(deep_heads_.begin(), deep_heads_.end(), std::numeric_limits<std::int32_t>::max());
 }
 
 // Links every position of the block, and of the reach after it, to the next position with the
@@ -130,11 +165,17 @@ void TChainMatchFinder::ClearHeads() {
 void TChainMatchFinder::BuildBlock(std::int32_t start) {
   if (start < block_start_) ClearHeads();
   const auto size = static_cast<std::int32_t>(input_.size());
+  const std::int64_t walked = block_end_ - block_start_;
+  deep_built_ = deep_mode_ == TDeepChain::Always ||
+                (deep_mode_ == TDeepChain::WherePays &&
+                 deep_steps_ * (deep_built_ ? kKeepDeep : kBuildDeep) > walked);
+  deep_steps_ = 0;
   block_start_ = start;
   block_end_ =
       static_cast<std::int32_t>(std::min<std::int64_t>(size, std::int64_t{start} + block_size_));
   const auto scan_end = static_cast<std::int32_t>(
       std::min<std::int64_t>(size, std::int64_t{block_end_} + 2 * std::int64_t{reach_}));
+  if (deep_built_) BuildDeepLinks(scan_end);
   TLinks* links = links_.get() - start;
   const std::uint8_t* begin = input_.data();
   const std::uint8_t* end = begin + size;
@@ -179,6 +220,26 @@ void TChainMatchFinder::BuildBlock(std::int32_t start) {
     here.next[1] = chains[1].Link(p, bytes);
     here.next[2] = chains[2].Link(p, bytes);
     here.next[3] = chains[3].Link(p, bytes);
+  }
+}
+
+// The deep chain's links over the block's scan, as the long chain's are built (see BuildBlock):
+// positions too near the end to hold the key are on no chain.
+void TChainMatchFinder::BuildDeepLinks(std::int32_t scan_end) {
+  const auto size = static_cast<std::int32_t>(input_.size());
+  const std::uint8_t* begin = input_.data();
+  const std::uint8_t* end = begin + size;
+  std::uint16_t* links = deep_links_.get() - block_start_;
+  const auto window = static_cast<std::uint32_t>(limits_.longWindow);
+  for (std::int32_t p = scan_end - 1; p >= block_start_; --p) {
+    if (size - p < deep_key_) {
+      links[p] = 0;
+      continue;
+    }
+    std::int32_t& head = deep_heads_[DeepHash(begin + p, end, deep_key_, deep_bits_)];
+    const auto distance = static_cast<std::uint32_t>(head - p);
+    head = p;
+    links[p] = distance < window ? static_cast<std::uint16_t>(distance) : 0;
   }
 }
 

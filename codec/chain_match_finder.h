@@ -22,7 +22,8 @@
 // block of 64 Ki positions at a time, as the compressor reaches it: the scan starts two
 // windows past the block, keeps the links of the block and of the window after it (where
 // walks from inside the block can go) and lets the last window only fill the hash buckets.
-// The links then stay in cache, and their memory is fixed (about 600 KiB) whatever the input.
+// The links then stay in cache, and their memory is fixed (about 600 KiB, or 2.1 MiB for the
+// compressor's own finder, which builds 256 Ki positions at a time) whatever the input.
 // In a run of one byte every key equals the next position's, so the scan links each such
 // position to the next without hashing it.
 //
@@ -30,9 +31,10 @@
 // only by a strictly longer one, which is exactly the exhaustive search's tie-break (the
 // nearest of the longest). Three rules skip work without changing the answer:
 //  - a candidate is first tested at the byte just past the current best length, together
-//    with the three before it once there are three; if one differs it cannot be longer and is
-//    passed over after one comparison (on level data, four bytes rather than one leave a
-//    fifth fewer mispredicted branches);
+//    with the three before it once there are three, and the 23 before it once there are 23;
+//    if one differs it cannot be longer and is passed over after one comparison (on level
+//    data, four bytes rather than one leave a fifth fewer mispredicted branches; where a few
+//    records repeat, most candidates share the first bytes, and 24 leave a sixth less time);
 //  - candidates further along have less room before the end of the input, so the walk stops
 //    as soon as a candidate's room (capped at the length limit) is no more than the best;
 //  - the walk stops at once when a match reaches the length limit (256): nothing can beat it.
@@ -48,6 +50,19 @@
 // nearly empty; on many near-equal records the byte-at-best test throws out the also-rans.
 // Candidates whose key differs can never reach the minimum length, so leaving them out
 // changes nothing either.
+//
+// Records of a few kinds in every order (a level's empty cells and walls) put hundreds of
+// candidates on one long chain, most of them sharing far more than the key with here, and the
+// walk visits each. So a block whose walks took many steps with the best already at 16 bytes
+// gets a deep chain too: links, as the long chain's, between positions whose first 16 bytes
+// hash alike. Once the best reaches 16 bytes at a candidate c, every later candidate that can
+// still win matches more than the best, so its first 16 bytes are here's, which are c's (c
+// matches here for at least the best); so it lies on c's deep chain, after c, and that chain
+// visits in increasing distance a superset of them. The walk goes on along it from c with
+// the same rules (the runs' rule with the deep key in place of the long one: the positions of
+// a run on the deep chain are those whose 16 bytes lie inside the run), and leaves out only
+// candidates that cannot win: the answer is the one the long chain gives. Whether a block has
+// the deep chain changes only the time, never the answer.
 //
 // Short match: walk the chain of the asked length nearest first and return the first exact
 // repeat (usually the first candidate); the walk ends at the window's edge or when a candidate
@@ -73,9 +88,17 @@ class TChainMatchFinder final : public TMatchFinder {
   // Positions whose links are built at a time; with the reach around them they stay in cache.
   static constexpr std::int32_t kBlockSize = 1 << 16;
 
+  // The key of the deep chain, which the long-match walk follows once its best reaches it.
+  static constexpr std::int32_t kDeepKey = 16;
+  // When the deep chain is built for a block: where the previous block's walks made many steps
+  // that it would have spared (the program's choice), always, or never. Tests force each.
+  enum class TDeepChain : std::uint8_t { WherePays, Always, Never };
+
   // Windows up to 65536 (the chains store distances in 16 bits) and any lengths. Tests pass
-  // small blocks to cross block edges often.
-  explicit TChainMatchFinder(const TMatchLimits& limits = {}, std::int32_t block_size = kBlockSize);
+  // small blocks to cross block edges often, and a short deep key to meet it under tiny limits.
+  explicit TChainMatchFinder(const TMatchLimits& limits = {}, std::int32_t block_size = kBlockSize,
+                             TDeepChain deep = TDeepChain::WherePays,
+                             std::int32_t deep_key = kDeepKey);
 
   [[nodiscard]] const TMatchLimits& Limits() const override { return limits_; }
   void Reset(std::span<const std::uint8_t> input) override;
@@ -151,9 +174,13 @@ class TChainMatchFinder final : public TMatchFinder {
     if (position < block_start_ || position >= block_end_) BuildBlock(position);
   }
   void BuildBlock(std::int32_t start);
+  void BuildDeepLinks(std::int32_t scan_end);
   void ClearHeads();
   [[nodiscard]] std::uint16_t Next(std::int32_t i, int chain) const {
     return links_[i - block_start_].next[chain];
+  }
+  [[nodiscard]] std::uint16_t NextDeep(std::int32_t i) const {
+    return deep_links_[i - block_start_];
   }
 
   TMatchLimits limits_;
@@ -173,6 +200,18 @@ class TChainMatchFinder final : public TMatchFinder {
   std::unique_ptr<TLinks[]> links_;
   std::int32_t block_start_ = 0;
   std::int32_t block_end_ = 0;
+
+  // The deep chain: the next position whose first deep_key_ bytes hash alike, as the long
+  // chain's links are, built for a block only where it pays (deep_built_).
+  TDeepChain deep_mode_;
+  std::int32_t deep_key_;
+  int deep_bits_ = 0;
+  bool deep_built_ = false;
+  std::vector<std::int32_t> deep_heads_;
+  std::unique_ptr<std::uint16_t[]> deep_links_;
+  // Long-chain steps taken in this block while the best already reached the deep key: the
+  // steps the deep chain spares. They decide whether the next block builds it.
+  std::int64_t deep_steps_ = 0;
 };
 
 inline TLongMatch TChainMatchFinder::FindLongMatch(std::int32_t position) {
@@ -187,7 +226,15 @@ inline TLongMatch TChainMatchFinder::FindLongMatch(std::int32_t position) {
   const auto try_candidate = [&](std::int32_t i) {
     const std::int32_t limit = std::min(last_index_ - i + 1, limits_.maxLength);
     if (limit <= best) return false;
-    if (best >= 4) {
+    if (best >= 23) {
+      // The 24 bytes up to the one past the best, all within the candidate's room since
+      // limit > best: where records repeat, most candidates share the first ones.
+      const std::uint64_t diff =
+          (bytes::Load64(in + i + best - 7) ^ bytes::Load64(here + best - 7)) |
+          (bytes::Load64(in + i + best - 15) ^ bytes::Load64(here + best - 15)) |
+          (bytes::Load64(in + i + best - 23) ^ bytes::Load64(here + best - 23));
+      if (diff != 0) return true;
+    } else if (best >= 4) {
       std::uint32_t theirs;
       std::uint32_t ours;
       std::memcpy(&theirs, in + i + best - 3, sizeof theirs);
@@ -207,16 +254,26 @@ inline TLongMatch TChainMatchFinder::FindLongMatch(std::int32_t position) {
   if (RepeatsNextAt(position)) return {1, limits_.maxLength};
   std::int32_t i = position;
   Cover(position);
-  for (std::uint16_t step = Next(position, 0); step != 0; step = Next(i, 0)) {
+  // The key of the chain walked: the long chain's, then the deep chain's once the best reaches
+  // it at a candidate, from which the deep chain goes on (see the header).
+  bool deep = false;
+  std::int32_t key = long_key_;
+  std::int32_t steps_at_deep_key = 0;
+  for (std::uint16_t step = Next(position, 0); step != 0; step = deep ? NextDeep(i) : Next(i, 0)) {
     i += step;
+    steps_at_deep_key += best >= deep_key_ ? 1 : 0;
     if (i - position >= limits_.longWindow || !try_candidate(i)) break;
+    if (!deep && deep_built_ && best >= deep_key_ && distance == i - position) {
+      deep = true;
+      key = deep_key_;
+    }
     if (last_index_ - i < 7 || in[i] != here[0] || !IsRun8(in + i)) continue;
     // Inside a run of here's first byte, see the header: of the run's candidates only the
     // first and the one whose run is as long as here's can win.
     if (here_run < 0) {
       here_run = RunLength(here, std::min(last_index_ - position + 1, limits_.maxLength));
     }
-    if (here_run < long_key_) continue;
+    if (here_run < key) continue;
     // The run's end, looked for no further than where it could still matter.
     const std::int32_t scan_end = static_cast<std::int32_t>(std::min<std::int64_t>(
         std::int64_t{last_index_} + 1, std::int64_t{position} + limits_.longWindow + here_run));
@@ -226,11 +283,12 @@ inline TLongMatch TChainMatchFinder::FindLongMatch(std::int32_t position) {
       if (i - position >= limits_.longWindow || !try_candidate(i)) break;
     }
     // The last of the run's positions on this chain; the chain goes on from there.
-    if (const std::int32_t last = run_end - long_key_; last > i) {
+    if (const std::int32_t last = run_end - key; last > i) {
       if (last - position >= limits_.longWindow) break;
       i = last;
     }
   }
+  deep_steps_ += steps_at_deep_key;
   if (best < limits_.minLongLength) return {};
   return {distance, best};
 }

@@ -74,6 +74,13 @@ constexpr double kThreadStartSeconds = 50e-6;
 constexpr double kChunkSeconds = 20e-6;
 constexpr double kFastestSecondsPerByte = 0.2e-9;
 
+// The compressor's own finder, which takes every step on one thread, builds its links 256 Ki
+// positions at a time: each block's scan covers two windows past it, so a larger block scans
+// fewer positions twice (3 % of them rather than 12.5 %), which saved 2 to 4 % of one core's
+// time on every kind of 16 MiB file; its links take 2.1 MiB instead of 0.6 MiB. The workers,
+// one finder each, keep the finder's own block size.
+constexpr std::int32_t kSerialBlock = 1 << 18;
+
 // The finder that walks across chunk edges builds its links a short block at a time: each
 // walk covers a few steps only.
 constexpr std::int32_t kEdgeWalkBlock = 4096;
@@ -593,7 +600,8 @@ class TChunkedEncoding {
 }  // namespace
 
 TDosDatCompressor::TDosDatCompressor(const TPackOptions& options)
-    : TDosDatCompressor(std::make_unique<TChainMatchFinder>(), options) {}
+    : TDosDatCompressor(std::make_unique<TChainMatchFinder>(TMatchLimits{}, kSerialBlock),
+                        options) {}
 
 TDosDatCompressor::TDosDatCompressor(std::unique_ptr<TMatchFinder> finder,
                                      const TPackOptions& options)

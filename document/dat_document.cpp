@@ -2,6 +2,7 @@
 #include "document/dat_document.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <new>
 #include <set>
@@ -50,6 +51,52 @@ std::shared_ptr<TDatSection> BytesSection(std::span<const std::uint8_t> bytes) {
   }
 }
 
+// Reads through to a stream and keeps the header bytes of the section being read, so that a
+// scan learns what the file stores of each section in the same read: nothing is read twice,
+// and a stream that can be read only once works too.
+class THeaderTap final : public TStream {
+ public:
+  explicit THeaderTap(TStream& source)
+      : source_(source), first_(source.Position()), start_(first_) {}
+
+  [[nodiscard]] std::int64_t Size() const override { return source_.Size(); }
+  [[nodiscard]] std::int64_t Position() const override { return source_.Position(); }
+  void Seek(std::int64_t offset) override { source_.Seek(offset); }
+  void Write(std::span<const std::uint8_t> bytes) override { source_.Write(bytes); }
+  void ReadAhead(std::int64_t count) override { source_.ReadAhead(count); }
+  // A payload held in memory is read where it is; the header is read before it, by Read.
+  [[nodiscard]] std::span<const std::uint8_t> HeldBytes(std::int64_t count) const override {
+    return source_.HeldBytes(count);
+  }
+  [[nodiscard]] std::size_t Read(std::span<std::uint8_t> buffer) override {
+    const std::int64_t at = source_.Position();
+    const std::size_t count = source_.Read(buffer);
+    // The part of [at, at + count) that lies in the header [start_, start_ + header size).
+    const std::int64_t from = std::max(at, start_);
+    const std::int64_t to =
+        std::min(at + static_cast<std::int64_t>(count), start_ + format::kHeaderSize);
+    for (std::int64_t i = from; i < to; ++i) {
+      header_[static_cast<std::size_t>(i - start_)] = buffer[static_cast<std::size_t>(i - at)];
+    }
+    return count;
+  }
+
+  // The section that ends at the position, of `size` bytes decoded; the next one starts here.
+  TStoredSection TakeSection(std::int64_t size) {
+    const TStoredSection stored{start_ - first_, Position() - start_, size,
+                                header_[format::kChecksumOffset]};
+    start_ = Position();
+    header_.fill(0);
+    return stored;
+  }
+
+ private:
+  TStream& source_;
+  std::int64_t first_;
+  std::int64_t start_;
+  std::array<std::uint8_t, format::kHeaderSize> header_{};
+};
+
 // Reads every section of the open file, handing each to `take`, and turns what stopped it
 // into the result: the damaged section, or a tail too short for a header.
 TOpenResult ReadSections(TStream& file, const TSectionSink& take, const TReadProgress& progress) {
@@ -92,8 +139,12 @@ TOpenResult ScanDat(const std::string& path, const TSectionVisitor& visit,
 }
 
 TOpenResult ScanDat(TStream& source, const TSectionVisitor& visit, const TReadProgress& progress) {
+  THeaderTap tap(source);
   return ReadSections(
-      source, [&](int row, std::unique_ptr<TDatSection> section) { visit(row, section->Bytes()); },
+      tap,
+      [&](int row, std::unique_ptr<TDatSection> section) {
+        visit(row, section->Bytes(), tap.TakeSection(section->Size()));
+      },
       progress);
 }
 

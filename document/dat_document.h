@@ -31,6 +31,7 @@
 
 #include "document/dat_file.h"
 #include "document/sections.h"
+#include "document/stored_sections.h"
 #include "document/undo_history.h"
 #include "platform/byte_buffer.h"
 #include "platform/errors.h"
@@ -59,8 +60,11 @@ struct TOpenResult {
 // Called after each section read: the sections so far, the bytes read and the file's size.
 using TReadProgress = std::function<void(int sections, std::int64_t done, std::int64_t total)>;
 
-// Sees each section of a file being scanned: its row and its bytes, which are gone after it.
-using TSectionVisitor = std::function<void(int row, std::span<const std::uint8_t> bytes)>;
+// Sees each section of a file being scanned: its row, its bytes, which are gone after it, and
+// what the file stores of it (where it lies, its size there with the header, the header's
+// checksum byte). The empty section of a short tail has the tail's bytes as its stored size.
+using TSectionVisitor =
+    std::function<void(int row, std::span<const std::uint8_t> bytes, const TStoredSection& stored)>;
 
 // Reads the DAT file at `path` as Open does, but one section at a time: `visit` sees each, and
 // none is kept, so memory is bounded by the largest section rather than the file. For the

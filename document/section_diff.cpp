@@ -2,11 +2,11 @@
 #include "document/section_diff.h"
 
 #include <algorithm>
-#include <deque>
-#include <map>
 #include <utility>
 
 namespace dat {
+
+static_assert(sizeof(TDiffSection) <= 32, "the diff keeps one of these for every section");
 
 namespace {
 
@@ -35,6 +35,40 @@ std::vector<bool> LongestRisingRun(const std::vector<std::pair<int, int>>& pairs
   return on_run;
 }
 
+// Pairs rows of B with rows of A of the same key, first with first: each row of B that `b_open`
+// lets in, in its order, takes the first row of A with its key that `a_open` lets in and no
+// earlier row of B took. The pairs (A row, B row), in B's order. The rows of A are sorted by
+// their key once, and a count per key says how many of them are taken: two ints per row of A,
+// however many keys there are.
+template <typename TKeyOf, typename TAOpen, typename TBOpen>
+std::vector<std::pair<int, int>> FirstWithFirst(std::span<const TDiffSection> a,
+                                                std::span<const TDiffSection> b, TKeyOf key_of,
+                                                TAOpen a_open, TBOpen b_open) {
+  std::vector<int> order;
+  for (int i = 0; i < static_cast<int>(a.size()); ++i) {
+    if (a_open(i)) order.push_back(i);
+  }
+  const auto key = [&](int i) { return key_of(a[std::size_t(i)]); };
+  // Stable: rows of one key stay in their order, so the first untaken one comes first.
+  std::stable_sort(order.begin(), order.end(), [&](int x, int y) { return key(x) < key(y); });
+  // For the first row of each key in `order`: how many of that key's rows are taken.
+  std::vector<int> taken(order.size(), 0);
+  std::vector<std::pair<int, int>> pairs;
+  for (int j = 0; j < static_cast<int>(b.size()); ++j) {
+    if (!b_open(j)) continue;
+    const auto wanted = key_of(b[std::size_t(j)]);
+    const auto first = std::lower_bound(order.begin(), order.end(), wanted,
+                                        [&](int i, const auto& k) { return key(i) < k; });
+    if (first == order.end() || key(*first) != wanted) continue;
+    const auto group = static_cast<std::size_t>(first - order.begin());
+    const std::size_t next = group + static_cast<std::size_t>(taken[group]);
+    if (next >= order.size() || key(order[next]) != wanted) continue;
+    pairs.emplace_back(order[next], j);
+    ++taken[group];
+  }
+  return pairs;
+}
+
 }  // namespace
 
 std::string_view DiffStateWord(TDiffState state) {
@@ -55,7 +89,9 @@ std::string_view DiffStateWord(TDiffState state) {
 
 TDiffSection DiffSectionOf(std::span<const std::uint8_t> bytes) {
   const TSectionKind kind = IdentifySection(bytes);
-  return TDiffSection{DigestOf(bytes), kind, IsLevel(kind) ? SectionTitle(bytes) : std::string()};
+  const std::string title = SectionTitle(bytes);
+  const auto* title_bytes = reinterpret_cast<const std::uint8_t*>(title.data());
+  return TDiffSection{DigestOf(bytes), kind, Hash64({title_bytes, title.size()})};
 }
 
 std::vector<TDiffEntry> DiffSections(std::span<const TDiffSection> a,
@@ -67,15 +103,9 @@ std::vector<TDiffEntry> DiffSections(std::span<const TDiffSection> a,
   std::vector<bool> a_taken(a.size(), false);
 
   // Equal bytes, first with first.
-  std::map<TSectionDigest, std::deque<int>> a_by_bytes;
-  for (int i = 0; i < a_count; ++i) a_by_bytes[a[std::size_t(i)].digest].push_back(i);
-  std::vector<std::pair<int, int>> pairs;
-  for (int j = 0; j < b_count; ++j) {
-    const auto found = a_by_bytes.find(b[std::size_t(j)].digest);
-    if (found == a_by_bytes.end() || found->second.empty()) continue;
-    pairs.emplace_back(found->second.front(), j);
-    found->second.pop_front();
-  }
+  const auto bytes_of = [](const TDiffSection& section) { return section.digest; };
+  std::vector<std::pair<int, int>> pairs = FirstWithFirst(
+      a, b, bytes_of, [](int) { return true; }, [](int) { return true; });
   std::sort(pairs.begin(), pairs.end());
   const std::vector<bool> in_order = LongestRisingRun(pairs);
   for (std::size_t k = 0; k < pairs.size(); ++k) {
@@ -85,23 +115,18 @@ std::vector<TDiffEntry> DiffSections(std::span<const TDiffSection> a,
   }
 
   // What is left: the same kind and title, first with first.
-  std::map<std::pair<TSectionKind, std::string>, std::deque<int>> a_by_name;
-  for (int i = 0; i < a_count; ++i) {
-    if (!a_taken[std::size_t(i)]) {
-      a_by_name[{a[std::size_t(i)].kind, a[std::size_t(i)].title}].push_back(i);
-    }
-  }
-  for (int j = 0; j < b_count; ++j) {
-    if (of_b[std::size_t(j)].bRow >= 0) continue;
-    const auto found = a_by_name.find({b[std::size_t(j)].kind, b[std::size_t(j)].title});
-    if (found == a_by_name.end() || found->second.empty()) {
-      of_b[std::size_t(j)] = TDiffEntry{TDiffState::Added, -1, j};
-      continue;
-    }
-    const int i = found->second.front();
-    found->second.pop_front();
+  const auto name_of = [](const TDiffSection& section) {
+    return std::pair(section.kind, section.titleHash);
+  };
+  const std::vector<std::pair<int, int>> renamed = FirstWithFirst(
+      a, b, name_of, [&](int i) { return !a_taken[std::size_t(i)]; },
+      [&](int j) { return of_b[std::size_t(j)].bRow < 0; });
+  for (const auto& [i, j] : renamed) {
     of_b[std::size_t(j)] = TDiffEntry{TDiffState::Changed, i, j};
     a_taken[std::size_t(i)] = true;
+  }
+  for (int j = 0; j < b_count; ++j) {
+    if (of_b[std::size_t(j)].bRow < 0) of_b[std::size_t(j)] = TDiffEntry{TDiffState::Added, -1, j};
   }
 
   std::vector<TDiffEntry> entries = std::move(of_b);

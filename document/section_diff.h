@@ -28,11 +28,14 @@ enum class TDiffState { Same, Moved, Changed, Added, Removed };
 // The fixed word of a state: "same", "moved", "changed", "added", "removed".
 [[nodiscard]] std::string_view DiffStateWord(TDiffState state);
 
-// One section as the diff sees it.
+// One section as the diff sees it, in 32 bytes whatever its size or title: two files of a
+// million sections each are compared in about 64 MB of these.
 struct TDiffSection {
   TSectionDigest digest;
   TSectionKind kind = skUnknown;
-  std::string title;  // a level's title; empty for others
+  // Hash64 of a level's title bytes (of no bytes for others): titles are compared by it, so
+  // two different titles would be taken for one only by a collision of the hash, as bytes.
+  std::uint64_t titleHash = 0;
 };
 
 [[nodiscard]] TDiffSection DiffSectionOf(std::span<const std::uint8_t> bytes);
@@ -43,7 +46,8 @@ struct TDiffEntry {
   int bRow = -1;  // 0-based row in B; -1 when removed
 };
 
-// Every section of B in its row order, then the sections removed from A in theirs.
+// Every section of B in its row order, then the sections removed from A in theirs. Besides
+// the entries it returns, it holds a few ints per section of A and of B while it works.
 [[nodiscard]] std::vector<TDiffEntry> DiffSections(std::span<const TDiffSection> a,
                                                    std::span<const TDiffSection> b);
 

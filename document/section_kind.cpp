@@ -115,6 +115,11 @@ std::string SectionTitle(TByteView section) {
 
 std::string SectionLine(int index, TByteView section) {
   const TSectionKind kind = IdentifySection(section);
+  return SectionLine(index, kind, TitleOf(section, kind),
+                     static_cast<std::int64_t>(section.size()));
+}
+
+std::string SectionLine(int index, TSectionKind kind, std::string_view title, std::int64_t size) {
   std::string line;
   line += texts::kLinePrefix;
   line += ZeroPad(index + 1, 2);
@@ -122,10 +127,10 @@ std::string SectionLine(int index, TByteView section) {
   line += SectionKindLabel(kind);
   if (IsLevel(kind)) {
     line += texts::kLineTitleOpen;
-    line += TitleOf(section, kind);
+    line += title;
   } else {
     line += texts::kLineSizeOpen;
-    line += std::to_string(section.size());
+    line += std::to_string(size);
   }
   line += texts::kLineClose;
   return line;

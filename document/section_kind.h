@@ -24,6 +24,10 @@ enum TSectionKind : int {
 [[nodiscard]] std::string SectionTitle(std::span<const std::uint8_t> section);
 // One row of the list for the section at a 0-based index: "#01: Fenlow Level (My Level)".
 [[nodiscard]] std::string SectionLine(int index, std::span<const std::uint8_t> section);
+// The same row from what it is made of: the kind, the title as it is to be shown (levels only)
+// and the section's size (shown for the others).
+[[nodiscard]] std::string SectionLine(int index, TSectionKind kind, std::string_view title,
+                                      std::int64_t size);
 // Decimal digits padded with zeros to `width`, the sign in front of the zeros: -5, 2 -> "-05".
 [[nodiscard]] std::string ZeroPad(std::int32_t value, int width);
 

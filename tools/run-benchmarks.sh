@@ -9,14 +9,13 @@
 # for is the disk), and the peak memory by the section.
 #
 # Everything it prints after the codec benchmarks' own progress lines is a Markdown report,
-# and the script writes that report into docs/benchmarks.md itself, between the two marker
-# lines there (the text around them is kept), marked with the date, the commit and the
-# machine of the run. So the figures in the documentation are always one run's, unedited.
+# marked with the date, the commit and the machine of the run, and the script writes it to
+# BUILD_DIR/benchmarks.md. Given BENCH_DOC, it also writes the report into that document,
+# between its two marker lines (the text around them is kept): `make bench-docs` so updates
+# docs/benchmarks.md, and the figures in the documentation are always one run's, unedited.
 #
 #   BENCH_PARTS  the parts to run, of: codec programs pinned extract memory (default: all).
-#                A run of only some of them prints its report and leaves the document alone,
-#                unless BENCH_DOC names where to write it.
-#   BENCH_DOC    the document to write (default: docs/benchmarks.md of this tree).
+#   BENCH_DOC    the document to write the report into as well (default: none).
 set -euo pipefail
 build_dir=${1:-build}
 runs=${RUNS:-3}
@@ -24,16 +23,10 @@ pinned_runs=${PINNED_RUNS:-5}
 all_parts="codec programs pinned extract memory"
 parts=${BENCH_PARTS:-$all_parts}
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-if [ -n "${BENCH_DOC:-}" ]; then
-  doc=$BENCH_DOC
-elif [ "$parts" = "$all_parts" ]; then
-  doc=$repo/docs/benchmarks.md
-else
-  doc=
-fi
+doc=${BENCH_DOC:-}
 wanted() { [[ " $parts " == *" $1 "* ]]; }
 
-cmake --build "$build_dir" --target codec_bench corpus_file datpack
+cmake --build "$build_dir" --target codec_bench corpus_file many_sections datpack
 cores=$(nproc)
 datpack=$(realpath "$build_dir/cli/datpack")
 
@@ -128,17 +121,19 @@ fi
 
 # Pinned rows, as a user with one or two cores sees them: whole processes on a 16 MiB file of
 # each corpus kind, on the last core (and the last two), against gzip -1 and zstd -3 -T1 on
-# that core and pigz -p 2 -6 on those two. PINNED_RUNS (default 5) alternating runs each; the
-# ratio is of the medians, below 1 when datpack is faster.
+# that core and pigz -p 2 -6 on those two; then datpack on all cores against gzip -1. The
+# repetition corpus is level-like cells drawn from 2, 8, 64 and 1,024 distinct 8-byte records.
+# PINNED_RUNS (default 5) alternating runs each; the ratio is of the medians, below 1 when
+# datpack is faster.
 if wanted pinned; then
   one_core=$((cores - 1))
   two_cores=$((cores >= 2 ? cores - 2 : 0)),$one_core
   median_of() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
   ratio() { if [ "$(echo "$2 > 0" | bc)" = 1 ]; then printf '%.2f' "$(echo "$1 / $2" | bc -l)"; else echo -; fi; }
   say "" "Whole programs on 16 MiB files, pinned, medians of $pinned_runs alternating runs (load: $(cut -d' ' -f1-3 /proc/loadavg)):" "" \
-    "| file | datpack, 1 core | gzip -1 | vs gzip -1 | zstd -3 -T1 | vs zstd -3 | datpack, 2 cores | pigz -p 2 -6 | vs pigz -6 |" \
-    "|---|---:|---:|---:|---:|---:|---:|---:|---:|"
-  for kind in levels text random zeros; do
+    "| file | datpack, 1 core | gzip -1 | vs gzip -1 | zstd -3 -T1 | vs zstd -3 | datpack, 2 cores | pigz -p 2 -6 | vs pigz -6 | datpack, $cores cores | vs gzip -1 |" \
+    "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+  for kind in levels records2 records8 records64 records1024 text random zeros; do
     file="$work/$kind-16MiB"
     "$build_dir/bench/corpus_file" "$kind" 16 "$file"
     program_NAMES=()
@@ -148,6 +143,7 @@ if wanted pinned; then
     add_program zstd3 "$work/pinned.zst" taskset -c "$one_core" zstd -q -3 -T1 -f -c "$file"
     add_program ours2 /dev/null taskset -c "$two_cores" "$datpack" --threads 2 create -f "$work/pinned.dat" "$file"
     add_program pigz6 "$work/pinned.gz" taskset -c "$two_cores" pigz -p 2 -6 -c "$file"
+    add_program oursN /dev/null "$datpack" --threads "$cores" create -f "$work/pinned.dat" "$file"
     times=()
     for ((run = 0; run < pinned_runs; run++)); do
       for index in "${!program_NAMES[@]}"; do
@@ -164,10 +160,11 @@ if wanted pinned; then
       # shellcheck disable=SC2086
       med[index]=$(printf '%s\n' ${times[index]:-0} | median_of)
     done
-    printf '| %s | %.3f | %.3f | %s | %.3f | %s | %.3f | %.3f | %s |\n' "$kind" \
+    printf '| %s | %.3f | %.3f | %s | %.3f | %s | %.3f | %.3f | %s | %.3f | %s |\n' "$kind" \
       "${med[0]}" "${med[1]}" "$(ratio "${med[0]}" "${med[1]}")" \
       "${med[2]}" "$(ratio "${med[0]}" "${med[2]}")" \
-      "${med[3]}" "${med[4]}" "$(ratio "${med[3]}" "${med[4]}")" | keep
+      "${med[3]}" "${med[4]}" "$(ratio "${med[3]}" "${med[4]}")" \
+      "${med[5]}" "$(ratio "${med[5]}" "${med[1]}")" | keep
     rm -f "$file"
   done
 fi
@@ -206,7 +203,22 @@ if wanted memory; then
     "$peak_extract KiB, diff of two such files $peak_diff KiB"
 fi
 
-# The report replaces what lies between the markers; a document without them is made anew.
+# Memory by the number of sections: a million empty ones (11 bytes each) cost list, list --json
+# and diff what a few cost, besides what the diff keeps of each section to pair them up.
+if wanted memory; then
+  "$build_dir/bench/many_sections" 1000000 "$work/many.dat"
+  cp "$work/many.dat" "$work/many-copy.dat"
+  peak_of() { /usr/bin/time -f '%M' "$datpack" "$@" 2>&1 >/dev/null | tail -1; }
+  say "" "peak resident memory with a million empty sections: list $(peak_of list "$work/many.dat")" \
+    "KiB, list --json $(peak_of list --json "$work/many.dat") KiB, diff of two such files" \
+    "$(peak_of diff "$work/many.dat" "$work/many-copy.dat") KiB"
+fi
+
+# The report goes under BUILD_DIR, and into BENCH_DOC when one is given: there it replaces what
+# lies between the markers, and a document without them is made anew.
+cp "$report" "$build_dir/benchmarks.md"
+echo
+echo "written to $build_dir/benchmarks.md"
 if [ -n "$doc" ]; then
   begin='<!-- begin: written by tools/run-benchmarks.sh, do not edit -->'
   end='<!-- end: written by tools/run-benchmarks.sh -->'
@@ -224,6 +236,5 @@ if [ -n "$doc" ]; then
   fi
   chmod 644 "$next"
   mv "$next" "$doc"
-  echo
   echo "written to $doc"
 fi

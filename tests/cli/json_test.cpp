@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,221 @@ TEST_F(DatPackJson, AFileThatCannotBeReadStillGetsItsDocument) {
       EXPECT_EQ(run.err, "datpack: " + std::string(row.file) + ": " +
                              row.error["message"].get<std::string>() + "\n");
     }
+  }
+}
+
+// The documents are written as the file is read, one section at a time, and are still the
+// very text that the whole document printed at once gave before: compared here with what
+// that printed on the same packs, for list and test alike.
+TEST_F(DatPackJson, TheDocumentIsWrittenAsBeforeTextForText) {
+  TBytes accented = test_support::Format4Level("x", 300);
+  test_support::PutBytes(accented, 80, "Caf\xe9\x01 Noir");
+  TBytes bad = AbcSection();
+  bad[1] ^= 0x01;
+  struct TCase {
+    const char* name;
+    std::optional<TBytes> file;  // none: no such file
+    const char* before;          // what was printed
+  };
+  const TCase cases[] = {
+      {.name = "intact",
+       .file = DatFileOf({test_support::FenlowLevel("My Level"), TBytes(1536, 7), accented, {}}),
+       .before = R"({
+  "format": 1,
+  "file": "pack.dat",
+  "intact": true,
+  "sections": [
+    {
+      "row": 1,
+      "kind": "fenlow-level",
+      "title": "My Level",
+      "size": 2048,
+      "compressed_size": 48,
+      "checksum": 150
+    },
+    {
+      "row": 2,
+      "kind": "unknown",
+      "title": null,
+      "size": 1536,
+      "compressed_size": 29,
+      "checksum": 187
+    },
+    {
+      "row": 3,
+      "kind": "tarnwick-format4-level",
+      "title": "Café\u0001 Noir",
+      "title_hex": "436166e901204e6f6972",
+      "size": 300,
+      "compressed_size": 31,
+      "checksum": 68
+    },
+    {
+      "row": 4,
+      "kind": "unknown",
+      "title": null,
+      "size": 0,
+      "compressed_size": 11,
+      "checksum": 0
+    }
+  ],
+  "damage": null,
+  "tail": null,
+  "error": null
+})"},
+      {.name = "damaged", .file = Concat({AbcSection(), bad, AbcSection()}), .before = R"({
+  "format": 1,
+  "file": "pack.dat",
+  "intact": false,
+  "sections": [
+    {
+      "row": 1,
+      "kind": "unknown",
+      "title": null,
+      "size": 3,
+      "compressed_size": 14,
+      "checksum": 14
+    }
+  ],
+  "damage": {
+    "row": 2,
+    "message": "Checksum error occurred during decompression"
+  },
+  "tail": null,
+  "error": {
+    "message": "section #02: Checksum error occurred during decompression",
+    "path": "pack.dat"
+  }
+})"},
+      {.name = "tail",
+       .file = Concat({AbcSection(), AbcSection(), {0x05, 0x0E, 0x00, 0x00, 0x00}}),
+       .before = R"({
+  "format": 1,
+  "file": "pack.dat",
+  "intact": false,
+  "sections": [
+    {
+      "row": 1,
+      "kind": "unknown",
+      "title": null,
+      "size": 3,
+      "compressed_size": 14,
+      "checksum": 14
+    },
+    {
+      "row": 2,
+      "kind": "unknown",
+      "title": null,
+      "size": 3,
+      "compressed_size": 14,
+      "checksum": 14
+    }
+  ],
+  "damage": null,
+  "tail": {
+    "row": 3,
+    "size": 5
+  },
+  "error": {
+    "message": "section #03: the file ends with 5 bytes, too few for a section header",
+    "path": "pack.dat"
+  }
+})"},
+      {.name = "tail alone", .file = TBytes{0x01}, .before = R"({
+  "format": 1,
+  "file": "pack.dat",
+  "intact": false,
+  "sections": [],
+  "damage": null,
+  "tail": {
+    "row": 1,
+    "size": 1
+  },
+  "error": {
+    "message": "section #01: the file ends with 1 bytes, too few for a section header",
+    "path": "pack.dat"
+  }
+})"},
+      {.name = "empty", .file = TBytes{}, .before = R"({
+  "format": 1,
+  "file": "pack.dat",
+  "intact": true,
+  "sections": [],
+  "damage": null,
+  "tail": null,
+  "error": null
+})"},
+      {.name = "missing", .file = std::nullopt, .before = R"({
+  "format": 1,
+  "file": "pack.dat",
+  "intact": false,
+  "sections": [],
+  "damage": null,
+  "tail": null,
+  "error": {
+    "message": "Cannot open file \"pack.dat\". No such file or directory",
+    "path": "pack.dat"
+  }
+})"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dat);
+    if (c.file) WriteFileBytes(dat, *c.file);
+    for (const char* command : {"list", "test"}) {
+      const auto run = RunDatPack({command, "--json", "pack.dat"}, dir.Path());
+      EXPECT_EQ(run.out, std::string(c.before) + "\n") << command << "\n" << run.out;
+    }
+  }
+}
+
+// A file of more sections than list --json keeps the facts of while it reads is read a second
+// time, each section's facts written as they come: the same document, in the text of the whole
+// document dumped at once (as before), damaged or with a short tail as well.
+TEST_F(DatPackJson, AFileOfManySectionsIsReadAgainForTheSameDocument) {
+  constexpr int kSections = 5000;
+  const TBytes one = DatFileOf({BytesOf("abc")});
+  TBytes many;
+  for (int i = 0; i < kSections; ++i) many.insert(many.end(), one.begin(), one.end());
+  TBytes bad = AbcSection();
+  bad[1] ^= 0x01;
+  struct TCase {
+    const char* name;
+    TBytes end;  // after the intact sections
+    nlohmann::ordered_json damage;
+    nlohmann::ordered_json tail;
+  };
+  const TCase cases[] = {
+      {.name = "intact", .end = {}, .damage = nullptr, .tail = nullptr},
+      {.name = "damaged",
+       .end = bad,
+       .damage = {{"row", kSections + 1},
+                  {"message", "Checksum error occurred during decompression"}},
+       .tail = nullptr},
+      {.name = "tail",
+       .end = {0x05, 0x0E, 0x00},
+       .damage = nullptr,
+       .tail = {{"row", kSections + 1}, {"size", 3}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(dat, Concat({many, c.end}));
+    const auto run = RunDatPack({"list", "--json", "pack.dat"}, dir.Path());
+    EXPECT_EQ(run.exitCode, c.end.empty() ? 0 : 1);
+    const auto doc = nlohmann::ordered_json::parse(run.out, nullptr, false);
+    ASSERT_FALSE(doc.is_discarded()) << run.out.substr(0, 200);
+    EXPECT_EQ(doc.dump(2) + "\n", run.out);
+    EXPECT_EQ(doc["intact"], c.end.empty());
+    ASSERT_EQ(doc["sections"].size(), std::size_t(kSections));
+    EXPECT_EQ(doc["sections"].back(), (nlohmann::ordered_json{{"row", kSections},
+                                                              {"kind", "unknown"},
+                                                              {"title", nullptr},
+                                                              {"size", 3},
+                                                              {"compressed_size", 14},
+                                                              {"checksum", 14}}));
+    EXPECT_EQ(doc["damage"], c.damage);
+    EXPECT_EQ(doc["tail"], c.tail);
+    EXPECT_EQ(doc["error"].is_null(), c.end.empty());
   }
 }
 

@@ -23,10 +23,12 @@ struct TLimitsCase {
 };
 
 // Every position of `input`: the long match and the three short matches agree.
-void ExpectSameAnswers(const TMatchLimits& limits, std::span<const std::uint8_t> input,
-                       const std::string& name,
-                       std::int32_t block_size = TChainMatchFinder::kBlockSize) {
-  TChainMatchFinder fast(limits, block_size);
+void ExpectSameAnswers(
+    const TMatchLimits& limits, std::span<const std::uint8_t> input, const std::string& name,
+    std::int32_t block_size = TChainMatchFinder::kBlockSize,
+    TChainMatchFinder::TDeepChain deep = TChainMatchFinder::TDeepChain::WherePays,
+    std::int32_t deep_key = TChainMatchFinder::kDeepKey) {
+  TChainMatchFinder fast(limits, block_size, deep, deep_key);
   test_support::TLiteralMatchFinder literal(limits);
   fast.Reset(input);
   literal.Reset(input);
@@ -119,6 +121,64 @@ TEST(MatchFinderTest, AgreesWithTheExhaustiveSearchOnRunsOfOneByte) {
     ExpectSameAnswers(TMatchLimits{}, RunsOfTwoBytes(3000, longest, 9),
                       "format's limits, runs up to " + std::to_string(longest));
     if (HasFatalFailure()) return;
+  }
+}
+
+// The inputs that put the most candidates on one chain: a few 8-byte records in every order
+// (thousands of equal keys in the window), every small period (each candidate of the phase
+// matching to the length cap or to the period's break), and runs of one byte ending just
+// before, at and after the length cap.
+std::vector<test_support::TCorpusCase> ManyEqualKeys() {
+  std::vector<test_support::TCorpusCase> inputs = {
+      {"2 records", test_support::RepeatedRecords(2000, 2, 1)},
+      {"8 records", test_support::RepeatedRecords(2000, 8, 2)},
+  };
+  for (std::size_t period = 1; period <= 12; ++period) {
+    inputs.push_back(
+        {"period " + std::to_string(period), test_support::Periodic(600, period, period)});
+  }
+  test_support::TCorpusBytes runs;
+  for (const std::size_t length : {255u, 256u, 257u, 512u}) {
+    runs.insert(runs.end(), length, 0);
+    runs.push_back(7);
+  }
+  inputs.push_back({"runs around the cap", runs});
+  return inputs;
+}
+
+TEST(MatchFinderTest, AgreesWithTheExhaustiveSearchWhereKeysRecurMost) {
+  using enum TChainMatchFinder::TDeepChain;
+  for (const auto& [name, bytes] : ManyEqualKeys()) {
+    for (const auto deep : {Never, Always}) {
+      ExpectSameAnswers(TMatchLimits{}, bytes, name + (deep == Always ? ", deep chain" : ""),
+                        TChainMatchFinder::kBlockSize, deep);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+TEST(MatchFinderTest, TheDeepChainGivesTheSameAnswersUnderTinyLimits) {
+  // A deep key of 3 to 9 bytes against caps of 6 to 40: the walk switches chains at every
+  // length, inside runs and across block edges.
+  const std::vector<TLimitsCase> cases = {
+      {"windows 5/9/13/25, cap 10, min 6", {5, 9, 13, 25, 10, 6}},
+      {"min 2, cap 40, window 64", {3, 4, 5, 64, 40, 2}},
+      {"min 9, cap 30, window 50", {5, 9, 13, 50, 30, 9}},
+  };
+  for (const TLimitsCase& c : cases) {
+    for (std::uint64_t seed = 1; seed <= 150; ++seed) {
+      const auto deep_key = static_cast<std::int32_t>(3 + seed % 7);
+      const std::int32_t block = seed % 3 == 0 ? TChainMatchFinder::kBlockSize : 23;
+      const test_support::TCorpusBytes input =
+          seed % 2 == 0
+              ? test_support::RandomBytes(1 + (seed * 7) % 200, seed, 1 + seed % 3)
+              : RunsOfTwoBytes(40 + seed % 200, static_cast<std::int32_t>(2 + seed % 40), seed);
+      ExpectSameAnswers(
+          c.limits, input,
+          c.name + ", seed " + std::to_string(seed) + ", deep key " + std::to_string(deep_key),
+          block, TChainMatchFinder::TDeepChain::Always, deep_key);
+      if (HasFatalFailure()) return;
+    }
   }
 }
 

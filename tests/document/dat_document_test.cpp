@@ -136,11 +136,26 @@ TEST_F(DatDocumentTest, OpenKeepsWhatWasReadAndReportsDamageAsData) {
       EXPECT_THROW(std::rethrow_exception(opened.damage->error), Exception);
     }
 
+    // The scan also tells where each section lies and what its header holds: the sections
+    // follow each other from the file's start, and each checksum is its header's byte.
     std::vector<TBytes> seen;
-    const TOpenResult scanned = ScanDat(path, [&](int row, std::span<const std::uint8_t> bytes) {
-      EXPECT_EQ(row, int(seen.size()));
-      seen.emplace_back(bytes.begin(), bytes.end());
-    });
+    std::int64_t next_offset = 0;
+    const TOpenResult scanned = ScanDat(
+        path, [&](int row, std::span<const std::uint8_t> bytes, const TStoredSection& stored) {
+          EXPECT_EQ(row, int(seen.size()));
+          seen.emplace_back(bytes.begin(), bytes.end());
+          EXPECT_EQ(stored.offset, next_offset);
+          EXPECT_EQ(stored.size, std::int64_t(bytes.size()));
+          ASSERT_GT(stored.compressedSize, 0);
+          ASSERT_LE(stored.offset + stored.compressedSize, std::int64_t(c.file.size()));
+          const auto checksum_at = static_cast<std::size_t>(stored.offset + 1);
+          EXPECT_EQ(stored.checksum, stored.compressedSize > 1 ? c.file[checksum_at] : 0);
+          next_offset = stored.offset + stored.compressedSize;
+        });
+    // An intact file is covered to its last byte, the tail's fragment included.
+    if (!scanned.damage) {
+      EXPECT_EQ(next_offset, std::int64_t(c.file.size()));
+    }
     EXPECT_EQ(seen, c.sections);
     EXPECT_EQ(scanned.tailBytes, c.tailBytes);
     ASSERT_EQ(scanned.damage.has_value(), c.damagedRow.has_value());

@@ -146,6 +146,22 @@ TCorpusBytes LevelLike(std::size_t size, std::size_t layout, std::uint64_t seed)
   return bytes;
 }
 
+TCorpusBytes RepeatedRecords(std::size_t size, std::size_t records, std::uint64_t seed) {
+  TRandom random(seed);
+  std::vector<std::array<std::uint8_t, 8>> palette(std::max<std::size_t>(records, 1));
+  for (std::size_t r = 1; r < palette.size(); ++r) {
+    for (std::uint8_t& b : palette[r]) b = static_cast<std::uint8_t>(random.Next());
+  }
+  TCorpusBytes bytes;
+  bytes.reserve(size + 8);
+  while (bytes.size() < size) {
+    const auto& record = palette[random.Below(static_cast<std::uint32_t>(palette.size()))];
+    bytes.insert(bytes.end(), record.begin(), record.end());
+  }
+  bytes.resize(size);
+  return bytes;
+}
+
 TCorpusBytes Level2048(std::uint64_t seed) {
   TRandom random(seed);
   return Level(2048, random);

@@ -36,6 +36,11 @@ class TRandom {
 // Levels of `layout` bytes (2048 or 10240) one after another: recurring 8-byte object fields,
 // terrain rows with runs, zero padding, and a 32-byte title where the layout keeps it.
 [[nodiscard]] TCorpusBytes LevelLike(std::size_t size, std::size_t layout, std::uint64_t seed);
+// Level-like cells of 8 bytes, each drawn at random from `records` distinct records (the first
+// all zeros, an empty cell), as a level's grid repeats its empty cells and walls: the fewer the
+// records, the more often every key recurs in the window.
+[[nodiscard]] TCorpusBytes RepeatedRecords(std::size_t size, std::size_t records,
+                                           std::uint64_t seed);
 // One level of the 2048-byte layout.
 [[nodiscard]] TCorpusBytes Level2048(std::uint64_t seed);
 
