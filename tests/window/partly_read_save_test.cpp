@@ -10,7 +10,7 @@
 #include "tests/support/descriptor_limit.h"
 #include "tests/support/file_tree.h"
 #include "tests/support/sanitized.h"
-#include "tests/ui/window_fixture.h"
+#include "tests/window/window_fixture.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -71,9 +71,7 @@ TEST_F(TPartlyReadSaveTest, SaveOntoThePartlyReadFileAsksFirst) {
            TCase{"Save As the same name, Yes", "SaveAs1", TAnswer::Yes, true},
        }) {
     SCOPED_TRACE(c.name);
-    shell = {};
-    shell.SetExecutableFolder(dir.Path());
-    window = std::make_unique<TFDatManager>(shell);
+    Restart();
     test_support::WriteFileBytes(damaged, damaged_bytes);
     OpenDamaged();
     if (std::string_view(c.command) == "SaveAs1") shell.ChooseFiles({damaged});
@@ -154,9 +152,7 @@ TEST_F(TPartlyReadSaveTest, AFileWithNoRowReadIsNotEmptiedWithoutAsking) {
 #endif
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    shell = {};
-    shell.SetExecutableFolder(dir.Path());
-    window = std::make_unique<TFDatManager>(shell);
+    Restart();
     test_support::WriteFileBytes(bad, first_bad);
     shell.ChooseFiles({bad});
     if (c.unreadable) {
