@@ -17,9 +17,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "document/window_texts.h"
 #include "platform/byte_buffer.h"
 #include "platform/errors.h"
-#include "document/window_texts.h"
 #include "platform/platform_texts.h"
 
 namespace dat::web {

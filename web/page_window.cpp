@@ -243,9 +243,9 @@ class TPageWindow final : public TShell, public TWindowView, public TFileAccess 
     message.set("bytes", web::ToArray(bytes));
     return Request<bool>(message, BoolOf);
   }
-  [[nodiscard]] TReply<bool> BeginProposed(const std::string& datName) override {
+  [[nodiscard]] TReply<bool> BeginProposed(const std::string& dat_name) override {
     val message = Message("beginProposed");
-    message.set("datName", datName);
+    message.set("datName", dat_name);
     return Request<bool>(message, BoolOf);
   }
   [[nodiscard]] TReply<bool> WriteSection(const std::string& name, TByteBuffer bytes,

@@ -38,8 +38,8 @@ class TFileAccess {
 
   // Extract answered with No writes its sections under their proposed names, all into one
   // place that the skin settles once, before the first (a folder the user picks, or a zip
-  // named after the DAT file `datName`); false when the user cancelled, and nothing is written.
-  [[nodiscard]] virtual TReply<bool> BeginProposed(const std::string& datName) = 0;
+  // named after the DAT file `dat_name`); false when the user cancelled, and nothing is written.
+  [[nodiscard]] virtual TReply<bool> BeginProposed(const std::string& dat_name) = 0;
   // One section's bytes as `name`: where a save dialog named it, or (`proposed`) into the place
   // BeginProposed settled. True once they are stored.
   [[nodiscard]] virtual TReply<bool> WriteSection(const std::string& name, TByteBuffer bytes,
