@@ -77,6 +77,12 @@ val Message(const char* kind) {
   return message;
 }
 
+// Whether an answer has members to look at: reading one of null or undefined would throw in
+// JavaScript, through the module's frames.
+bool IsObject(const val& answer) {
+  return answer.typeOf().as<std::string>() == "object" && !answer.isNull();
+}
+
 bool BoolOf(const val& answer) {
   return answer.isTrue();
 }
@@ -224,6 +230,7 @@ class TPageWindow final : public TShell, public TWindowView, public TFileAccess 
     message.set("opened", opened);
     return Request<TFileBytes>(message, [](const val& answer) {
       TFileBytes read;
+      if (!IsObject(answer)) return read;
       if (answer["bytes"].instanceof (val::global("Uint8Array"))) {
         read.bytes = web::FromArray(answer["bytes"]);
       } else if (answer["reason"].isString()) {
@@ -273,8 +280,7 @@ class TPageWindow final : public TShell, public TWindowView, public TFileAccess 
       return owner_.Request<TDialogResult>(
           message, [index = settings.filterIndex, ext = settings.defaultExt](const val& answer) {
             TDialogResult result{.filterIndex = index};
-            if (answer.isNull() || answer.isUndefined() || !answer["name"].isString())
-              return result;
+            if (!IsObject(answer) || !answer["name"].isString()) return result;
             std::string name = answer["name"].as<std::string>();
             // Only a typed name lacks what a picker would have added.
             if (answer["typed"].isTrue()) name = WithDefaultExt(std::move(name), ext);
