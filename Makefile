@@ -85,7 +85,7 @@ test-windows: deps-windows
 
 # The zip for Windows users: build-windows/datmanager-VERSION-windows-x64.zip with
 # datmanager.exe and datpack.exe (stripped, static), README.txt and LICENSE.txt.
-package-windows: deps-windows
+package-windows: deps-windows web
 	@cmake --preset windows >/dev/null
 	cmake --build $(WINDOWS_DIR) -j $(JOBS) --target datmanager datpack
 	bash tools/package-windows.sh $(WINDOWS_DIR)

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # package-windows.sh BUILD_DIR: the zip for Windows users, BUILD_DIR/datmanager-VERSION-
 # windows-x64.zip, from the programs of the Windows build: datmanager.exe and datpack.exe
-# stripped (both are linked statically, so no DLL goes with them), README.txt and LICENSE.txt
-# with Windows line ends. Each program is checked before it goes in: it must import no MinGW
+# stripped (both are linked statically, so no DLL goes with them), the web version in one
+# file (datmanager.html, from make web), README.txt, LICENSE.txt and THIRD-PARTY.txt (the
+# licences of the code of others compiled in) with Windows line ends. Each program is checked before it goes in: it must import no MinGW
 # DLL and must carry its version resource.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,6 +33,11 @@ done
 sed "s/@VERSION@/$version/" "$root/packaging/windows/README.txt" | sed 's/$/\r/' \
   >"$stage/$name/README.txt"
 sed 's/$/\r/' "$root/LICENSE" >"$stage/$name/LICENSE.txt"
+sed 's/$/\r/' "$root/packaging/windows/THIRD-PARTY.txt" >"$stage/$name/THIRD-PARTY.txt"
+# The web version in one file, for a browser on any machine (make web writes it).
+page="$root/build-web/single/datmanager.html"
+[ -f "$page" ] || { echo "package-windows.sh: no $page; run make web first" >&2; exit 1; }
+cp "$page" "$stage/$name/datmanager.html"
 
 rm -f "$zip_path"
 (cd "$stage" && zip -q -X -r "$zip_path" "$name")
