@@ -55,6 +55,9 @@ inline constexpr std::string_view kThreadsHelp =
 inline constexpr std::string_view kDatFileHelp = "The DAT file";
 inline constexpr std::string_view kReadDatFileHelp =
     "The DAT file; - reads it from standard input (-- - for a file named -)";
+inline constexpr std::string_view kReadDatFilesHelp =
+    "The DAT files, each reported on its own; - reads one from standard input (-- - for a file "
+    "named -)";
 inline constexpr std::string_view kNewDatFileHelp = "The DAT file to make";
 inline constexpr std::string_view kInputFilesHelp =
     "Files to store as sections, in order; - reads one from standard input";
@@ -77,6 +80,8 @@ inline constexpr std::string_view kNoWaitHelp =
     "Fail at once when another program is changing the DAT file, instead of waiting for it";
 inline constexpr std::string_view kJsonHelp =
     "Print one JSON document instead of lines (its fields are in the manual page)";
+inline constexpr std::string_view kJsonEachFileHelp =
+    "Print one JSON document per file instead of lines (its fields are in the manual page)";
 inline constexpr std::string_view kNameHelp =
     "Name each file by a template instead: {row} (01, as listed), {index} (00, as proposed), "
     "{title}, {kind}, {ext} (.lvl for levels), e.g. \"{row} {title}{ext}\"";
@@ -100,6 +105,8 @@ inline constexpr std::string_view kSecondDatHelp =
     "The DAT file to compare with (B); - reads it from standard input";
 
 // Results.
+// Heads each file's rows when list is given several files, as head heads each file's lines.
+inline constexpr std::string_view kFileHeading = "==> %s <==";
 inline constexpr std::string_view kAllIntact = "%s: %s, all intact";
 inline constexpr std::string_view kOneSection = "1 section";
 inline constexpr std::string_view kSections = "%d sections";

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <exception>
+#include <new>
 #include <system_error>
 
 #include "cli/cli_texts.h"
@@ -47,7 +49,7 @@ void LockDat(TDatDocument& document, const std::string& path, bool no_wait) {
   try {
     document.Lock(path, no_wait ? TFileLock::TWait::Fail : TFileLock::TWait::Block);
   } catch (const EFileError& error) {
-    throw ECommandError(TExitCode::Failure, path, error.Message());
+    throw FileFailure(path, error);
   }
 }
 
@@ -66,7 +68,7 @@ TOpenResult OpenDat(TDatDocument& document, const std::string& path, TCommandCon
   try {
     return document.Open(path, ReadingProgress(path, context));
   } catch (const EFileError& error) {
-    throw ECommandError(TExitCode::Failure, path, error.Message());
+    throw FileFailure(path, error);
   }
 }
 
@@ -125,9 +127,9 @@ void SaveDat(TDatDocument& document, const std::string& path, TCommandContext& c
     if (if_exists == TIfExists::Keep && error.ErrorNumber() == EEXIST) {
       throw ECommandError(TExitCode::Failure, path, std::string(ct::kOutputExists));
     }
-    throw ECommandError(TExitCode::Failure, path, error.Message());
+    throw FileFailure(path, error);
   } catch (const EFileError& error) {
-    throw ECommandError(TExitCode::Failure, path, MessageWithReason(error));
+    throw FileFailure(path, error);
   } catch (const EItemError& error) {
     throw ECommandError(TExitCode::Failure, path, SectionMessage(error.Index(), error.Message()));
   }
@@ -143,8 +145,16 @@ void AddFilesTo(TDatDocument& document, const std::vector<std::string>& files) {
   try {
     static_cast<void>(document.AddFiles(files, {}, LoadInput));
   } catch (const EItemError& error) {
-    throw ECommandError(TExitCode::Failure, files[static_cast<std::size_t>(error.Index())],
-                        error.Message());
+    const std::string& file = files[static_cast<std::size_t>(error.Index())];
+    if (!error.Cause()) throw FileFailure(file, error);
+    // The file's own error, which may name the file as the error line does.
+    try {
+      std::rethrow_exception(error.Cause());
+    } catch (const Exception& cause) {
+      throw FileFailure(file, cause);
+    } catch (const std::bad_alloc&) {
+      throw FileFailure(file, error);
+    }
   }
 }
 

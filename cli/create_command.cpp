@@ -40,7 +40,7 @@ class TCreateCommand final : public TCommand {
       TAtomicFile::CheckTarget(dat_path_,
                                force_ ? TTargetRule::FollowLinks : TTargetRule::MustBeNew);
     } catch (const EFileError& error) {
-      throw ECommandError(TExitCode::Failure, dat_path_, error.Message());
+      throw FileFailure(dat_path_, error);
     }
     TDatDocument document;
     // A file that is replaced is locked, so that a rewrite of it running now is not lost

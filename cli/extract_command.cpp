@@ -112,7 +112,7 @@ class TExtractCommand final : public TCommand {
         },
         TExtractOptions{.keepExisting = keep_existing_},
         [&](std::size_t k, TExtractOutcome outcome, const Exception* error) {
-          if (error != nullptr) report.files[k].error = MessageWithReason(*error);
+          if (error != nullptr) report.files[k].error = ErrorAbout(report.files[k].path, *error);
           report.files[k].kept = outcome == TExtractOutcome::Kept;
           context.progress.Show(Format(ct::kProgressExtracting, static_cast<std::int64_t>(k + 1),
                                        static_cast<std::int64_t>(rows.size())));

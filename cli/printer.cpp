@@ -34,7 +34,7 @@ TExitCode TPrinter::Render(const TReport& report) {
     Line(
         text(Format(ct::kAllIntact, report.summary->path, SectionCount(report.summary->sections))));
   }
-  TExitCode code = TExitCode::Success;
+  TExitCode code = report.partsCode;
   if (report.form == TOutputForm::Json && !report.jsonWritten) {
     // One document, whatever happened.
     if (report.salvage) {

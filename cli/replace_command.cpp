@@ -27,7 +27,7 @@ class TReplaceCommand final : public TRewriteCommand {
     try {
       document.Replace(row, file_, LoadInput);
     } catch (const Exception& error) {
-      throw ECommandError(TExitCode::Failure, file_, error.Message());
+      throw FileFailure(file_, error);
     }
     return TEdited::Changed;
   }

@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TUsageCase{"NoCommand", {}, ""},
                       TUsageCase{"UnknownCommand", {"frob", "DAT"}, ""},
                       TUsageCase{"MissingFile", {"list"}, ""},
-                      TUsageCase{"ExtraArgument", {"test", "DAT", "DAT"}, ""},
+                      TUsageCase{"ExtraArgument", {"diff", "DAT", "DAT", "DAT"}, ""},
                       TUsageCase{"MissingOutputFolder", {"extract", "DAT", "-o"}, ""},
                       TUsageCase{"AddWithoutFiles", {"add", "DAT"}, ""},
                       TUsageCase{"DeleteWithoutRows", {"delete", "DAT"}, ""},
