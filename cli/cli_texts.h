@@ -49,6 +49,8 @@ inline constexpr std::string_view kSalvageHelp =
     "file and report what was lost, reading the damaged file only; exit code 0 when nothing "
     "was lost, 1 otherwise";
 inline constexpr std::string_view kQuietHelp = "Print nothing but errors";
+inline constexpr std::string_view kVerboseHelp =
+    "Name each file added or replaced and each row deleted, moved or written to standard output";
 inline constexpr std::string_view kThreadsHelp =
     "Threads that compress (1 to 1024; default: DAT_THREADS, else the CPUs it may run on)";
 
@@ -124,6 +126,15 @@ inline constexpr std::string_view kSameFile =
     "is the damaged file itself; salvage never writes to the file it reads";
 inline constexpr std::string_view kNotWrittenBack =
     "the new file does not hold the bytes salvage wrote; do not trust it";
+
+// What a command did, with -v: the file and the row it became, or the list's line of the row
+// ("#05: Fenlow Level (My Level)") and where it went.
+inline constexpr std::string_view kDidAdd = "added %s as #%s";
+inline constexpr std::string_view kDidReplace = "replaced #%s with %s";
+inline constexpr std::string_view kDidDelete = "deleted %s";
+inline constexpr std::string_view kDidMove = "moved %s to #%s";
+inline constexpr std::string_view kDidImport = "imported %s #%s as #%s";
+inline constexpr std::string_view kDidWrite = "wrote #%s";
 
 // Progress, on a terminal only.
 inline constexpr std::string_view kProgressReading = "Reading %s: %d sections, %d kB of %d kB";

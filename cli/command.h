@@ -78,6 +78,12 @@ struct TReport {
   std::optional<TSalvageFacts> salvage;
   std::vector<TWrittenFile> files;
   std::optional<TFailure> failure;
+  // With -v, what the command did, one line for each file added, replaced or extracted and
+  // each row deleted or moved; filled only once the command has succeeded, so nothing is said
+  // to be done that a failed save undid. On standard output, or on standard error where
+  // standard output carries the data (create -, extract -O).
+  std::vector<std::string> done;
+  bool doneOnStandardError = false;
   // The worst exit code of the parts printed as the command ran (TOutput::Part).
   TExitCode partsCode = TExitCode::Success;
 };
@@ -88,6 +94,8 @@ struct TCommandContext {
   TOutput& output;
   // Threads that compress when a command writes a DAT file; 0 takes the program's count.
   int threads = 0;
+  // -v and not -q: the report names what the command did (TReport::done).
+  bool verbose = false;
 };
 
 class TCommand {

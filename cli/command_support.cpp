@@ -28,7 +28,22 @@ std::int64_t KiB(std::int64_t bytes) {
 }  // namespace
 
 std::string SectionMessage(int index, std::string_view message) {
-  return Format(ct::kDamagedSection, ZeroPad(index + 1, 2), message);
+  return Format(ct::kDamagedSection, RowNumber(index), message);
+}
+
+std::string RowNumber(int index) {
+  return ZeroPad(index + 1, 2);
+}
+
+std::string RowLine(const TDatDocument& document, int index) {
+  return SectionFactsOf(index, document.Sections().Items(index)).line;
+}
+
+void NameAdded(const std::vector<std::string>& files, int first_row,
+               std::vector<std::string>& done) {
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    done.push_back(Format(ct::kDidAdd, files[i], RowNumber(first_row + static_cast<int>(i))));
+  }
 }
 
 std::string SectionCount(int count) {

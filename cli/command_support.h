@@ -67,6 +67,14 @@ void BindJson(CLI::App& command, bool& json);
 // A message about one section, after its row as the window's list numbers it: "section #03: ".
 [[nodiscard]] std::string SectionMessage(int index, std::string_view message);
 
+// The list's number of a 0-based row without its "#": "03".
+[[nodiscard]] std::string RowNumber(int index);
+// The list's line of a row of the document: "#03: Fenlow Level (My Level)".
+[[nodiscard]] std::string RowLine(const TDatDocument& document, int index);
+// With -v, one line for each of `files`, added as the rows from `first_row` on.
+void NameAdded(const std::vector<std::string>& files, int first_row,
+               std::vector<std::string>& done);
+
 // "1 section", "12 sections".
 [[nodiscard]] std::string SectionCount(int count);
 

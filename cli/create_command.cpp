@@ -46,11 +46,14 @@ class TCreateCommand final : public TCommand {
     // A file that is replaced is locked, so that a rewrite of it running now is not lost
     // under the new file without a word.
     if (FileExists(dat_path_)) LockDat(document, dat_path_, no_wait_);
-    AddFilesTo(document, InputOrder(files_, sorted_));
+    const std::vector<std::string> files = InputOrder(files_, sorted_);
+    AddFilesTo(document, files);
     // Without -f the new file takes the name only if it is still free when the sections are
     // written: a file that appeared meanwhile (another program, a second create) is kept.
     SaveDat(document, dat_path_, context, force_ ? TIfExists::Replace : TIfExists::Keep);
-    return {};
+    TReport report;
+    if (context.verbose) NameAdded(files, 0, report.done);
+    return report;
   }
 
  private:

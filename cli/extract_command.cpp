@@ -85,7 +85,14 @@ class TExtractCommand final : public TCommand {
                               MessageWithReason(error));
         }
       }
-      return {};
+      // The file names are the verbose lines of extract, printed anyway; standard output
+      // carries the bytes, so the rows are named on standard error.
+      TReport report;
+      report.doneOnStandardError = true;
+      if (context.verbose) {
+        for (const int row : rows) report.done.push_back(Format(ct::kDidWrite, RowNumber(row)));
+      }
+      return report;
     }
     const std::vector<std::string> named = name_template
                                                ? NamedTargets(source, index, rows, *name_template)

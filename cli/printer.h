@@ -32,6 +32,8 @@ class TPrinter final : public TOutput {
 
  private:
   void SalvageLines(const TSalvageFacts& salvage);
+  // A line of what a command did (-v), on standard output or standard error.
+  void DoneLine(const std::string& line, bool on_standard_error);
 
   TProgressLine& progress_;
   bool quiet_ = false;

@@ -125,8 +125,12 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"--bogus"},
                                  std::string("datpack: unrecognized option '--bogus'\n") + kHint},
                       TUsageCase{"UnknownShortAlone",
+                                 {"-x"},
+                                 std::string("datpack: unrecognized option '-x'\n") + kHint},
+                      // -v is the program's, as -q is: alone it lacks only the command.
+                      TUsageCase{"VerboseAlone",
                                  {"-v"},
-                                 std::string("datpack: unrecognized option '-v'\n") + kHint},
+                                 std::string("datpack: A subcommand is required\n") + kHint},
                       TUsageCase{"UnknownBeforeCommand",
                                  {"--bogus", "list", "DAT"},
                                  std::string("datpack: unrecognized option '--bogus'\n") + kHint},
