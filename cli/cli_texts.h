@@ -60,7 +60,8 @@ inline constexpr std::string_view kReadDatFileHelp =
 inline constexpr std::string_view kReadDatFilesHelp =
     "The DAT files, each reported on its own; - reads one from standard input (-- - for a file "
     "named -)";
-inline constexpr std::string_view kNewDatFileHelp = "The DAT file to make";
+inline constexpr std::string_view kNewDatFileHelp =
+    "The DAT file to make; - writes it to standard output (-- - for a file named -)";
 inline constexpr std::string_view kInputFilesHelp =
     "Files to store as sections, in order; - reads one from standard input";
 inline constexpr std::string_view kInputFileHelp =
@@ -179,6 +180,12 @@ inline constexpr std::string_view kOutputExists = "the file exists; give -f to r
 inline constexpr std::string_view kNotAFolder = "not a folder";
 inline constexpr std::string_view kStdoutIsTheDatFile =
     "is the DAT file itself; extract never writes to the file it reads";
+inline constexpr std::string_view kStdoutIsAnInput =
+    "is \"%s\", a file to store; create never writes to a file it reads";
+inline constexpr std::string_view kPackToTerminal =
+    "is a terminal; create - writes a DAT file there only when it goes to a file or a pipe";
+inline constexpr std::string_view kNotWrittenOut =
+    "the file does not hold the bytes create wrote; do not trust it";
 inline constexpr std::string_view kStdoutAlone =
     "--stdout writes no files: it takes no -o, --name or --no-clobber";
 inline constexpr std::string_view kCannotMakeFolder = "cannot make the folder: %s";

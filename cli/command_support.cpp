@@ -127,14 +127,30 @@ TDatDocument OpenToRewrite(const std::string& path, bool no_wait, TCommandContex
   return document;
 }
 
-void SaveDat(TDatDocument& document, const std::string& path, TCommandContext& context,
-             TIfExists if_exists) {
-  const auto progress = [&](std::int64_t done, std::int64_t total) {
+namespace {
+
+TProgress WritingProgress(const std::string& path, TCommandContext& context) {
+  return [&path, &context](std::int64_t done, std::int64_t total) {
     context.progress.Show(Format(ct::kProgressWriting, std::string_view(path), done, total));
   };
+}
+
+}  // namespace
+
+TByteBuffer PackBytes(TDatDocument& document, const std::string& name, TCommandContext& context) {
   document.SetWriteOptions({.threads = context.threads});
   try {
-    document.SaveAs(path, progress, TIfChanged::Refuse, if_exists);
+    return document.SaveToBytes(WritingProgress(name, context));
+  } catch (const EItemError& error) {
+    throw ECommandError(TExitCode::Failure, name, SectionMessage(error.Index(), error.Message()));
+  }
+}
+
+void SaveDat(TDatDocument& document, const std::string& path, TCommandContext& context,
+             TIfExists if_exists) {
+  document.SetWriteOptions({.threads = context.threads});
+  try {
+    document.SaveAs(path, WritingProgress(path, context), TIfChanged::Refuse, if_exists);
   } catch (const EChangedOnDisk&) {
     throw ECommandError(TExitCode::Failure, path, std::string(ct::kChangedMeanwhile));
   } catch (const EFCreateError& error) {

@@ -54,6 +54,10 @@ void RefuseDamage(const TOpenResult& opened, int sections, const std::string& pa
 // command worked on it: nothing is written then.
 void SaveDat(TDatDocument& document, const std::string& path, TCommandContext& context,
              TIfExists if_exists = TIfExists::Replace);
+// The DAT file of the document's sections as bytes, for a command that writes them itself;
+// `name` is what the progress line shows. ECommandError naming the section that failed.
+[[nodiscard]] TByteBuffer PackBytes(TDatDocument& document, const std::string& name,
+                                    TCommandContext& context);
 // The files to add: as given, or sorted in natural order of their names (natural_order.h).
 [[nodiscard]] std::vector<std::string> InputOrder(std::vector<std::string> files, bool sorted);
 // Adds the files as sections, "-" from standard input. ECommandError naming the file that could

@@ -13,6 +13,12 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
 #endif
 
 namespace dat {
@@ -61,6 +67,56 @@ void WriteStandardOutput(std::span<const std::uint8_t> bytes) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
     throw EWriteError({}, errno);
   }
+}
+
+void FlushStandardOutput() {
+  if (std::fflush(stdout) != 0) throw EWriteError({}, errno);
+}
+
+std::int64_t StandardOutputPosition() {
+#ifdef _WIN32
+  return _telli64(_fileno(stdout));
+#else
+  return ::lseek(fileno(stdout), 0, SEEK_CUR);
+#endif
+}
+
+std::optional<TByteBuffer> ReadBackStandardOutput(std::int64_t offset, std::size_t count) {
+  TByteBuffer bytes(count);
+  std::size_t got = 0;
+#ifdef _WIN32
+  // A handle of its own on the same file, for reading: the one of standard output may be
+  // open for writing only.
+  const HANDLE output = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdout)));
+  const HANDLE file =
+      ReOpenFile(output, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  LARGE_INTEGER at{};
+  at.QuadPart = offset;
+  bool read = SetFilePointerEx(file, at, nullptr, FILE_BEGIN) != 0;
+  while (read && got < count) {
+    DWORD chunk = 0;
+    const auto wanted = static_cast<DWORD>(std::min<std::size_t>(count - got, 1U << 30));
+    read = ReadFile(file, bytes.data() + got, wanted, &chunk, nullptr) != 0 && chunk > 0;
+    got += chunk;
+  }
+  CloseHandle(file);
+#else
+  // The file behind the descriptor, opened anew for reading: standard output is often open
+  // for writing only (`> out.dat`).
+  const std::string name = "/proc/self/fd/" + std::to_string(fileno(stdout));
+  const int file = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return std::nullopt;
+  while (got < count) {
+    const ssize_t chunk = ::pread(file, bytes.data() + got, count - got,
+                                  static_cast<off_t>(offset) + static_cast<off_t>(got));
+    if (chunk <= 0) break;
+    got += static_cast<std::size_t>(chunk);
+  }
+  ::close(file);
+#endif
+  bytes.resize(got);
+  return bytes;
 }
 
 }  // namespace dat

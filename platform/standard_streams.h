@@ -4,6 +4,7 @@
 // from a pipe ("-") or writes a section to one. Both are binary: Windows would otherwise turn
 // line ends and stop at the byte 26.
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "platform/byte_buffer.h"
@@ -20,5 +21,18 @@ namespace dat {
 
 // Writes the bytes to standard output. EWriteError, with the system's reason, when it cannot.
 void WriteStandardOutput(std::span<const std::uint8_t> bytes);
+// Writes what standard output still buffers. EWriteError, with the system's reason, when it
+// cannot.
+void FlushStandardOutput();
+
+// For a caller that checks what it wrote to standard output where that is a regular file:
+// where the file stands now, in bytes from its start (after a write, the end of what was
+// written, also when it appends), or -1 where standard output cannot be positioned.
+[[nodiscard]] std::int64_t StandardOutputPosition();
+// The `count` bytes from `offset` on as the file behind standard output holds them now (fewer
+// where it ends), read through a handle of its own; std::nullopt where that file cannot be
+// opened again for reading (no read permission, no way the system gives).
+[[nodiscard]] std::optional<TByteBuffer> ReadBackStandardOutput(std::int64_t offset,
+                                                                std::size_t count);
 
 }  // namespace dat
