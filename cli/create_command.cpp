@@ -6,7 +6,6 @@
 // and read back where it is a regular file.
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
 #include <optional>
 
 #include "cli/cli_texts.h"
@@ -114,11 +113,9 @@ class TCreateCommand final : public TCommand {
     if (!IsRegularFile(stdout)) return;
     const std::int64_t end = StandardOutputPosition();
     const auto size = static_cast<std::int64_t>(bytes.size());
-    const std::optional<TByteBuffer> written =
-        end >= size ? ReadBackStandardOutput(end - size, bytes.size()) : std::nullopt;
     // A file that cannot be read again (write permission only) cannot be checked, but its
     // position must still have moved by the pack's size.
-    const bool good = end >= size && (!written || std::ranges::equal(*written, bytes));
+    const bool good = end >= size && StandardOutputHolds(end - size, bytes).value_or(true);
     if (!good) {
       throw ECommandError(TExitCode::Failure, std::string(ct::kStandardOutput),
                           std::string(ct::kNotWrittenOut));

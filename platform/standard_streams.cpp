@@ -81,9 +81,10 @@ std::int64_t StandardOutputPosition() {
 #endif
 }
 
-std::optional<TByteBuffer> ReadBackStandardOutput(std::int64_t offset, std::size_t count) {
-  TByteBuffer bytes(count);
-  std::size_t got = 0;
+std::optional<bool> StandardOutputHolds(std::int64_t offset, std::span<const std::uint8_t> bytes) {
+  std::array<std::uint8_t, 64 * 1024> chunk{};
+  std::size_t checked = 0;
+  bool same = true;
 #ifdef _WIN32
   // A handle of its own on the same file, for reading: the one of standard output may be
   // open for writing only.
@@ -93,12 +94,13 @@ std::optional<TByteBuffer> ReadBackStandardOutput(std::int64_t offset, std::size
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
   LARGE_INTEGER at{};
   at.QuadPart = offset;
-  bool read = SetFilePointerEx(file, at, nullptr, FILE_BEGIN) != 0;
-  while (read && got < count) {
-    DWORD chunk = 0;
-    const auto wanted = static_cast<DWORD>(std::min<std::size_t>(count - got, 1U << 30));
-    read = ReadFile(file, bytes.data() + got, wanted, &chunk, nullptr) != 0 && chunk > 0;
-    got += chunk;
+  same = SetFilePointerEx(file, at, nullptr, FILE_BEGIN) != 0;
+  while (same && checked < bytes.size()) {
+    DWORD count = 0;
+    const auto wanted = static_cast<DWORD>(std::min(chunk.size(), bytes.size() - checked));
+    same = ReadFile(file, chunk.data(), wanted, &count, nullptr) != 0 && count > 0 &&
+           std::equal(chunk.begin(), chunk.begin() + count, bytes.begin() + checked);
+    checked += count;
   }
   CloseHandle(file);
 #else
@@ -107,16 +109,16 @@ std::optional<TByteBuffer> ReadBackStandardOutput(std::int64_t offset, std::size
   const std::string name = "/proc/self/fd/" + std::to_string(fileno(stdout));
   const int file = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (file < 0) return std::nullopt;
-  while (got < count) {
-    const ssize_t chunk = ::pread(file, bytes.data() + got, count - got,
-                                  static_cast<off_t>(offset) + static_cast<off_t>(got));
-    if (chunk <= 0) break;
-    got += static_cast<std::size_t>(chunk);
+  while (same && checked < bytes.size()) {
+    const std::size_t wanted = std::min(chunk.size(), bytes.size() - checked);
+    const ssize_t count = ::pread(file, chunk.data(), wanted,
+                                  static_cast<off_t>(offset + static_cast<std::int64_t>(checked)));
+    same = count > 0 && std::equal(chunk.begin(), chunk.begin() + count, bytes.begin() + checked);
+    if (count > 0) checked += static_cast<std::size_t>(count);
   }
   ::close(file);
 #endif
-  bytes.resize(got);
-  return bytes;
+  return same;
 }
 
 }  // namespace dat

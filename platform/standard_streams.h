@@ -29,10 +29,11 @@ void FlushStandardOutput();
 // where the file stands now, in bytes from its start (after a write, the end of what was
 // written, also when it appends), or -1 where standard output cannot be positioned.
 [[nodiscard]] std::int64_t StandardOutputPosition();
-// The `count` bytes from `offset` on as the file behind standard output holds them now (fewer
-// where it ends), read through a handle of its own; std::nullopt where that file cannot be
-// opened again for reading (no read permission, no way the system gives).
-[[nodiscard]] std::optional<TByteBuffer> ReadBackStandardOutput(std::int64_t offset,
-                                                                std::size_t count);
+// Whether the file behind standard output holds `bytes` from `offset` on, read back through a
+// handle of its own 64 KiB at a time (so the check costs no second copy of the bytes);
+// std::nullopt where that file cannot be opened again for reading (no read permission, no way
+// the system gives).
+[[nodiscard]] std::optional<bool> StandardOutputHolds(std::int64_t offset,
+                                                      std::span<const std::uint8_t> bytes);
 
 }  // namespace dat
