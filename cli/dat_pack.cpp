@@ -161,7 +161,7 @@ int TDatPack::Run(int argc, const char* const* argv) {
   app.set_version_flag("-V,--version", Format(ct::kVersion, kProgramVersion),
                        Text(ct::kVersionHelp));
   app.require_subcommand(1);
-  // -q may also come after the command's name: the command hands the options it does not
+  // -q and -v may also come after the command's name: the command hands the options it does not
   // know to the program.
   app.fallthrough();
   bool quiet = false;
