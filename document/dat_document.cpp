@@ -34,9 +34,7 @@ void CheckRow(int row, int count) {
 
 // A section holding a copy of bytes a caller has read.
 std::shared_ptr<TDatSection> BytesSection(std::span<const std::uint8_t> bytes) {
-  auto section = std::make_shared<TDatSection>();
-  section->Assign(TByteBuffer(bytes.begin(), bytes.end()));
-  return section;
+  return std::make_shared<TDatSection>(TByteBuffer(bytes.begin(), bytes.end()));
 }
 
 // Called in a catch block: the error in flight as the error of the item at `index`. Errors
@@ -154,9 +152,9 @@ std::shared_ptr<TDatSection> LoadSectionFile(const std::string& path) {
     const TFileStream file(path, TFileStream::TMode::OpenRead);
     CheckSectionInputSize(file.Size());
   }
-  auto section = std::make_shared<TDatSection>();
-  section->LoadFromFile(path);
-  return section;
+  TMemoryStream bytes;
+  bytes.LoadFromFile(path);
+  return std::make_shared<TDatSection>(bytes.Release());
 }
 
 EPartlyRead::EPartlyRead(const std::string& path) : Exception(Format(texts::kPartlyRead, path)) {}
@@ -496,7 +494,7 @@ void TDatDocument::Import(const TDatDocument& source, const std::vector<int>& ro
   for (const int row : rows) CheckRow(row, source.Count());
   // All shares are taken before anything is put in, so a document importing from itself sees
   // its rows as they were.
-  std::vector<std::shared_ptr<TDatSection>> taken;
+  std::vector<std::shared_ptr<const TDatSection>> taken;
   taken.reserve(rows.size());
   for (const int row : rows) taken.push_back(source.sections_.Share(row));
   if (taken.empty()) return;

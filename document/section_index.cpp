@@ -3,6 +3,7 @@
 
 #include "codec/decompressor.h"
 #include "codec/section_walk.h"
+#include "platform/memory_stream.h"
 
 namespace dat {
 
@@ -25,10 +26,9 @@ TSectionIndex IndexSections(TStream& source) {
 
 std::unique_ptr<TDatSection> ReadIndexedSection(TStream& source, const TStoredSection& stored) {
   source.Seek(stored.offset);
-  auto section = std::make_unique<TDatSection>();
-  UnpackNextSection(source, *section);
-  section->Seek(0);
-  return section;
+  TMemoryStream bytes;
+  UnpackNextSection(source, bytes);
+  return std::make_unique<TDatSection>(bytes.Release());
 }
 
 }  // namespace dat
