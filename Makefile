@@ -15,8 +15,8 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 300
 
 .PHONY: deps deps-windows deps-package deps-web build run test lint sanitize bench fuzz \
-	fuzz-replay screenshot test-windows package try-package web web-modules run-web test-web \
-	bench-web screenshot-web clean bench-docs
+	fuzz-replay screenshot test-windows package-windows package try-package web web-modules \
+	run-web test-web bench-web screenshot-web clean bench-docs
 
 deps:
 	@bash tools/install-deps.sh
@@ -76,11 +76,19 @@ fuzz-replay:
 screenshot: build
 	bash tools/screenshot.sh $(BUILD_DIR)
 
-# Every layer below the window built for Windows with MinGW-w64, and its tests run under Wine.
+# Every layer built for Windows with MinGW-w64, datmanager.exe included, and the tests run
+# under Wine, the window's on an Xvfb of their own.
 test-windows: deps-windows
 	@cmake --preset windows >/dev/null
 	cmake --build $(WINDOWS_DIR) -j $(JOBS)
 	bash tools/test-windows.sh $(WINDOWS_DIR) $(JOBS)
+
+# The zip for Windows users: build-windows/datmanager-VERSION-windows-x64.zip with
+# datmanager.exe and datpack.exe (stripped, static), README.txt and LICENSE.txt.
+package-windows: deps-windows web
+	@cmake --preset windows >/dev/null
+	cmake --build $(WINDOWS_DIR) -j $(JOBS) --target datmanager datpack
+	bash tools/package-windows.sh $(WINDOWS_DIR)
 
 # The Debian packages datmanager and datpack in PACKAGE_DIR, made from the release build (the
 # package preset adds the manual pages to it), checked by lintian, with the launcher and the

@@ -249,7 +249,9 @@ int TDatPack::Run(int argc, const char* const* argv) {
   }
   // A full disk or a broken device behind standard output must not pass for success, nor for
   // the answer of a diff. The bytes still in the buffer fail again here; that is said once.
-  const int flush_error = std::fflush(stdout) == 0 ? 0 : errno;
+  // Where standard output is not buffered (a pipe on Windows) the write itself failed, and
+  // what it left in errno is the reason.
+  const int flush_error = std::fflush(stdout) != 0 || std::ferror(stdout) != 0 ? errno : 0;
   if (flush_error != 0 || std::ferror(stdout) != 0) {
     if (!output_failed) {
       printer.Error(Text(ct::kStandardOutput), MessageWithReason(EWriteError({}, flush_error)));

@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: MIT
+#include <string_view>
+#include <vector>
+
 #include "cli/dat_pack.h"
 #include "platform/file_size_signal.h"
 #include "platform/large_buffers.h"
@@ -11,5 +14,12 @@ int main(int argc, char** argv) {
   dat::IgnoreFileSizeSignal();
   dat::ReturnLargeBuffersWhenFreed();
   const dat::TProgramArguments arguments(argc, argv);
-  return dat::TDatPack().Run(arguments.Count(), arguments.Values());
+  std::vector<const char*> words(arguments.Values(), arguments.Values() + arguments.Count() + 1);
+#ifdef _WIN32
+  // "/?" asks a Windows program for its help: `datpack /?`, `datpack extract /?`.
+  for (const char*& word : words) {
+    if (word != nullptr && std::string_view(word) == "/?") word = "--help";
+  }
+#endif
+  return dat::TDatPack().Run(arguments.Count(), words.data());
 }

@@ -80,3 +80,15 @@ function(dat_mark_unity_includes dir)
     dat_mark_unity_includes(${folder})
   endforeach()
 endfunction()
+
+# dat_version_resource(TARGET DESCRIPTION): on Windows, the file at the path in the variable
+# DAT_VERSION_RC (set here for the caller) holds TARGET's version resource, made from
+# cmake/version_info.rc.in: FileVersion and ProductVersion from project(), the product's name,
+# the copyright and DESCRIPTION. The caller's own .rc file includes it.
+function(dat_version_resource target description)
+  set(DAT_RC_NAME ${target})
+  set(DAT_RC_DESCRIPTION "${description}")
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/version_info.rc.in ${rc} @ONLY)
+  set(DAT_VERSION_RC ${rc} PARENT_SCOPE)
+endfunction()

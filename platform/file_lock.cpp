@@ -6,7 +6,13 @@
 
 #include "platform/errors.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+
+#include <cstdio>
+
+#include "platform/file_system.h"
+#else
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -15,11 +21,49 @@
 
 namespace dat {
 
+#ifdef _WIN32
+namespace {
+
+// The lock's name: the locked file's volume and file index, which no other file has while it
+// exists. Local to the user's session, where the window and datpack of one user run.
+std::wstring LockName(const TFileIdentity& file) {
+  wchar_t name[80] = {};
+  std::swprintf(name, 80, L"Local\\TarnwickDatManager.Lock.%llx.%llx",
+                static_cast<unsigned long long>(file.device),
+                static_cast<unsigned long long>(file.inode));
+  return name;
+}
+
+}  // namespace
+#endif
+
 TFileLock::TFileLock(std::string path, TWait wait) : path_(std::move(path)) {
 #ifdef _WIN32
-  // Not yet on Windows, where a file that is open cannot be replaced by a rename: rewrites
-  // there are not serialised.
-  (void)wait;
+  // Windows cannot replace a file that is open, so the lock cannot be the file's own: it is a
+  // named mutex that stands for the file. The system releases a mutex whose holder ended
+  // without letting go (WAIT_ABANDONED), so a program that was killed blocks no one. A mutex
+  // belongs to the thread that took it: a lock is released on the thread that took it.
+  for (;;) {
+    const std::optional<TFileIdentity> locked = IdentityOf(path_);
+    if (!locked) throw EFOpenError(path_, ENOENT);
+    if (FolderExists(path_)) throw EFOpenError(path_, EISDIR);
+    const HANDLE mutex = CreateMutexW(nullptr, FALSE, LockName(*locked).c_str());
+    if (mutex == nullptr) throw EFLockError(path_, EACCES);
+    const DWORD waited = WaitForSingleObject(mutex, wait == TWait::Fail ? 0 : INFINITE);
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+      CloseHandle(mutex);
+      throw EFLockError(path_, waited == WAIT_TIMEOUT ? kLockedElsewhere : EACCES);
+    }
+    // Still the file that the path names? Otherwise a rewrite replaced it while this one
+    // waited (or the file was removed): try again with what the path names now.
+    const std::optional<TFileIdentity> named = IdentityOf(path_);
+    if (named && named->device == locked->device && named->inode == locked->inode) {
+      mutex_ = mutex;
+      return;
+    }
+    ReleaseMutex(mutex);
+    CloseHandle(mutex);
+  }
 #else
   // flock and not fcntl: an fcntl lock belongs to the process and goes with the first close
   // of any descriptor of the file, and the rewrite opens and closes the file to read it.
@@ -57,22 +101,34 @@ TFileLock::TFileLock(std::string path, TWait wait) : path_(std::move(path)) {
 #endif
 }
 
-TFileLock::~TFileLock() {
-#ifndef _WIN32
+void TFileLock::Release() noexcept {
+#ifdef _WIN32
+  if (mutex_ != nullptr) {
+    ReleaseMutex(mutex_);
+    CloseHandle(mutex_);
+    mutex_ = nullptr;
+  }
+#else
   if (descriptor_ >= 0) ::close(descriptor_);
+  descriptor_ = -1;
 #endif
 }
 
+TFileLock::~TFileLock() {
+  Release();
+}
+
 TFileLock::TFileLock(TFileLock&& other) noexcept
-    : path_(std::move(other.path_)), descriptor_(std::exchange(other.descriptor_, -1)) {}
+    : path_(std::move(other.path_)),
+      descriptor_(std::exchange(other.descriptor_, -1)),
+      mutex_(std::exchange(other.mutex_, nullptr)) {}
 
 TFileLock& TFileLock::operator=(TFileLock&& other) noexcept {
   if (this != &other) {
-#ifndef _WIN32
-    if (descriptor_ >= 0) ::close(descriptor_);
-#endif
+    Release();
     path_ = std::move(other.path_);
     descriptor_ = std::exchange(other.descriptor_, -1);
+    mutex_ = std::exchange(other.mutex_, nullptr);
   }
   return *this;
 }

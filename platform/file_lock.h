@@ -3,7 +3,8 @@
 // An exclusive lock on a file for a whole read-modify-write, so that two programs changing the
 // same DAT file take turns instead of one losing the other's change. The lock is advisory:
 // it holds only against programs that take it too (every datpack rewrite and the window's
-// save do).
+// save do). On POSIX it is an flock of the file; on Windows, which cannot replace a file that
+// is open, a named mutex that stands for the file, released on the thread that took it.
 //
 // A rewrite replaces the file with a new one, and the lock stays with the old one. So after
 // getting the lock, the path is looked at again: if it no longer names the locked file, a
@@ -33,8 +34,11 @@ class TFileLock {
   [[nodiscard]] const std::string& Path() const { return path_; }
 
  private:
+  void Release() noexcept;
+
   std::string path_;
-  int descriptor_ = -1;  // the locked file; -1 once moved from (and on Windows)
+  int descriptor_ = -1;                     // the locked file on POSIX; -1 once moved from
+  [[maybe_unused]] void* mutex_ = nullptr;  // on Windows the mutex that stands for it
 };
 
 }  // namespace dat

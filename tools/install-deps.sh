@@ -19,7 +19,7 @@ packages=(
 for group in "$@"; do
   case "$group" in
     # googletest is the source package that the cross build compiles GoogleTest from.
-    windows) packages+=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine64) ;;
+    windows) packages+=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine64 python3 zip) ;;
     package) packages+=(dpkg-dev fakeroot file lintian help2man desktop-file-utils appstream) ;;
     # A Node.js that brings its own npm (as some distributions' builds do) needs no npm package.
     web)

@@ -1,8 +1,9 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # wine-run.sh PREFIX PROGRAM.exe [ARGS...]: runs a program of the Windows build under Wine,
-# quietly and without a display, in the Wine prefix PREFIX (created on first use, once, even
-# when CTest starts many programs at the same time). The program's exit code is ours.
+# quietly, in the Wine prefix PREFIX (created on first use, once, even when CTest starts many
+# programs at the same time). The program's exit code is ours. No display, except the one
+# named in DAT_WINE_DISPLAY (tools/test-windows.sh starts one for the window's tests).
 set -eu
 prefix=$1
 shift
@@ -12,6 +13,9 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=;mshtml="
 export WINELOADER=/usr/lib/wine/wine64
 unset DISPLAY WAYLAND_DISPLAY
+if [ -n "${DAT_WINE_DISPLAY:-}" ]; then
+  export DISPLAY="$DAT_WINE_DISPLAY"
+fi
 if [ ! -f "$prefix/system.reg" ]; then
   mkdir -p "$(dirname "$prefix")"
   (

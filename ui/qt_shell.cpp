@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/qt_shell.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -9,7 +10,7 @@
 
 #include "document/message_text.h"
 #include "platform/file_system.h"
-#include "ui/file_types.h"
+#include "window/file_types.h"
 
 namespace dat {
 
@@ -90,7 +91,7 @@ TDialogResult Run(QFileDialog& dialog) {
 class TQtSaveDialog : public TSaveDialog {
  public:
   explicit TQtSaveDialog(QWidget* parent) : dialog_(parent) {}
-  TDialogResult Execute(const TDialogSettings& settings) override {
+  TReply<TDialogResult> Execute(const TDialogSettings& settings) override {
     Apply(dialog_, settings, true);
     return Run(dialog_);
   }
@@ -120,7 +121,7 @@ class TQuestionBox : public QMessageBox {
 
 TQtShell::TQtShell() : title_(FromText(ApplicationTitle(ExecutablePath()))) {}
 
-TDialogResult TQtShell::ExecuteOpenDialog(const TDialogSettings& settings) {
+TReply<TDialogResult> TQtShell::ExecuteOpenDialog(const TDialogSettings& settings) {
   QFileDialog dialog(parent_);
   Apply(dialog, settings, false);
   return Run(dialog);
@@ -130,12 +131,13 @@ std::unique_ptr<TSaveDialog> TQtShell::CreateSaveDialog() {
   return std::make_unique<TQtSaveDialog>(parent_);
 }
 
-void TQtShell::ShowMessage(std::string_view text) {
+TReply<TDone> TQtShell::ShowMessage(std::string_view text) {
   QMessageBox box(QMessageBox::NoIcon, title_, FromMessage(text), QMessageBox::Ok, parent_);
   box.exec();
+  return TDone{};
 }
 
-TAnswer TQtShell::Ask(std::string_view text, TQuestionButtons buttons) {
+TReply<TAnswer> TQtShell::Ask(std::string_view text, TQuestionButtons buttons) {
   const bool with_cancel = buttons == TQuestionButtons::YesNoCancel;
   QMessageBox::StandardButtons standard = QMessageBox::Yes | QMessageBox::No;
   if (with_cancel) standard |= QMessageBox::Cancel;
@@ -156,9 +158,18 @@ TAnswer TQtShell::Ask(std::string_view text, TQuestionButtons buttons) {
   }
 }
 
-void TQtShell::ShowError(std::string_view text) {
+TReply<TDone> TQtShell::ShowError(std::string_view text) {
   QMessageBox box(QMessageBox::Critical, title_, FromMessage(text), QMessageBox::Ok, parent_);
   box.exec();
+  return TDone{};
+}
+
+void TQtShell::ShowBusy(bool busy) {
+  if (busy) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
 }
 
 std::string TQtShell::ExecutableFolder() {

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "ui/shell.h"
+#include "window/shell.h"
 
 namespace dat {
 
@@ -15,12 +15,14 @@ class TQtShell : public TShell {
   // The window the boxes and dialogs belong to; they are centred on it and modal to it.
   void SetParentWindow(QWidget* window) { parent_ = window; }
 
-  [[nodiscard]] TDialogResult ExecuteOpenDialog(const TDialogSettings& settings) override;
+  // Every box and dialog is modal: each answer is there when the call returns.
+  [[nodiscard]] TReply<TDialogResult> ExecuteOpenDialog(const TDialogSettings& settings) override;
   [[nodiscard]] std::unique_ptr<TSaveDialog> CreateSaveDialog() override;
-  void ShowMessage(std::string_view text) override;
-  [[nodiscard]] TAnswer Ask(std::string_view text, TQuestionButtons buttons) override;
-  void ShowError(std::string_view text) override;
+  [[nodiscard]] TReply<TDone> ShowMessage(std::string_view text) override;
+  [[nodiscard]] TReply<TAnswer> Ask(std::string_view text, TQuestionButtons buttons) override;
+  [[nodiscard]] TReply<TDone> ShowError(std::string_view text) override;
   [[nodiscard]] std::string ExecutableFolder() override;
+  void ShowBusy(bool busy) override;
 
   [[nodiscard]] const QString& Title() const { return title_; }
 

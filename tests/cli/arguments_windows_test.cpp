@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // datpack at a Windows command prompt: wildcards in its arguments expanded as Windows programs
-// expand them, names of any characters in and out as UTF-8, and the manifest that makes UTF-8
-// the process's code page.
+// expand them, names of any characters in and out as UTF-8, the manifest that makes UTF-8
+// the process's code page, and "/?" for the help.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -26,6 +26,19 @@ using test_support::TTempDir;
 // "Lëvel" and "Ölçü" in UTF-8: names that the ANSI code page of an English Windows cannot say.
 const std::string kLevel = "L\xc3\xabvel";
 const std::string kOlcu = "\xc3\x96l\xc3\xa7\xc3\xbc";
+
+TEST(DatPackWindowsArguments, SlashQuestionMarkAsksForTheHelp) {
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"/?"}, std::vector<std::string>{"extract", "/?"}}) {
+    std::vector<std::string> help = words;
+    help.back() = "--help";
+    const test_support::TRunResult asked = RunDatPack(words);
+    const test_support::TRunResult expected = RunDatPack(help);
+    EXPECT_EQ(asked.exitCode, 0) << words.front();
+    EXPECT_EQ(asked.out, expected.out) << words.front();
+    EXPECT_FALSE(asked.out.empty());
+  }
+}
 
 TEST(DatPackWindowsArguments, WildcardsAreExpandedAsTheCommandPromptsProgramsDo) {
   struct {

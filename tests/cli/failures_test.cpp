@@ -197,7 +197,8 @@ TEST_F(DatPackFileErrors, FullStandardOutput) {
     EXPECT_EQ(run.exitCode, 1) << args.back();
 #ifdef _WIN32
     // A pipe nobody reads has a reason of its own.
-    EXPECT_TRUE(run.err.starts_with("datpack: standard output: Stream write error (")) << run.err;
+    EXPECT_TRUE(run.err.starts_with("datpack: standard output: Stream write error ("))
+        << args.back() << ": " << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
 #else
     EXPECT_EQ(run.err, "datpack: standard output: Stream write error (No space left on device)\n")

@@ -13,6 +13,7 @@
 
 #include "tests/cli/datpack_run.h"
 #include "tests/support/level_fixtures.h"
+#include "tests/support/sanitized.h"
 #include "tests/support/temp_dir.h"
 
 #ifndef _WIN32
@@ -26,17 +27,7 @@ using test_support::TRunResult;
 using test_support::TTempDir;
 
 // The sanitizers reserve far more address space than any limit here allows.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+using test_support::kSanitized;
 
 // 64 MiB of address space. datpack runs list --json of any number of empty sections in less
 // than 10 MiB; held at once, the facts of 200,000 sections take several times the limit (as a

@@ -8,7 +8,7 @@ namespace dat::test_support {
 class TScriptedSaveDialog : public TSaveDialog {
  public:
   TScriptedSaveDialog(TScriptedShell& shell, int id) : shell_(shell), id_(id) {}
-  TDialogResult Execute(const TDialogSettings& settings) override {
+  TReply<TDialogResult> Execute(const TDialogSettings& settings) override {
     return shell_.Serve(TDialogKind::Save, id_, settings);
   }
 
@@ -41,7 +41,7 @@ TDialogResult TScriptedShell::Serve(TDialogKind kind, int dialog_id,
   return answer;
 }
 
-TDialogResult TScriptedShell::ExecuteOpenDialog(const TDialogSettings& settings) {
+TReply<TDialogResult> TScriptedShell::ExecuteOpenDialog(const TDialogSettings& settings) {
   return Serve(TDialogKind::Open, 0, settings);
 }
 
@@ -49,11 +49,12 @@ std::unique_ptr<TSaveDialog> TScriptedShell::CreateSaveDialog() {
   return std::make_unique<TScriptedSaveDialog>(*this, ++save_dialogs_created_);
 }
 
-void TScriptedShell::ShowMessage(std::string_view text) {
+TReply<TDone> TScriptedShell::ShowMessage(std::string_view text) {
   messages.emplace_back(text);
+  return TDone{};
 }
 
-TAnswer TScriptedShell::Ask(std::string_view text, TQuestionButtons buttons) {
+TReply<TAnswer> TScriptedShell::Ask(std::string_view text, TQuestionButtons buttons) {
   questions.push_back({std::string(text), buttons});
   if (question_answers_.empty()) {
     ADD_FAILURE() << "unexpected question \"" << text << "\"";
@@ -64,8 +65,9 @@ TAnswer TScriptedShell::Ask(std::string_view text, TQuestionButtons buttons) {
   return answer;
 }
 
-void TScriptedShell::ShowError(std::string_view text) {
+TReply<TDone> TScriptedShell::ShowError(std::string_view text) {
   errors.emplace_back(text);
+  return TDone{};
 }
 
 }  // namespace dat::test_support

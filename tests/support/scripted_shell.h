@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/shell.h"
+#include "window/shell.h"
 
 namespace dat::test_support {
 
@@ -48,11 +48,11 @@ class TScriptedShell : public TShell {
   std::vector<std::string> messages;  // plain boxes
   std::vector<std::string> errors;    // the default error display
 
-  [[nodiscard]] TDialogResult ExecuteOpenDialog(const TDialogSettings& settings) override;
+  [[nodiscard]] TReply<TDialogResult> ExecuteOpenDialog(const TDialogSettings& settings) override;
   [[nodiscard]] std::unique_ptr<TSaveDialog> CreateSaveDialog() override;
-  void ShowMessage(std::string_view text) override;
-  [[nodiscard]] TAnswer Ask(std::string_view text, TQuestionButtons buttons) override;
-  void ShowError(std::string_view text) override;
+  [[nodiscard]] TReply<TDone> ShowMessage(std::string_view text) override;
+  [[nodiscard]] TReply<TAnswer> Ask(std::string_view text, TQuestionButtons buttons) override;
+  [[nodiscard]] TReply<TDone> ShowError(std::string_view text) override;
   [[nodiscard]] std::string ExecutableFolder() override { return executable_folder_; }
 
  private:

@@ -7,7 +7,6 @@
 #include <functional>
 
 #include "tests/ui/window_fixture.h"
-#include "ui/file_types.h"
 #include "ui/qt_shell.h"
 
 namespace dat {
@@ -78,7 +77,7 @@ TEST_F(TQtShellTest, QuestionBoxAnswersByKeyAndCloseBox) {
           break;
       }
     });
-    EXPECT_EQ(shell.Ask("Keep it?\rReally?", c.buttons), c.answer);
+    EXPECT_EQ(shell.Ask("Keep it?\rReally?", c.buttons).Get(), c.answer);
     QMessageBox::StandardButtons expected = QMessageBox::Yes | QMessageBox::No;
     if (c.buttons == TQuestionButtons::YesNoCancel) expected |= QMessageBox::Cancel;
     EXPECT_EQ(buttons, expected);
@@ -97,7 +96,7 @@ TEST_F(TQtShellTest, ErrorDisplayHasTheErrorIconAndBreaksLinesAtCarriageReturns)
     EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
     box->button(QMessageBox::Ok)->click();
   });
-  shell.ShowError("Could not save Section 00 to\r/t/caf\xc3\xa9.lvl");
+  static_cast<void>(shell.ShowError("Could not save Section 00 to\r/t/caf\xc3\xa9.lvl").Get());
   EXPECT_EQ(icon, QMessageBox::Critical);
   EXPECT_EQ(text, QString::fromUtf8("Could not save Section 00 to\n/t/café.lvl"));
 }
@@ -109,7 +108,7 @@ TEST_F(TQtShellTest, PlainBoxHasNoIconAndOk) {
     EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
     QTest::keyClick(box, Qt::Key_Return);
   });
-  shell.ShowMessage("Tarnwick DAT Manager");
+  static_cast<void>(shell.ShowMessage("Tarnwick DAT Manager").Get());
   EXPECT_EQ(icon, QMessageBox::NoIcon);
 }
 
@@ -135,7 +134,7 @@ TEST_F(TQtShellTest, OpenDialogTakesEverySetting) {
     dialog->selectFile("\"a.bin\" \"b.bin\"");
     QMetaObject::invokeMethod(dialog, "accept");
   });
-  const TDialogResult result = shell.ExecuteOpenDialog(settings);
+  const TDialogResult result = shell.ExecuteOpenDialog(settings).Get();
   EXPECT_TRUE(result.accepted);
   EXPECT_EQ(result.files, (std::vector<std::string>{dir.File("a.bin"), dir.File("b.bin")}));
   EXPECT_EQ(result.filterIndex, 2);
@@ -159,7 +158,7 @@ TEST_F(TQtShellTest, OneSaveDialogServesEveryRequestAndTakesItsSettings) {
     EXPECT_EQ(shown->windowTitle().toStdString(), "Select DAT File");
     shown->reject();
   });
-  EXPECT_FALSE(dialog->Execute(settings).accepted);
+  EXPECT_FALSE(dialog->Execute(settings).Get().accepted);
 
   settings.title = "Section #02: Unknown File Type (Size: 9)";
   settings.filter = "LVL File|*.lvl|Any file|*";
@@ -174,21 +173,11 @@ TEST_F(TQtShellTest, OneSaveDialogServesEveryRequestAndTakesItsSettings) {
     EXPECT_EQ(shown->defaultSuffix(), "");
     QMetaObject::invokeMethod(shown, "accept");
   });
-  const TDialogResult result = dialog->Execute(settings);
+  const TDialogResult result = dialog->Execute(settings).Get();
   EXPECT_EQ(first, second);
   EXPECT_TRUE(result.accepted);
   EXPECT_EQ(result.files, std::vector<std::string>{dir.File("pack01")});
   EXPECT_EQ(result.filterIndex, 2);
-}
-
-TEST(ParseFileTypes, SplitsLabelAndPatternPairs) {
-  const auto types = ParseFileTypes("LVL Files|*.lvl|All files|*|Dangling");
-  ASSERT_EQ(types.size(), 2u);
-  EXPECT_EQ(types[0].label, "LVL Files");
-  EXPECT_EQ(types[0].pattern, "*.lvl");
-  EXPECT_EQ(types[1].label, "All files");
-  EXPECT_EQ(types[1].pattern, "*");
-  EXPECT_TRUE(ParseFileTypes("").empty());
 }
 
 }  // namespace

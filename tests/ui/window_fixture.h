@@ -19,15 +19,6 @@
 
 namespace dat::test_support {
 
-// Every setting of a dialog on one line, so a mismatch shows which one differs.
-inline std::string Describe(const TDialogSettings& s) {
-  return "title=" + s.title + " filter=" + s.filter + " index=" + std::to_string(s.filterIndex) +
-         " ext=" + s.defaultExt + " dir=" + s.initialDir + " name=" + s.fileName +
-         " multi=" + std::to_string(s.multiSelect) + " exist=" + std::to_string(s.fileMustExist) +
-         " hideReadOnly=" + std::to_string(s.hideReadOnly) +
-         " overwrite=" + std::to_string(s.confirmOverwrite);
-}
-
 // One application object for the whole test program, made before the first test and gone
 // before the program's static objects are destroyed (Qt's own ones go with it).
 class TQtEnvironment : public ::testing::Environment {

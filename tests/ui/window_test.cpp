@@ -148,41 +148,6 @@ TEST_F(TWindowTest, MenuBarHoldsFileAndHelpWithTheirEntriesInOrder) {
                                                "  Exit1 Exit", "Help1 Help", "  About1 About..."}));
 }
 
-TEST_F(TWindowTest, StartsWithAnEmptyUnnamedSavedDocument) {
-  EXPECT_TRUE(Rows().empty());
-  EXPECT_EQ(window->FileName(), "");
-  EXPECT_TRUE(window->Saved());
-  EXPECT_EQ(window->AddFilterIndex(), 1);
-  // Save asks for a name at once.
-  shell.CancelDialog();
-  Trigger("Save1");
-  ASSERT_EQ(shell.dialogs.size(), 1u);
-  EXPECT_EQ(shell.dialogs[0].kind, test_support::TDialogKind::Save);
-}
-
-TEST_F(TWindowTest, NewForgetsTheDocumentAndItsEditsWithoutAsking) {
-  OpenDat(WriteDat("pack.dat", {test_support::FenlowLevel("One")}));
-  AddFiles({WriteFile("extra.bin", test_support::BytesOf("xyz"))});
-  ASSERT_EQ(Rows().size(), 2u);
-  ASSERT_FALSE(window->Saved());
-
-  Trigger("New1");
-  EXPECT_TRUE(Rows().empty());
-  EXPECT_EQ(window->Sections().Count(), 0);
-  EXPECT_EQ(window->FileName(), "");
-  EXPECT_TRUE(window->Saved());
-  EXPECT_TRUE(shell.questions.empty());
-}
-
-TEST_F(TWindowTest, AboutNamesTheProgramItsVersionAndWhatItDoes) {
-  Trigger("About1");
-  ASSERT_EQ(shell.messages.size(), 1u);
-  const std::string& text = shell.messages[0];
-  EXPECT_EQ(text.rfind("Tarnwick DAT Manager\rVersion " DAT_TEST_VERSION "\r\r", 0), 0u) << text;
-  EXPECT_NE(text.find("DAT file"), std::string::npos);
-  EXPECT_TRUE(shell.errors.empty());
-}
-
 TEST_F(TWindowTest, ExitEndsTheProgramWithCodeZeroAskingNothing) {
   AddFiles({WriteFile("extra.bin", test_support::BytesOf("xyz"))});
   QTimer::singleShot(0, [this] { Trigger("Exit1"); });
@@ -216,46 +181,6 @@ TEST_F(TWindowTest, BusyCursorIsGoneAfterACommandThatFailed) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST(ErrorDisplayText, AddsAFullStopOnlyWhereTheMessageDoesNotEndAlready) {
-  struct {
-    const char* message;
-    const char* shown;
-  } const cases[] = {
-      {"Checksum error occurred during decompression",
-       "Checksum error occurred during decompression."},
-      {"Stream read error.", "Stream read error."},
-      {"Cannot open file \"a.dat\". No such file (2)",
-       "Cannot open file \"a.dat\". No such file (2)"},
-      {"ends in a blank ", "ends in a blank "},
-      {"", ""},
-      {"Size 10", "Size 10."},
-      {"line one\rline two", "line one\rline two."},
-      {"ends in Latin-1 \xe9", "ends in Latin-1 \xe9."},
-      {"ends in a comma,", "ends in a comma,"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ErrorDisplayText(c.message), c.shown) << c.message;
-}
-
-TEST(ApplicationTitle, IsTheExecutableNameUpToItsFirstFullStopLoweredAfterItsFirstCharacter) {
-  struct {
-    const char* path;
-    const char* title;
-  } const cases[] = {
-      {.path = "/usr/bin/datmanager", .title = "datmanager"},
-      {.path = "datmanager", .title = "datmanager"},
-      {.path = "/usr/local/bin/DATMANAGER", .title = "Datmanager"},
-      {.path = "C:\\Program Files\\Tarnwick\\DatManager.exe", .title = "Datmanager"},
-      {.path = "C:\\Tools\\datManager.EXE", .title = "datmanager"},
-      {.path = "/home/me/bin/my-DAT_Tool", .title = "my-dat_tool"},
-      {.path = "/opt/tools/dat.manager.bin", .title = "dat"},
-      {.path = "/opt/Tools.d/Packer", .title = "Packer"},
-      {.path = "/home/me/_Copy of DatManager.exe", .title = "_copy of datmanager"},
-      {.path = "/home/me/.hidden", .title = ""},
-      {.path = "", .title = ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ApplicationTitle(c.path), c.title) << c.path;
-}
-
 // A title may hold any byte below 32: the list draws each as its visible symbol, so a line
 // feed does not cut the row and a tab or carriage return does not change its width. (Such
 // bytes at either end are no part of the title.)
@@ -266,6 +191,14 @@ TEST_F(TWindowTest, ControlBytesInATitleShowAsSymbolsOnTheRowsOneLine) {
   ASSERT_EQ(List().count(), 2);
   EXPECT_EQ(List().item(0)->text(), QString::fromUtf8("#01: Fenlow Level ((A\u240AB))"));
   EXPECT_EQ(List().item(1)->text(), QString::fromUtf8("#02: Fenlow Level (C\u2409\u240D\u240CD)"));
+}
+
+// The list draws a title's control characters as their symbols, on the row's one line
+// (datpack prints them escaped); DEL is no control picture.
+TEST_F(TWindowTest, TitlesShowTheirControlCharactersAsSymbolsInTheList) {
+  AddFiles({WriteFile("a.lvl", test_support::FenlowLevel("Line\nTwo\x1b[1m\x7f"))});
+  ASSERT_EQ(List().count(), 1);
+  EXPECT_EQ(List().item(0)->text().toStdString(), "#01: Fenlow Level (Line\u240ATwo\u241B[1m\x7f)");
 }
 
 }  // namespace

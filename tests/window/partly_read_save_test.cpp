@@ -9,7 +9,8 @@
 #include "platform/bytes.h"
 #include "tests/support/descriptor_limit.h"
 #include "tests/support/file_tree.h"
-#include "tests/ui/window_fixture.h"
+#include "tests/support/sanitized.h"
+#include "tests/window/window_fixture.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -70,9 +71,7 @@ TEST_F(TPartlyReadSaveTest, SaveOntoThePartlyReadFileAsksFirst) {
            TCase{"Save As the same name, Yes", "SaveAs1", TAnswer::Yes, true},
        }) {
     SCOPED_TRACE(c.name);
-    shell = {};
-    shell.SetExecutableFolder(dir.Path());
-    window = std::make_unique<TFDatManager>(shell);
+    Restart();
     test_support::WriteFileBytes(damaged, damaged_bytes);
     OpenDamaged();
     if (std::string_view(c.command) == "SaveAs1") shell.ChooseFiles({damaged});
@@ -147,13 +146,13 @@ TEST_F(TPartlyReadSaveTest, AFileWithNoRowReadIsNotEmptiedWithoutAsking) {
   };
   std::vector<TCase> cases = {{"first header damaged", false}};
 #ifndef _WIN32
-  cases.push_back({"file that cannot be opened", true});
+  // Under a sanitizer its runtime needs descriptors of its own to check the types it meets, so
+  // a run with none left cannot be checked there.
+  if (!test_support::kSanitized) cases.push_back({"file that cannot be opened", true});
 #endif
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    shell = {};
-    shell.SetExecutableFolder(dir.Path());
-    window = std::make_unique<TFDatManager>(shell);
+    Restart();
     test_support::WriteFileBytes(bad, first_bad);
     shell.ChooseFiles({bad});
     if (c.unreadable) {

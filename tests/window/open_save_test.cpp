@@ -11,7 +11,7 @@
 #include "platform/memory_stream.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/file_tree.h"
-#include "tests/ui/window_fixture.h"
+#include "tests/window/window_fixture.h"
 
 namespace dat {
 namespace {
@@ -150,9 +150,7 @@ TEST_F(TOpenSaveTest, OpenLeavesTheDocumentAsEachOutcomeSays) {
   const std::string uncreatable = dir.File("no-such-folder/new.dat");
   for (const TOpenCase& c : cases) {
     SCOPED_TRACE(c.name);
-    shell = {};
-    shell.SetExecutableFolder(dir.Path());
-    window = std::make_unique<TFDatManager>(shell);
+    Restart();
     if (c.start != TStart::UnsavedUnnamed) OpenDat(old_dat);
     if (c.start != TStart::SavedNamed) AddFiles({extra_file});
     const std::string start_name = window->FileName();
@@ -323,6 +321,9 @@ TEST_F(TOpenSaveTest, OpenStartsInTheFolderOfTheCurrentFile) {
 // The disk fills up while the new file is written: the file that was there stays as it was,
 // no temporary file is left beside it, and the document still has its unsaved edits.
 TEST_F(TOpenSaveTest, ASaveThatFailsPartWayKeepsTheOldFile) {
+  if (!test_support::TFileSizeLimit::kAvailable) {
+    GTEST_SKIP() << "no file-size limit on this system";
+  }
   OpenDat(old_dat);
   AddFiles({WriteFile("noise.bin", RandomBytes(64 * 1024))});
   const TBytes old_bytes = test_support::ReadFileBytes(old_dat);
@@ -374,9 +375,7 @@ TEST_F(TOpenSaveTest, SaveAsksBeforeOverwritingAnotherProgramsChange) {
            TCase{.name = "Yes_late", .answer = TAnswer::Yes, .written = true, .whileSaving = true},
        }) {
     SCOPED_TRACE(c.name);
-    shell = {};
-    shell.SetExecutableFolder(dir.Path());
-    window = std::make_unique<TFDatManager>(shell);
+    Restart();
     OpenDat(old_dat);
     AddFiles({extra_file});
     const std::vector<TBytes> sections = {test_support::FenlowLevel("Old level"),
@@ -434,6 +433,8 @@ TEST_F(TOpenSaveTest, NoToOverwritingAChangedFileEndsTheOpenThatAskedForTheSave)
   EXPECT_EQ(test_support::ReadFileBytes(old_dat), theirs);
 }
 
+// Folders, FIFOs, devices and links as targets are POSIX file-system kinds.
+#ifndef _WIN32
 // What the name chosen in Save As may be: a folder, a FIFO or a device is refused with the
 // save message before anything is written, the document keeping its edits; a link is written
 // through, to the file it points to, and stays a link.
@@ -483,8 +484,7 @@ TEST_F(TOpenSaveTest, SaveAsTakesOnlyANameWhereAFileMayBeReplaced) {
     if (std::string(c.name) == "device" && !std::filesystem::exists(place.File("target.dat"))) {
       continue;  // making a device needs the mknod privilege
     }
-    shell = {};
-    window = std::make_unique<TFDatManager>(shell);
+    Restart();
     AddFiles({extra_file});
     const std::string target = place.File("target.dat");
     test_support::TFileTree expected = test_support::FileTreeOf(place.Path());
@@ -518,6 +518,7 @@ TEST_F(TOpenSaveTest, OpenAndAddRefuseAFifoAtOnce) {
   EXPECT_EQ(shell.errors.back(), "Cannot open file \"" + fifo + "\". Not a regular file.");
   EXPECT_EQ(Rows(), kUnnamedEditedRows);
 }
+#endif  // _WIN32
 
 // A section that does not read back as its bytes after compressing (here corrupted on
 // purpose between the two) stops the save: the user is told which one, the old file stays

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // Everything the window asks of the desktop: file dialogs, message boxes, the default error
-// display and where the program lives. The window talks only to this interface, so tests can
-// answer its dialogs from a script and the Qt side stays a thin translation. Plain C++: no Qt
-// here, so the scripted shell of the tests builds without it.
+// display, the busy cursor and where the program lives. The window's commands talk only to
+// this interface, so tests can answer its dialogs from a script and each skin (Qt, Windows,
+// the web page) stays a thin translation. Every answer is a TReply (window/flow.h): a desktop
+// shell's is there at once, the page's comes when the user has answered.
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "window/flow.h"
 
 namespace dat {
 
@@ -43,25 +46,29 @@ enum class TAnswer { Yes, No, Cancel, Closed };
 class TSaveDialog {
  public:
   virtual ~TSaveDialog() = default;
-  [[nodiscard]] virtual TDialogResult Execute(const TDialogSettings& settings) = 0;
+  [[nodiscard]] virtual TReply<TDialogResult> Execute(const TDialogSettings& settings) = 0;
 };
 
 class TShell {
  public:
   virtual ~TShell() = default;
 
-  [[nodiscard]] virtual TDialogResult ExecuteOpenDialog(const TDialogSettings& settings) = 0;
+  [[nodiscard]] virtual TReply<TDialogResult> ExecuteOpenDialog(
+      const TDialogSettings& settings) = 0;
   [[nodiscard]] virtual std::unique_ptr<TSaveDialog> CreateSaveDialog() = 0;
   // A plain box: no icon, OK. A "\r" in the text is a line break.
-  virtual void ShowMessage(std::string_view text) = 0;
+  [[nodiscard]] virtual TReply<TDone> ShowMessage(std::string_view text) = 0;
   // A question box without icon; Enter answers Yes, Escape Cancel where there is one and No
   // otherwise.
-  [[nodiscard]] virtual TAnswer Ask(std::string_view text, TQuestionButtons buttons) = 0;
+  [[nodiscard]] virtual TReply<TAnswer> Ask(std::string_view text, TQuestionButtons buttons) = 0;
   // The default error display: error icon, OK. Gets the text exactly as it is to be shown
   // (the full stop already added), "\r" being a line break.
-  virtual void ShowError(std::string_view text) = 0;
+  [[nodiscard]] virtual TReply<TDone> ShowError(std::string_view text) = 0;
   // The folder of the program's executable, with its trailing separator.
   [[nodiscard]] virtual std::string ExecutableFolder() = 0;
+  // The busy cursor on (a command compresses, decompresses or moves file bytes and blocks the
+  // window meanwhile) and off again. Nothing by default.
+  virtual void ShowBusy(bool busy) { static_cast<void>(busy); }
 };
 
 }  // namespace dat

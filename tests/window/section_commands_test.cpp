@@ -1,17 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Add, Delete, Move Up, Move Down and Extract, and files dropped onto the list.
-#include <QDrag>
-#include <QDropEvent>
-#include <QMimeData>
-#include <QMouseEvent>
-#include <QTest>
-#include <QUrl>
-
 #include "platform/file_system.h"
 #include "tests/support/file_size_limit.h"
-#include "tests/ui/mouse_events.h"
-#include "tests/ui/window_fixture.h"
-#include "ui/section_list_box.h"
+#include "tests/window/window_fixture.h"
 
 namespace dat {
 namespace {
@@ -39,27 +30,15 @@ class TSectionCommandsTest : public test_support::TWindowTest {
     }
     return order;
   }
-  void Drop(const std::vector<std::string>& paths) {
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const std::string& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path));
-    data.setUrls(urls);
-    QWidget* viewport = List().viewport();
-    const QPointF at(10, 10);
-    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &drop);
-  }
+  // Files dropped onto the list from a file manager.
+  void Drop(const std::vector<std::string>& paths) const { window->AddDropped(paths); }
 };
 
-// The list draws a title's control characters as their symbols, on the row's one line
-// (datpack prints them escaped); DEL is no control picture.
-TEST_F(TSectionCommandsTest, TitlesShowTheirControlCharactersAsSymbolsInTheList) {
+// A row keeps a title's control characters as they are (datpack prints them escaped, the
+// skins draw them as symbols).
+TEST_F(TSectionCommandsTest, TitlesKeepTheirControlCharactersInTheList) {
   AddFiles({WriteFile("a.lvl", test_support::FenlowLevel("Line\nTwo\x1b[1m\x7f"))});
-  ASSERT_EQ(List().count(), 1);
-  EXPECT_EQ(List().item(0)->text().toStdString(), "#01: Fenlow Level (Line\u240ATwo\u241B[1m\x7f)");
+  EXPECT_EQ(Rows(), std::vector<std::string>{"#01: Fenlow Level (Line\nTwo\x1b[1m\x7f)"});
 }
 
 TEST_F(TSectionCommandsTest, AddAppendsTheChosenFilesInDialogOrder) {
@@ -181,6 +160,12 @@ class TExtractTest : public TSectionCommandsTest {
                                  test_support::Format4Level("Gamma", 200)});
     OpenDat(pack);
   }
+  // A folder of the drag's own, as a skin makes one.
+  [[nodiscard]] std::string DragFolder() const {
+    const std::string folder = dir.File("drag");
+    test_support::CreateFolder(folder);
+    return WithTrailingSeparator(folder);
+  }
   std::string pack;
 };
 
@@ -288,6 +273,9 @@ TEST_F(TExtractTest, AFailedSectionIsReportedAndTheNextOneStillWritten) {
 // The disk fills up while a section is written over an existing file: that file stays as it
 // was and no temporary file is left.
 TEST_F(TExtractTest, AWriteThatFailsKeepsTheExistingFile) {
+  if (!test_support::TFileSizeLimit::kAvailable) {
+    GTEST_SKIP() << "no file-size limit on this system";
+  }
   const std::string big = WriteFile("big.bin", TBytes(64 * 1024, 'b'));
   AddFiles({big});
   const TBytes old_level = BytesOf("the level that was there");
@@ -308,36 +296,19 @@ TEST_F(TExtractTest, AWriteThatFailsKeepsTheExistingFile) {
   EXPECT_EQ(dir.Entries(), entries);
 }
 
-// The selected rows dragged out of the window with the mouse onto a file manager, which asks
-// for them as files; the files it is given, and the messages shown while it asked.
+// The selected rows dragged out of the window onto a file manager, which asks for them as
+// files in a folder of the drag's own; the files it is given, and the messages shown while it
+// asked.
 struct TDragOut {
   std::vector<std::string> files;
   std::size_t messagesDuringTheDrag = 0;
 };
-TDragOut DragOut(test_support::TScriptedShell& shell, QListWidget& list) {
+TDragOut DragOut(test_support::TScriptedShell& shell, TDatManager& window,
+                 const std::vector<int>& rows, const std::string& folder) {
   TDragOut result;
-  auto& rows = dynamic_cast<TSectionListBox&>(list);
-  rows.SetDragRunner([&](QDrag& drag) {
-    for (const QUrl& url : drag.mimeData()->urls()) {
-      result.files.push_back(url.toLocalFile().toStdString());
-    }
-    result.messagesDuringTheDrag = shell.messages.size();
-  });
-  list.window()->show();
-  EXPECT_TRUE(QTest::qWaitForWindowExposed(list.window()));
-  const QRect first = list.visualItemRect(list.selectedItems().front());
-  const QPoint from = first.center();
-  const QPoint to = from + QPoint(0, 4 * first.height());
-  QWidget* viewport = list.viewport();
-  const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button,
-                        Qt::MouseButtons buttons) {
-    test_support::SendMouse(*viewport, type, at, button, buttons);
-  };
-  send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-  // The first move makes it a drag, the next one far enough away starts it.
-  send(QEvent::MouseMove, from + QPoint(0, 1), Qt::NoButton, Qt::LeftButton);
-  // The drag takes the button's release (it is the drop); the list never sees it.
-  send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+  result.files = window.lbContentsExport(rows, folder);
+  result.messagesDuringTheDrag = shell.messages.size();
+  window.lbContentsDragEnded();
   return result;
 }
 
@@ -345,7 +316,7 @@ TDragOut DragOut(test_support::TScriptedShell& shell, QListWidget& list) {
 // write, into a folder of the drag's own that the file manager copies from.
 TEST_F(TExtractTest, DraggedOutRowsAreWrittenUnderTheirProposedNames) {
   Select({0, 1, 2});
-  const TDragOut out = DragOut(shell, List());
+  const TDragOut out = DragOut(shell, *window, SelectedRows(), DragFolder());
   ASSERT_EQ(out.files.size(), 3u);
   const std::string folder = ExtractFilePath(out.files[0]);
   EXPECT_NE(folder, dir.Path()) << "the DAT file's folder is left alone";
@@ -362,12 +333,15 @@ TEST_F(TExtractTest, DraggedOutRowsAreWrittenUnderTheirProposedNames) {
 }
 
 TEST_F(TExtractTest, ADraggedOutRowThatCannotBeWrittenIsReportedOnceTheDragIsOver) {
+  if (!test_support::TFileSizeLimit::kAvailable) {
+    GTEST_SKIP() << "no file-size limit on this system";
+  }
   AddFiles({WriteFile("big.bin", TBytes(64 * 1024, 'b'))});
   Select({0, 3});
   TDragOut out;
   {
     test_support::TFileSizeLimit limit(4096);
-    out = DragOut(shell, List());
+    out = DragOut(shell, *window, SelectedRows(), DragFolder());
   }
   ASSERT_EQ(out.files.size(), 1u);
   EXPECT_EQ(test_support::ReadFileBytes(out.files[0]), test_support::FenlowLevel("Alpha"));

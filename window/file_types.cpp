@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/file_types.h"
+#include "window/file_types.h"
 
 namespace dat {
 
