@@ -110,7 +110,7 @@ std::vector<TGroup> GroupsOf(const TSections& sections) {
 
 }  // namespace
 
-void WriteDatFile(TSections& sections, TStream& target, const TProgress& progress,
+void WriteDatFile(const TSections& sections, TStream& target, const TProgress& progress,
                   const TPackedSectionHook& before_check, const TWriteOptions& options) {
   const int count = sections.Count();
   const int threads = options.threads > 0 ? options.threads : ThreadCount();
