@@ -20,8 +20,12 @@ class TAddCommand final : public TRewriteCommand {
     command.add_flag("--sorted", sorted_, std::string(ct::kSortedHelp));
   }
 
-  TEdited Edit(TDatDocument& document, TCommandContext& /*context*/) override {
-    AddFilesTo(document, InputOrder(files_, sorted_));
+  TEdited Edit(TDatDocument& document, TCommandContext& context,
+               std::vector<std::string>& done) override {
+    const int first_row = document.Count();
+    const std::vector<std::string> files = InputOrder(files_, sorted_);
+    AddFilesTo(document, files);
+    if (context.verbose) NameAdded(files, first_row, done);
     return TEdited::Changed;
   }
 

@@ -49,13 +49,19 @@ inline constexpr std::string_view kSalvageHelp =
     "file and report what was lost, reading the damaged file only; exit code 0 when nothing "
     "was lost, 1 otherwise";
 inline constexpr std::string_view kQuietHelp = "Print nothing but errors";
+inline constexpr std::string_view kVerboseHelp =
+    "Name each file added or replaced and each row deleted, moved or written to standard output";
 inline constexpr std::string_view kThreadsHelp =
     "Threads that compress (1 to 1024; default: DAT_THREADS, else the CPUs it may run on)";
 
 inline constexpr std::string_view kDatFileHelp = "The DAT file";
 inline constexpr std::string_view kReadDatFileHelp =
     "The DAT file; - reads it from standard input (-- - for a file named -)";
-inline constexpr std::string_view kNewDatFileHelp = "The DAT file to make";
+inline constexpr std::string_view kReadDatFilesHelp =
+    "The DAT files, each reported on its own; - reads one from standard input (-- - for a file "
+    "named -)";
+inline constexpr std::string_view kNewDatFileHelp =
+    "The DAT file to make; - writes it to standard output (-- - for a file named -)";
 inline constexpr std::string_view kInputFilesHelp =
     "Files to store as sections, in order; - reads one from standard input";
 inline constexpr std::string_view kInputFileHelp =
@@ -77,6 +83,8 @@ inline constexpr std::string_view kNoWaitHelp =
     "Fail at once when another program is changing the DAT file, instead of waiting for it";
 inline constexpr std::string_view kJsonHelp =
     "Print one JSON document instead of lines (its fields are in the manual page)";
+inline constexpr std::string_view kJsonEachFileHelp =
+    "Print one JSON document per file instead of lines (its fields are in the manual page)";
 inline constexpr std::string_view kNameHelp =
     "Name each file by a template instead: {row} (01, as listed), {index} (00, as proposed), "
     "{title}, {kind}, {ext} (.lvl for levels), e.g. \"{row} {title}{ext}\"";
@@ -100,6 +108,8 @@ inline constexpr std::string_view kSecondDatHelp =
     "The DAT file to compare with (B); - reads it from standard input";
 
 // Results.
+// Heads each file's rows when list is given several files, as head heads each file's lines.
+inline constexpr std::string_view kFileHeading = "==> %s <==";
 inline constexpr std::string_view kAllIntact = "%s: %s, all intact";
 inline constexpr std::string_view kOneSection = "1 section";
 inline constexpr std::string_view kSections = "%d sections";
@@ -117,6 +127,15 @@ inline constexpr std::string_view kSameFile =
     "is the damaged file itself; salvage never writes to the file it reads";
 inline constexpr std::string_view kNotWrittenBack =
     "the new file does not hold the bytes salvage wrote; do not trust it";
+
+// What a command did, with -v: the file and the row it became, or the list's line of the row
+// ("#05: Fenlow Level (My Level)") and where it went.
+inline constexpr std::string_view kDidAdd = "added %s as #%s";
+inline constexpr std::string_view kDidReplace = "replaced #%s with %s";
+inline constexpr std::string_view kDidDelete = "deleted %s";
+inline constexpr std::string_view kDidMove = "moved %s to #%s";
+inline constexpr std::string_view kDidImport = "imported %s #%s as #%s";
+inline constexpr std::string_view kDidWrite = "wrote #%s";
 
 // Progress, on a terminal only.
 inline constexpr std::string_view kProgressReading = "Reading %s: %d sections, %d kB of %d kB";
@@ -161,6 +180,12 @@ inline constexpr std::string_view kOutputExists = "the file exists; give -f to r
 inline constexpr std::string_view kNotAFolder = "not a folder";
 inline constexpr std::string_view kStdoutIsTheDatFile =
     "is the DAT file itself; extract never writes to the file it reads";
+inline constexpr std::string_view kStdoutIsAnInput =
+    "is \"%s\", a file to store; create never writes to a file it reads";
+inline constexpr std::string_view kPackToTerminal =
+    "is a terminal; create - writes a DAT file there only when it goes to a file or a pipe";
+inline constexpr std::string_view kNotWrittenOut =
+    "the file does not hold the bytes create wrote; do not trust it";
 inline constexpr std::string_view kStdoutAlone =
     "--stdout writes no files: it takes no -o, --name or --no-clobber";
 inline constexpr std::string_view kCannotMakeFolder = "cannot make the folder: %s";

@@ -44,6 +44,8 @@ struct TFailure {
 // How a command's findings are printed: as lines of text, or as one JSON document.
 enum class TOutputForm { Text, Json };
 
+struct TReport;
+
 // Where a command prints, while it runs, what grows with its files: a list's rows, a diff's
 // lines, the parts of a JSON document. Nothing of it is held, so a file of a million sections
 // costs no more memory than one of ten. The printer is behind it (printer.h); quiet, it prints
@@ -55,6 +57,10 @@ class TOutput {
   virtual void Row(std::string_view line) = 0;
   // A part of a JSON document, printed as it is.
   virtual void Json(std::string_view text) = 0;
+  // The report of one file of several, printed as soon as that file is done, in the order
+  // the final report would be; returns the exit code it ends with (list and test of several
+  // files).
+  virtual TExitCode Part(const TReport& report) = 0;
 };
 
 // Everything a command has to say once it has run, in the order it is printed, after what it
@@ -72,6 +78,14 @@ struct TReport {
   std::optional<TSalvageFacts> salvage;
   std::vector<TWrittenFile> files;
   std::optional<TFailure> failure;
+  // With -v, what the command did, one line for each file added, replaced or extracted and
+  // each row deleted or moved; filled only once the command has succeeded, so nothing is said
+  // to be done that a failed save undid. On standard output, or on standard error where
+  // standard output carries the data (create -, extract -O).
+  std::vector<std::string> done;
+  bool doneOnStandardError = false;
+  // The worst exit code of the parts printed as the command ran (TOutput::Part).
+  TExitCode partsCode = TExitCode::Success;
 };
 
 // What a running command may use besides its arguments.
@@ -80,6 +94,8 @@ struct TCommandContext {
   TOutput& output;
   // Threads that compress when a command writes a DAT file; 0 takes the program's count.
   int threads = 0;
+  // -v and not -q: the report names what the command did (TReport::done).
+  bool verbose = false;
 };
 
 class TCommand {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The one error that leaves a datpack command: the file it concerns, the message, and the exit
-// code it ends the program with.
+// code it ends the program with; and the message an error of the layers below gets there.
 #include <string>
 
 #include "platform/errors.h"
@@ -31,5 +31,15 @@ class ECommandError : public Exception {
   TExitCode code_;
   std::string path_;
 };
+
+// The message of `error` in the error line "datpack: PATH: MESSAGE" about the file `path`. A
+// file error of the platform that names that same file (it could not be opened, created,
+// locked or put in place) says only why, as the path is already in front of it: "datpack:
+// x.dat: No such file or directory". Every other error keeps its message, a failed write with
+// the system's reason ("Stream write error (No space left on device)"), and so does one that
+// names another file (the file a link leads to, say).
+[[nodiscard]] std::string ErrorAbout(const std::string& path, const Exception& error);
+// The ECommandError, with exit code 1, of `error` about the file `path`.
+[[nodiscard]] ECommandError FileFailure(const std::string& path, const Exception& error);
 
 }  // namespace dat

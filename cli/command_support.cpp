@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <exception>
+#include <new>
 #include <system_error>
 
 #include "cli/cli_texts.h"
@@ -26,7 +28,22 @@ std::int64_t KiB(std::int64_t bytes) {
 }  // namespace
 
 std::string SectionMessage(int index, std::string_view message) {
-  return Format(ct::kDamagedSection, ZeroPad(index + 1, 2), message);
+  return Format(ct::kDamagedSection, RowNumber(index), message);
+}
+
+std::string RowNumber(int index) {
+  return ZeroPad(index + 1, 2);
+}
+
+std::string RowLine(const TDatDocument& document, int index) {
+  return SectionFactsOf(index, document.Sections().Items(index)).line;
+}
+
+void NameAdded(const std::vector<std::string>& files, int first_row,
+               std::vector<std::string>& done) {
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    done.push_back(Format(ct::kDidAdd, files[i], RowNumber(first_row + static_cast<int>(i))));
+  }
 }
 
 std::string SectionCount(int count) {
@@ -47,7 +64,7 @@ void LockDat(TDatDocument& document, const std::string& path, bool no_wait) {
   try {
     document.Lock(path, no_wait ? TFileLock::TWait::Fail : TFileLock::TWait::Block);
   } catch (const EFileError& error) {
-    throw ECommandError(TExitCode::Failure, path, error.Message());
+    throw FileFailure(path, error);
   }
 }
 
@@ -66,7 +83,7 @@ TOpenResult OpenDat(TDatDocument& document, const std::string& path, TCommandCon
   try {
     return document.Open(path, ReadingProgress(path, context));
   } catch (const EFileError& error) {
-    throw ECommandError(TExitCode::Failure, path, error.Message());
+    throw FileFailure(path, error);
   }
 }
 
@@ -110,14 +127,30 @@ TDatDocument OpenToRewrite(const std::string& path, bool no_wait, TCommandContex
   return document;
 }
 
-void SaveDat(TDatDocument& document, const std::string& path, TCommandContext& context,
-             TIfExists if_exists) {
-  const auto progress = [&](std::int64_t done, std::int64_t total) {
+namespace {
+
+TProgress WritingProgress(const std::string& path, TCommandContext& context) {
+  return [&path, &context](std::int64_t done, std::int64_t total) {
     context.progress.Show(Format(ct::kProgressWriting, std::string_view(path), done, total));
   };
+}
+
+}  // namespace
+
+TByteBuffer PackBytes(TDatDocument& document, const std::string& name, TCommandContext& context) {
   document.SetWriteOptions({.threads = context.threads});
   try {
-    document.SaveAs(path, progress, TIfChanged::Refuse, if_exists);
+    return document.SaveToBytes(WritingProgress(name, context));
+  } catch (const EItemError& error) {
+    throw ECommandError(TExitCode::Failure, name, SectionMessage(error.Index(), error.Message()));
+  }
+}
+
+void SaveDat(TDatDocument& document, const std::string& path, TCommandContext& context,
+             TIfExists if_exists) {
+  document.SetWriteOptions({.threads = context.threads});
+  try {
+    document.SaveAs(path, WritingProgress(path, context), TIfChanged::Refuse, if_exists);
   } catch (const EChangedOnDisk&) {
     throw ECommandError(TExitCode::Failure, path, std::string(ct::kChangedMeanwhile));
   } catch (const EFCreateError& error) {
@@ -125,9 +158,9 @@ void SaveDat(TDatDocument& document, const std::string& path, TCommandContext& c
     if (if_exists == TIfExists::Keep && error.ErrorNumber() == EEXIST) {
       throw ECommandError(TExitCode::Failure, path, std::string(ct::kOutputExists));
     }
-    throw ECommandError(TExitCode::Failure, path, error.Message());
+    throw FileFailure(path, error);
   } catch (const EFileError& error) {
-    throw ECommandError(TExitCode::Failure, path, MessageWithReason(error));
+    throw FileFailure(path, error);
   } catch (const EItemError& error) {
     throw ECommandError(TExitCode::Failure, path, SectionMessage(error.Index(), error.Message()));
   }
@@ -143,8 +176,16 @@ void AddFilesTo(TDatDocument& document, const std::vector<std::string>& files) {
   try {
     static_cast<void>(document.AddFiles(files, {}, LoadInput));
   } catch (const EItemError& error) {
-    throw ECommandError(TExitCode::Failure, files[static_cast<std::size_t>(error.Index())],
-                        error.Message());
+    const std::string& file = files[static_cast<std::size_t>(error.Index())];
+    if (!error.Cause()) throw FileFailure(file, error);
+    // The file's own error, which may name the file as the error line does.
+    try {
+      std::rethrow_exception(error.Cause());
+    } catch (const Exception& cause) {
+      throw FileFailure(file, cause);
+    } catch (const std::bad_alloc&) {
+      throw FileFailure(file, error);
+    }
   }
 }
 

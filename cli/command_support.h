@@ -54,6 +54,10 @@ void RefuseDamage(const TOpenResult& opened, int sections, const std::string& pa
 // command worked on it: nothing is written then.
 void SaveDat(TDatDocument& document, const std::string& path, TCommandContext& context,
              TIfExists if_exists = TIfExists::Replace);
+// The DAT file of the document's sections as bytes, for a command that writes them itself;
+// `name` is what the progress line shows. ECommandError naming the section that failed.
+[[nodiscard]] TByteBuffer PackBytes(TDatDocument& document, const std::string& name,
+                                    TCommandContext& context);
 // The files to add: as given, or sorted in natural order of their names (natural_order.h).
 [[nodiscard]] std::vector<std::string> InputOrder(std::vector<std::string> files, bool sorted);
 // Adds the files as sections, "-" from standard input. ECommandError naming the file that could
@@ -66,6 +70,14 @@ void BindJson(CLI::App& command, bool& json);
 [[nodiscard]] TFailure FailureOf(const ECommandError& error);
 // A message about one section, after its row as the window's list numbers it: "section #03: ".
 [[nodiscard]] std::string SectionMessage(int index, std::string_view message);
+
+// The list's number of a 0-based row without its "#": "03".
+[[nodiscard]] std::string RowNumber(int index);
+// The list's line of a row of the document: "#03: Fenlow Level (My Level)".
+[[nodiscard]] std::string RowLine(const TDatDocument& document, int index);
+// With -v, one line for each of `files`, added as the rows from `first_row` on.
+void NameAdded(const std::vector<std::string>& files, int first_row,
+               std::vector<std::string>& done);
 
 // "1 section", "12 sections".
 [[nodiscard]] std::string SectionCount(int count);

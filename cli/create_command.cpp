@@ -1,13 +1,20 @@
 // SPDX-License-Identifier: MIT
 // datpack create: a new DAT file with one section per file, in the order given or, with
 // --sorted, in natural order of their names; it refuses to replace an existing file unless
-// forced.
+// forced. "-" as the new file's name writes it to standard output instead, as tar cf - does:
+// the same bytes, refused on a terminal and where standard output is one of the files stored,
+// and read back where it is a regular file.
 #include <CLI/CLI.hpp>
+
+#include <optional>
 
 #include "cli/cli_texts.h"
 #include "cli/command_support.h"
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
+#include "platform/format.h"
+#include "platform/standard_streams.h"
+#include "platform/terminal.h"
 
 namespace dat {
 
@@ -28,8 +35,8 @@ class TCreateCommand final : public TCommand {
   }
 
   TReport Run(TCommandContext& context) override {
-    RefuseStandardInput(dat_path_);
     CheckStandardInputOnce(files_);
+    if (IsStandardOutput(dat_path_)) return CreateOnStandardOutput(context);
     // Whatever has that name counts: a FIFO, a device or a link that points nowhere is never
     // taken for room to write in. With -f, a save still refuses what is not a regular file.
     if (!force_ && PathExists(dat_path_)) {
@@ -40,20 +47,81 @@ class TCreateCommand final : public TCommand {
       TAtomicFile::CheckTarget(dat_path_,
                                force_ ? TTargetRule::FollowLinks : TTargetRule::MustBeNew);
     } catch (const EFileError& error) {
-      throw ECommandError(TExitCode::Failure, dat_path_, error.Message());
+      throw FileFailure(dat_path_, error);
     }
     TDatDocument document;
     // A file that is replaced is locked, so that a rewrite of it running now is not lost
     // under the new file without a word.
     if (FileExists(dat_path_)) LockDat(document, dat_path_, no_wait_);
-    AddFilesTo(document, InputOrder(files_, sorted_));
+    const std::vector<std::string> files = InputOrder(files_, sorted_);
+    AddFilesTo(document, files);
     // Without -f the new file takes the name only if it is still free when the sections are
     // written: a file that appeared meanwhile (another program, a second create) is kept.
     SaveDat(document, dat_path_, context, force_ ? TIfExists::Replace : TIfExists::Keep);
-    return {};
+    TReport report;
+    if (context.verbose) NameAdded(files, 0, report.done);
+    return report;
   }
 
  private:
+  static bool IsStandardOutput(const std::string& path) { return IsStandardInput(path); }
+
+  [[noreturn]] static void RefuseOutput(std::string_view message) {
+    throw ECommandError(TExitCode::Usage, std::string(ct::kStandardOutput), std::string(message));
+  }
+
+  // Standard output that is a file being stored (`create - a.lvl >> a.lvl`, under any of its
+  // names, or the file standard input reads) would be read while it is written: refused
+  // before anything is read.
+  void RefuseOutputIntoAnInput() const {
+    if (!IsRegularFile(stdout)) return;
+    const TFileIdentity output = IdentityOf(stdout);
+    for (const std::string& file : files_) {
+      const std::optional<TFileIdentity> read =
+          IsStandardInput(file) ? IdentityOf(stdin) : IdentityOf(file);
+      if (read && SameFile(*read, output)) RefuseOutput(Format(ct::kStdoutIsAnInput, file));
+    }
+  }
+
+  TReport CreateOnStandardOutput(TCommandContext& context) const {
+    // A DAT file is binary: on a terminal it would be noise, and could set the terminal's
+    // modes.
+    if (StandardOutputIsTerminal()) RefuseOutput(ct::kPackToTerminal);
+    RefuseOutputIntoAnInput();
+    TDatDocument document;
+    const std::vector<std::string> files = InputOrder(files_, sorted_);
+    AddFilesTo(document, files);
+    const TByteBuffer bytes = PackBytes(document, std::string(ct::kStandardOutput), context);
+    try {
+      WriteStandardOutput(bytes);
+      FlushStandardOutput();
+    } catch (const Exception& error) {
+      throw ECommandError(TExitCode::Failure, std::string(ct::kStandardOutput),
+                          MessageWithReason(error));
+    }
+    CheckWrittenOutput(bytes);
+    TReport report;
+    report.doneOnStandardError = true;
+    if (context.verbose) NameAdded(files, 0, report.done);
+    return report;
+  }
+
+  // Where standard output is a regular file, the bytes it now holds where they were written
+  // must be the pack's: another writer of the same file, or a file system that lost them, is
+  // told rather than passed over.
+  static void CheckWrittenOutput(std::span<const std::uint8_t> bytes) {
+    if (!IsRegularFile(stdout)) return;
+    const std::int64_t end = StandardOutputPosition();
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    // A file that cannot be read again (write permission only) cannot be checked, but its
+    // position must still have moved by the pack's size.
+    const bool good = end >= size && StandardOutputHolds(end - size, bytes).value_or(true);
+    if (!good) {
+      throw ECommandError(TExitCode::Failure, std::string(ct::kStandardOutput),
+                          std::string(ct::kNotWrittenOut));
+    }
+  }
+
   std::string dat_path_;
   std::vector<std::string> files_;
   bool force_ = false;

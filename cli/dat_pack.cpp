@@ -94,7 +94,7 @@ std::optional<std::string> UnrecognizedOption(const CLI::App& app,
   const CLI::App* scope = &app;
   const auto known = [&](const std::string& name) -> const CLI::Option* {
     if (const CLI::Option* option = scope->get_option_no_throw(name)) return option;
-    return app.get_option_no_throw(name);  // -q and --threads may follow the command
+    return app.get_option_no_throw(name);  // -q, -v and --threads may follow the command
   };
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     const std::string& word = arguments[i];
@@ -161,11 +161,13 @@ int TDatPack::Run(int argc, const char* const* argv) {
   app.set_version_flag("-V,--version", Format(ct::kVersion, kProgramVersion),
                        Text(ct::kVersionHelp));
   app.require_subcommand(1);
-  // -q may also come after the command's name: the command hands the options it does not
+  // -q and -v may also come after the command's name: the command hands the options it does not
   // know to the program.
   app.fallthrough();
   bool quiet = false;
   app.add_flag("-q,--quiet", quiet, Text(ct::kQuietHelp));
+  bool verbose = false;
+  app.add_flag("-v,--verbose", verbose, Text(ct::kVerboseHelp));
   int threads = 0;
   app.add_option("--threads", threads, Text(ct::kThreadsHelp))
       ->option_text("N")
@@ -229,7 +231,7 @@ int TDatPack::Run(int argc, const char* const* argv) {
   }
   TExitCode code = TExitCode::Success;
   TExitCode trouble = TExitCode::Failure;
-  TCommandContext context{progress, printer, threads};
+  TCommandContext context{progress, printer, threads, verbose && !quiet};
   // The command ended on a failed write to standard output and has said so, with the reason.
   bool output_failed = false;
   for (const TBoundCommand& bound : commands) {

@@ -58,7 +58,7 @@ TDatSource::TDatSource(std::string path, TPasses passes) : path_(std::move(path)
       stream_ = std::make_unique<TFileStream>(path_, TFileStream::TMode::OpenRead);
     }
   } catch (const Exception& error) {
-    throw ECommandError(TExitCode::Failure, path_, error.Message());
+    throw FileFailure(path_, error);
   }
 }
 

@@ -3,11 +3,14 @@
 // deletion.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <optional>
 
 #include "cli/cli_texts.h"
+#include "cli/command_support.h"
 #include "cli/rewrite_command.h"
 #include "cli/row_list.h"
+#include "platform/format.h"
 
 namespace dat {
 
@@ -23,8 +26,14 @@ class TDeleteCommand final : public TRewriteCommand {
 
   void CheckArguments() override { given_.emplace(rows_); }
 
-  TEdited Edit(TDatDocument& document, TCommandContext& /*context*/) override {
-    static_cast<void>(document.DeleteRows(given_->Resolve(document.Count(), DatPath())));
+  TEdited Edit(TDatDocument& document, TCommandContext& context,
+               std::vector<std::string>& done) override {
+    std::vector<int> rows = given_->Resolve(document.Count(), DatPath());
+    if (context.verbose) {
+      std::sort(rows.begin(), rows.end());
+      for (const int row : rows) done.push_back(Format(ct::kDidDelete, RowLine(document, row)));
+    }
+    static_cast<void>(document.DeleteRows(rows));
     return TEdited::Changed;
   }
 

@@ -85,7 +85,14 @@ class TExtractCommand final : public TCommand {
                               MessageWithReason(error));
         }
       }
-      return {};
+      // The file names are the verbose lines of extract, printed anyway; standard output
+      // carries the bytes, so the rows are named on standard error.
+      TReport report;
+      report.doneOnStandardError = true;
+      if (context.verbose) {
+        for (const int row : rows) report.done.push_back(Format(ct::kDidWrite, RowNumber(row)));
+      }
+      return report;
     }
     const std::vector<std::string> named = name_template
                                                ? NamedTargets(source, index, rows, *name_template)
@@ -112,7 +119,7 @@ class TExtractCommand final : public TCommand {
         },
         TExtractOptions{.keepExisting = keep_existing_},
         [&](std::size_t k, TExtractOutcome outcome, const Exception* error) {
-          if (error != nullptr) report.files[k].error = MessageWithReason(*error);
+          if (error != nullptr) report.files[k].error = ErrorAbout(report.files[k].path, *error);
           report.files[k].kept = outcome == TExtractOutcome::Kept;
           context.progress.Show(Format(ct::kProgressExtracting, static_cast<std::int64_t>(k + 1),
                                        static_cast<std::int64_t>(rows.size())));

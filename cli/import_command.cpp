@@ -47,11 +47,18 @@ class TImportCommand final : public TRewriteCommand {
     }
   }
 
-  TEdited Edit(TDatDocument& target, TCommandContext& context) override {
+  TEdited Edit(TDatDocument& target, TCommandContext& context,
+               std::vector<std::string>& done) override {
     const TDatDocument source = OpenIntact(source_path_, context);
     const std::vector<int> rows = given_->Resolve(source.Count(), source_path_);
     const int at = *at_given_ ? Place(target.Count()) : target.Count();
     target.Import(source, rows, at);
+    if (context.verbose) {
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        done.push_back(Format(ct::kDidImport, source_path_, RowNumber(rows[i]),
+                              RowNumber(at + static_cast<int>(i))));
+      }
+    }
     return TEdited::Changed;
   }
 

@@ -5,6 +5,7 @@
 #include "cli/cli_texts.h"
 #include "cli/command_support.h"
 #include "cli/rewrite_command.h"
+#include "platform/format.h"
 
 namespace dat {
 
@@ -21,11 +22,15 @@ class TMoveCommand final : public TRewriteCommand {
 
   void CheckArguments() override { CheckRowSyntax({row_, to_}); }
 
-  TEdited Edit(TDatDocument& document, TCommandContext& /*context*/) override {
+  TEdited Edit(TDatDocument& document, TCommandContext& context,
+               std::vector<std::string>& done) override {
     const int from = RowIndex(row_, document.Count(), DatPath());
     const int to = RowIndex(to_, document.Count(), DatPath());
-    // A row moved to its own place changes nothing.
-    return document.MoveRow(from, to) ? TEdited::Changed : TEdited::Unchanged;
+    const std::string line = context.verbose ? RowLine(document, from) : std::string();
+    // A row moved to its own place changes nothing, and is not said to be moved.
+    if (!document.MoveRow(from, to)) return TEdited::Unchanged;
+    if (context.verbose) done.push_back(Format(ct::kDidMove, line, RowNumber(to)));
+    return TEdited::Changed;
   }
 
   std::string row_;

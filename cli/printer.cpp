@@ -34,7 +34,7 @@ TExitCode TPrinter::Render(const TReport& report) {
     Line(
         text(Format(ct::kAllIntact, report.summary->path, SectionCount(report.summary->sections))));
   }
-  TExitCode code = TExitCode::Success;
+  TExitCode code = report.partsCode;
   if (report.form == TOutputForm::Json && !report.jsonWritten) {
     // One document, whatever happened.
     if (report.salvage) {
@@ -45,6 +45,7 @@ TExitCode TPrinter::Render(const TReport& report) {
   } else if (report.salvage) {
     SalvageLines(*report.salvage);
   }
+  for (const std::string& line : report.done) DoneLine(text(line), report.doneOnStandardError);
   if (report.differs) code = TExitCode::Failure;
   if (report.salvage && !report.salvage->Complete()) code = TExitCode::Failure;
   for (const TWrittenFile& file : report.files) {
@@ -88,6 +89,17 @@ void TPrinter::SalvageLines(const TSalvageFacts& salvage) {
                                  : Format(ct::kSalvagePlaces, std::int64_t{salvage.lostRanges});
   Line(TerminalText(
       Format(ct::kSalvageSummary, salvage.path, kept, salvage.outPath, salvage.lostBytes, places)));
+}
+
+void TPrinter::DoneLine(const std::string& line, bool on_standard_error) {
+  if (quiet_) return;
+  if (!on_standard_error) {
+    Line(line);
+    return;
+  }
+  progress_.Clear();
+  std::fputs(line.c_str(), stderr);
+  std::fputc('\n', stderr);
 }
 
 void TPrinter::Error(const std::string& path, const std::string& message) {

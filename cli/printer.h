@@ -26,11 +26,14 @@ class TPrinter final : public TOutput {
   // What a command prints as it runs (command.h).
   void Row(std::string_view line) override;
   void Json(std::string_view text) override;
+  TExitCode Part(const TReport& report) override { return Render(report); }
   // A line on standard error, as an error's, that is no error: quiet, it is not printed.
   void Notice(const std::string& path, const std::string& message);
 
  private:
   void SalvageLines(const TSalvageFacts& salvage);
+  // A line of what a command did (-v), on standard output or standard error.
+  void DoneLine(const std::string& line, bool on_standard_error);
 
   TProgressLine& progress_;
   bool quiet_ = false;

@@ -6,6 +6,7 @@
 #include "cli/command_support.h"
 #include "cli/dat_source.h"
 #include "cli/rewrite_command.h"
+#include "platform/format.h"
 
 namespace dat {
 
@@ -22,13 +23,15 @@ class TReplaceCommand final : public TRewriteCommand {
 
   void CheckArguments() override { CheckRowSyntax({row_}); }
 
-  TEdited Edit(TDatDocument& document, TCommandContext& /*context*/) override {
+  TEdited Edit(TDatDocument& document, TCommandContext& context,
+               std::vector<std::string>& done) override {
     const int row = RowIndex(row_, document.Count(), DatPath());
     try {
       document.Replace(row, file_, LoadInput);
     } catch (const Exception& error) {
-      throw ECommandError(TExitCode::Failure, file_, error.Message());
+      throw FileFailure(file_, error);
     }
+    if (context.verbose) done.push_back(Format(ct::kDidReplace, RowNumber(row), file_));
     return TEdited::Changed;
   }
 

@@ -17,8 +17,11 @@ void TRewriteCommand::Bind(CLI::App& command) {
 TReport TRewriteCommand::Run(TCommandContext& context) {
   CheckArguments();
   TDatDocument document = OpenToRewrite(dat_path_, no_wait_, context);
-  if (Edit(document, context) == TEdited::Changed) SaveDat(document, dat_path_, context);
-  return {};
+  TReport report;
+  if (Edit(document, context, report.done) == TEdited::Changed) {
+    SaveDat(document, dat_path_, context);
+  }
+  return report;
 }
 
 }  // namespace dat

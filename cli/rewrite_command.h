@@ -7,6 +7,7 @@
 // its checks and its edit.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/cli_texts.h"
 #include "cli/command.h"
@@ -40,9 +41,11 @@ class TRewriteCommand : public TCommand {
   // Checks what can be checked without a file (row syntax, standard input), before the DAT
   // file is locked or read. ECommandError when the arguments are wrong.
   virtual void CheckArguments() {}
-  // Edits the intact document read from the DAT file. ECommandError when the edit cannot be
+  // Edits the intact document read from the DAT file, and with -v (context.verbose) names
+  // what it did in `done`, said once the file is saved. ECommandError when the edit cannot be
   // made: nothing is saved then.
-  [[nodiscard]] virtual TEdited Edit(TDatDocument& document, TCommandContext& context) = 0;
+  [[nodiscard]] virtual TEdited Edit(TDatDocument& document, TCommandContext& context,
+                                     std::vector<std::string>& done) = 0;
 
   [[nodiscard]] const std::string& DatPath() const { return dat_path_; }
 

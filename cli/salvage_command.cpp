@@ -45,7 +45,7 @@ TLoadedFile LoadDamaged(const std::string& path) {
   } catch (const std::bad_alloc&) {
     throw ECommandError(TExitCode::Failure, path, EOutOfMemory().Message());
   } catch (const Exception& error) {
-    throw ECommandError(TExitCode::Failure, path, error.Message());
+    throw FileFailure(path, error);
   }
   return loaded;
 }
@@ -111,7 +111,7 @@ class TSalvageCommand final : public TCommand {
     try {
       TAtomicFile::CheckTarget(out_path_);
     } catch (const EFileError& error) {
-      throw ECommandError(TExitCode::Failure, out_path_, error.Message());
+      throw FileFailure(out_path_, error);
     }
     const TLoadedFile damaged = LoadDamaged(damaged_path_);
     // Again for the file that was opened, in case a name changed in between.
@@ -183,15 +183,15 @@ class TSalvageCommand final : public TCommand {
       if (!force_ && error.ErrorNumber() == EEXIST) {
         throw ECommandError(TExitCode::Failure, out_path_, std::string(ct::kOutputExists));
       }
-      throw ECommandError(TExitCode::Failure, out_path_, error.Message());
+      throw FileFailure(out_path_, error);
     } catch (const EFileError& error) {
-      throw ECommandError(TExitCode::Failure, out_path_, MessageWithReason(error));
+      throw FileFailure(out_path_, error);
     }
     TMemoryStream written;
     try {
       written.LoadFromFile(out_path_);
     } catch (const Exception& error) {
-      throw ECommandError(TExitCode::Failure, out_path_, error.Message());
+      throw FileFailure(out_path_, error);
     }
     if (!std::ranges::equal(written.Bytes(), bytes)) {
       throw ECommandError(TExitCode::Failure, out_path_, std::string(ct::kNotWrittenBack));

@@ -9,8 +9,14 @@
 // (list shows them, as the window does). With --json both print the facts of every section
 // read and of the damage (json_report.h), and a file that cannot be read at all still gets its
 // document.
+//
+// Both take several files, each read and reported on its own as if it were the only one,
+// one after another: list heads each file's rows with "==> NAME <==" (as head does), test gives
+// each its summary or its error, --json one document per file. A file that cannot be read is
+// reported in its place and the others are still read; the exit code is the worst of them.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -18,6 +24,7 @@
 #include "cli/command_support.h"
 #include "cli/dat_source.h"
 #include "cli/json_report.h"
+#include "platform/format.h"
 #include "platform/platform_texts.h"
 
 namespace dat {
@@ -46,19 +53,45 @@ class TScanCommand final : public TCommand {
   explicit TScanCommand(TScanText text) : text_(text) {}
 
   void Bind(CLI::App& command) override {
-    BindDatFile(command, dat_path_, texts::cli::kReadDatFileHelp);
-    BindJson(command, json_);
+    command.add_option("FILE.dat", dat_paths_, std::string(texts::cli::kReadDatFilesHelp))
+        ->type_name("")
+        ->required();
+    command.add_flag("--json", json_, std::string(texts::cli::kJsonEachFileHelp));
   }
 
   TReport Run(TCommandContext& context) override {
-    return json_ ? ScanToJson(dat_path_, context) : Scan(dat_path_, context);
+    CheckStandardInputOnce(dat_paths_);
+    if (dat_paths_.size() == 1) return ScanOne(dat_paths_.front(), false, context);
+    TReport last;
+    for (std::size_t i = 0; i < dat_paths_.size(); ++i) {
+      TReport part;
+      try {
+        part = ScanOne(dat_paths_[i], i > 0, context);
+      } catch (const ECommandError& error) {
+        part.failure = FailureOf(error);
+      }
+      const TExitCode code = context.output.Part(part);
+      last.partsCode = std::max(last.partsCode, code);
+    }
+    return last;
   }
 
  private:
-  // The rows or the summary of one file.
-  TReport Scan(const std::string& path, TCommandContext& context) const {
+  // One file's report; `after_another` when a file was reported before it.
+  TReport ScanOne(const std::string& path, bool after_another, TCommandContext& context) const {
+    if (json_) return ScanToJson(path, context);
+    return Scan(path, after_another, context);
+  }
+
+  // The rows or the summary of one file; the rows headed by the file's name when there are
+  // several files, apart from the file before by an empty line.
+  TReport Scan(const std::string& path, bool after_another, TCommandContext& context) const {
     TReport report;
     TDatSource source(path, TDatSource::TPasses::One);
+    if (text_ == TScanText::Rows && dat_paths_.size() > 1) {
+      if (after_another) context.output.Row({});
+      context.output.Row(Format(texts::cli::kFileHeading, path));
+    }
     int count = 0;
     const TOpenResult opened = ReadEachSection(
         source,
@@ -135,7 +168,7 @@ class TScanCommand final : public TCommand {
     } catch (const ECommandError& error) {
       report.failure = FailureOf(error);
     } catch (const Exception& error) {
-      report.failure = TFailure{TExitCode::Failure, path, error.Message()};
+      report.failure = TFailure{TExitCode::Failure, path, ErrorAbout(path, error)};
     } catch (const std::bad_alloc&) {
       report.failure = TFailure{TExitCode::Failure, {}, std::string(texts::kOutOfMemory)};
     }
@@ -144,7 +177,7 @@ class TScanCommand final : public TCommand {
   }
 
   TScanText text_;
-  std::string dat_path_;
+  std::vector<std::string> dat_paths_;
   bool json_ = false;
 };
 

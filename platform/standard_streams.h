@@ -4,6 +4,7 @@
 // from a pipe ("-") or writes a section to one. Both are binary: Windows would otherwise turn
 // line ends and stop at the byte 26.
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "platform/byte_buffer.h"
@@ -20,5 +21,19 @@ namespace dat {
 
 // Writes the bytes to standard output. EWriteError, with the system's reason, when it cannot.
 void WriteStandardOutput(std::span<const std::uint8_t> bytes);
+// Writes what standard output still buffers. EWriteError, with the system's reason, when it
+// cannot.
+void FlushStandardOutput();
+
+// For a caller that checks what it wrote to standard output where that is a regular file:
+// where the file stands now, in bytes from its start (after a write, the end of what was
+// written, also when it appends), or -1 where standard output cannot be positioned.
+[[nodiscard]] std::int64_t StandardOutputPosition();
+// Whether the file behind standard output holds `bytes` from `offset` on, read back through a
+// handle of its own 64 KiB at a time (so the check costs no second copy of the bytes);
+// std::nullopt where that file cannot be opened again for reading (no read permission, no way
+// the system gives).
+[[nodiscard]] std::optional<bool> StandardOutputHolds(std::int64_t offset,
+                                                      std::span<const std::uint8_t> bytes);
 
 }  // namespace dat

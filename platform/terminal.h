@@ -6,5 +6,7 @@ namespace dat {
 
 // Whether standard error goes to a terminal (and not to a file or a pipe).
 [[nodiscard]] bool StandardErrorIsTerminal();
+// Whether standard output goes to a terminal.
+[[nodiscard]] bool StandardOutputIsTerminal();
 
 }  // namespace dat

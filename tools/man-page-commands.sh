@@ -44,7 +44,7 @@ exit_codes=$(printf '%s\n' "$help" | exit_paragraph | sed 's/^Exit codes: //' | 
       awk '/^Exit codes: / {skip = 1} skip && /^$/ {skip = 0} !skip {print}' |
       sed -e '1{/^$/d}' | roff
     echo ".fi"
-    used=$(printf '%s\n' "$examples" | grep -E "^datpack( -q)? $command( |$)" || true)
+    used=$(printf '%s\n' "$examples" | grep -E "^datpack( -[qv])? $command( |$)" || true)
     [ -n "$used" ] || { echo "no example of datpack $command in $include" >&2; exit 1; }
     echo ".PP"
     echo "Example:"

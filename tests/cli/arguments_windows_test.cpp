@@ -69,7 +69,7 @@ TEST(DatPackWindowsArguments, WildcardsAreExpandedAsTheCommandPromptsProgramsDo)
        .pattern = {"*.none"},
        .exitCode = 1,
        .sections = {},
-       .errPart = "Cannot open file \"*.none\""},
+       .errPart = "datpack: *.none: "},
   };
   TTempDir dir;
   test_support::WriteFileBytes(dir.File("a.lvl"), BytesOf("a"));

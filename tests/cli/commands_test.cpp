@@ -301,8 +301,7 @@ TEST(DatPackExtractBatches, MoreSectionsThanOneBatch) {
     run = RunDatPack({"extract", "pack.dat"}, dir.Path());
   }
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, "datpack: " + blocked_name + ": Cannot replace file \"" + blocked_name +
-                         "\". Is a directory\n");
+  EXPECT_EQ(run.err, "datpack: " + blocked_name + ": Is a directory\n");
   std::istringstream out(run.out);
   std::vector<std::string> written;
   for (std::string line; std::getline(out, line);) written.push_back(line);
@@ -389,8 +388,7 @@ TEST_F(DatPackCommands, NonAsciiNamesInArgumentsFilesAndMessages) {
                                                      "naïve 𝄞.lvl", "pack.dat"}));
   run = RunDatPack({"test", "Ärger.dat"}, dir.Path());
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err,
-            "datpack: Ärger.dat: Cannot open file \"Ärger.dat\". No such file or directory\n");
+  EXPECT_EQ(run.err, "datpack: Ärger.dat: No such file or directory\n");
 }
 
 #ifdef _WIN32

@@ -160,8 +160,7 @@ TEST(DatPackDiffFailures, ExitCodes) {
        .err = "datpack: bad.dat: section #01: Checksum error occurred during decompression\n"},
       {.args = {"missing.dat", "a.dat"},
        .exitCode = 2,
-       .err = "datpack: missing.dat: Cannot open file \"missing.dat\". No such file or "
-              "directory\n"},
+       .err = "datpack: missing.dat: No such file or directory\n"},
       {.args = {"-", "-"},
        .exitCode = 2,
        .err = "datpack: standard input (\"-\") can be read only once; name it once, or give "
@@ -268,8 +267,7 @@ TEST_F(DatPackImport, RefusalsChangeNothing) {
        .err = "datpack: bad.dat: section #01: Checksum error occurred during decompression\n"},
       {.args = {"pack.dat", "missing.dat", "1"},
        .exitCode = 1,
-       .err = "datpack: missing.dat: Cannot open file \"missing.dat\". No such file or "
-              "directory\n"},
+       .err = "datpack: missing.dat: No such file or directory\n"},
   };
   const TBytes before = ReadFileBytes(target);
   for (const TRefusalCase& row : cases) {

@@ -143,15 +143,13 @@ class DatPackFileErrors : public ::testing::Test {
 TEST_F(DatPackFileErrors, MissingDatFile) {
   const auto run = RunDatPack({"list", "missing.dat"}, dir.Path());
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err,
-            "datpack: missing.dat: Cannot open file \"missing.dat\". No such file or directory\n");
+  EXPECT_EQ(run.err, "datpack: missing.dat: No such file or directory\n");
 }
 
 TEST_F(DatPackFileErrors, MissingInputLeavesTheDatFileAlone) {
   const auto run = RunDatPack({"add", "pack.dat", "pack.dat", "nope.bin"}, dir.Path());
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err,
-            "datpack: nope.bin: Cannot open file \"nope.bin\". No such file or directory\n");
+  EXPECT_EQ(run.err, "datpack: nope.bin: No such file or directory\n");
   EXPECT_EQ(ReadFileBytes(dir.File("pack.dat")), dat);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"pack.dat"});
 }
@@ -159,8 +157,7 @@ TEST_F(DatPackFileErrors, MissingInputLeavesTheDatFileAlone) {
 TEST_F(DatPackFileErrors, MissingInputCreatesNothing) {
   const auto run = RunDatPack({"create", "new.dat", "pack.dat", "nope.bin"}, dir.Path());
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err,
-            "datpack: nope.bin: Cannot open file \"nope.bin\". No such file or directory\n");
+  EXPECT_EQ(run.err, "datpack: nope.bin: No such file or directory\n");
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"pack.dat"});
 }
 
@@ -177,7 +174,7 @@ TEST_F(DatPackFileErrors, ExtractGoesOnAfterAFailedSection) {
   const auto run = RunDatPack({"extract", "pack.dat"}, dir.Path());
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "pack01.lvl\n");
-  EXPECT_EQ(run.err, "datpack: pack00: Cannot replace file \"pack00\". Is a directory\n");
+  EXPECT_EQ(run.err, "datpack: pack00: Is a directory\n");
   EXPECT_EQ(ReadFileBytes(dir.File("pack01.lvl")), test_support::FenlowLevel("Second"));
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"pack.dat", "pack00", "pack01.lvl"}));
 }

@@ -88,7 +88,7 @@ void PrintTo(const TSharedCase& c, std::ostream* out) {
 }
 
 const std::string kUntrusted =
-    "datpack: shared/t.dat: Cannot replace file \"shared/t.dat\". It is a link in a shared "
+    "datpack: shared/t.dat: It is a link in a shared "
     "folder that another user made; it is not followed\n";
 
 const TSharedCase kSharedCases[] = {

@@ -170,12 +170,10 @@ TEST_F(DatPackJson, AFileThatCannotBeReadStillGetsItsDocument) {
   };
   const TCase cases[] = {
       {.file = "missing.dat",
-       .error = {{"message", "Cannot open file \"missing.dat\". No such file or directory"},
-                 {"path", "missing.dat"}},
+       .error = {{"message", "No such file or directory"}, {"path", "missing.dat"}},
        .sections = 0},
       {.file = "folder.dat",
-       .error = {{"message", "Cannot open file \"folder.dat\". " + std::string(kFolderReason)},
-                 {"path", "folder.dat"}},
+       .error = {{"message", std::string(kFolderReason)}, {"path", "folder.dat"}},
        .sections = 0},
       {.file = "text.dat",
        .error = {{"message", "section #01: Stream read error"}, {"path", "text.dat"}},
@@ -347,7 +345,7 @@ TEST_F(DatPackJson, TheDocumentIsWrittenAsBeforeTextForText) {
   "damage": null,
   "tail": null,
   "error": {
-    "message": "Cannot open file \"pack.dat\". No such file or directory",
+    "message": "No such file or directory",
     "path": "pack.dat"
   }
 })"},

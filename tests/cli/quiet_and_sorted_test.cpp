@@ -48,8 +48,7 @@ TEST(DatPackQuiet, PrintsNothingButErrors) {
   EXPECT_EQ(run.out, "");
   run = RunDatPack({"-q", "test", "missing.dat"}, dir.Path());
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err,
-            "datpack: missing.dat: Cannot open file \"missing.dat\". No such file or directory\n");
+  EXPECT_EQ(run.err, "datpack: missing.dat: No such file or directory\n");
   run = RunDatPack({"-q", "delete", "pack.dat", "3"}, dir.Path());
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.err, "datpack: pack.dat: there is no row 3: the file has 2 sections\n");

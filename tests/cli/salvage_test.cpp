@@ -239,7 +239,7 @@ TEST_F(DatPackSalvageFiles, ReadsADamagedFileThatMayNotBeWritten) {
 TEST_F(DatPackSalvageFiles, WritesNothingWhenTheDamagedFileCannotBeRead) {
   const auto run = RunDatPack({"salvage", "missing.dat", "out.dat"}, dir.Path());
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err.rfind("datpack: missing.dat: Cannot open file", 0), 0u) << run.err;
+  EXPECT_EQ(run.err, "datpack: missing.dat: No such file or directory\n");
   EXPECT_FALSE(std::filesystem::exists(dir.File("out.dat")));
 
   const auto usage = RunDatPack({"salvage", "damaged.dat"}, dir.Path());

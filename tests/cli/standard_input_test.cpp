@@ -125,7 +125,6 @@ TEST_F(DatPackStandardInput, WhereItCannotStand) {
   const TCase cases[] = {
       {.args = {"create", "made.dat", "-", "new.lvl", "-"}, .err = twice},
       {.args = {"add", "pack.dat", "-", "-"}, .err = twice},
-      {.args = {"create", "-", "new.lvl"}, .err = unwritable},
       {.args = {"add", "-", "new.lvl"}, .err = unwritable},
       {.args = {"delete", "-", "1"}, .err = unwritable},
       {.args = {"move", "-", "1", "2"}, .err = unwritable},

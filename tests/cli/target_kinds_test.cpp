@@ -74,10 +74,10 @@ std::string ErrorLine(const std::string& path, const std::string& message) {
   return "datpack: " + path + ": " + message + "\n";
 }
 std::string CannotOpen(const std::string& reason) {
-  return ErrorLine("t.dat", "Cannot open file \"t.dat\". " + reason);
+  return ErrorLine("t.dat", reason);
 }
 std::string CannotReplace(const std::string& reason) {
-  return ErrorLine("t.dat", "Cannot replace file \"t.dat\". " + reason);
+  return ErrorLine("t.dat", reason);
 }
 const std::string kExists = ErrorLine("t.dat", "the file exists; give -f to replace it");
 
@@ -317,27 +317,27 @@ const TInputCase kInputCases[] = {
     {.name = "DanglingLink",
      .kind = TKind::DanglingLink,
      .exitCode = 1,
-     .err = ErrorLine("in", "Cannot open file \"in\". No such file or directory"),
+     .err = ErrorLine("in", "No such file or directory"),
      .sections = {kLevel}},
     {.name = "Folder",
      .kind = TKind::Folder,
      .exitCode = 1,
-     .err = ErrorLine("in", "Cannot open file \"in\". Is a directory"),
+     .err = ErrorLine("in", "Is a directory"),
      .sections = {kLevel}},
     {.name = "Fifo",
      .kind = TKind::Fifo,
      .exitCode = 1,
-     .err = ErrorLine("in", "Cannot open file \"in\". Not a regular file"),
+     .err = ErrorLine("in", "Not a regular file"),
      .sections = {kLevel}},
     {.name = "Socket",
      .kind = TKind::Socket,
      .exitCode = 1,
-     .err = ErrorLine("in", "Cannot open file \"in\". Not a regular file"),
+     .err = ErrorLine("in", "Not a regular file"),
      .sections = {kLevel}},
     {.name = "Device",
      .kind = TKind::Device,
      .exitCode = 1,
-     .err = ErrorLine("in", "Cannot open file \"in\". Not a regular file"),
+     .err = ErrorLine("in", "Not a regular file"),
      .sections = {kLevel}},
 };
 
@@ -406,17 +406,17 @@ const TExtractCase kExtractCases[] = {
      .kind = TKind::Folder,
      .exitCode = 1,
      .out = "x01.lvl\n",
-     .err = ErrorLine("x00", "Cannot replace file \"x00\". Is a directory")},
+     .err = ErrorLine("x00", "Is a directory")},
     {.name = "Fifo",
      .kind = TKind::Fifo,
      .exitCode = 1,
      .out = "x01.lvl\n",
-     .err = ErrorLine("x00", "Cannot replace file \"x00\". Not a regular file")},
+     .err = ErrorLine("x00", "Not a regular file")},
     {.name = "Device",
      .kind = TKind::Device,
      .exitCode = 1,
      .out = "x01.lvl\n",
-     .err = ErrorLine("x00", "Cannot replace file \"x00\". Not a regular file")},
+     .err = ErrorLine("x00", "Not a regular file")},
     {.name = "Missing", .kind = TKind::Missing, .out = kBoth, .written = "x00"},
 };
 

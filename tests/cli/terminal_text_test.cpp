@@ -118,10 +118,9 @@ TEST(TerminalText, TitlesAndNamesInDatpacksOutput) {
 #endif
     const auto run = RunDatPack({"test", row.text}, dir.Path());
     EXPECT_EQ(run.exitCode, 1) << row.name;
-    EXPECT_EQ(
-        run.err.rfind("datpack: " + row.shown + ": Cannot open file \"" + row.shown + "\". ", 0),
-        0u)
-        << row.name << ": " << run.err;
+    // The name once, escaped, then the system's reason alone.
+    EXPECT_EQ(run.err.rfind("datpack: " + row.shown + ": ", 0), 0u) << row.name << ": " << run.err;
+    EXPECT_EQ(run.err.find(row.shown, 9 + row.shown.size()), std::string::npos) << run.err;
 #ifdef _WIN32
     if (std::string(row.name) == "C0") continue;
 #endif

@@ -145,9 +145,7 @@ TEST_F(DatPackWriters, NoWaitFailsAtOnceWhileTheFileIsLocked) {
   for (const auto& args : commands) {
     const auto run = RunDatPack(args, dir.Path());
     EXPECT_EQ(run.exitCode, 1) << args[0];
-    EXPECT_EQ(run.err,
-              "datpack: pack.dat: Cannot lock file \"pack.dat\". Another program is changing it\n")
-        << args[0];
+    EXPECT_EQ(run.err, "datpack: pack.dat: Another program is changing it\n") << args[0];
     EXPECT_EQ(FileTreeOf(dir.Path()), before) << args[0];
   }
   // Once the lock is free the same command goes through.

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+#include "cli/command_error.h"
+
+namespace dat {
+
+std::string ErrorAbout(const std::string& path, const Exception& error) {
+  const auto* file_error = dynamic_cast<const EFileError*>(&error);
+  const bool names_the_file = file_error != nullptr &&
+                              dynamic_cast<const EWriteError*>(&error) == nullptr &&
+                              file_error->ErrorNumber() != 0 && file_error->Path() == path;
+  return names_the_file ? SystemErrorText(file_error->ErrorNumber()) : MessageWithReason(error);
+}
+
+ECommandError FileFailure(const std::string& path, const Exception& error) {
+  return ECommandError(TExitCode::Failure, path, ErrorAbout(path, error));
+}
+
+}  // namespace dat
