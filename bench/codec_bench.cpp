@@ -188,9 +188,8 @@ void CompressOurs(benchmark::State& state, const TPrepared* p) {
 void SaveOurs(benchmark::State& state, const TPrepared* p, int threads) {
   TSections sections;
   for (const TBytes& part : p->file.parts) {
-    auto section = std::make_unique<TDatSection>();
-    section->Write(part);
-    static_cast<void>(sections.Add(std::move(section)));
+    static_cast<void>(
+        sections.Add(std::make_unique<TDatSection>(TByteBuffer(part.begin(), part.end()))));
   }
   for (auto _ : state) {
     TCountingStream target;

@@ -42,9 +42,7 @@ std::shared_ptr<TDatSection> LoadInput(const std::string& path) {
   if (static_cast<std::int64_t>(bytes.size()) > kLargestSectionInput) {
     throw ETooLarge(Format(ct::kStandardInputTooLarge, kLargestSectionInput));
   }
-  auto section = std::make_shared<TDatSection>();
-  section->Assign(std::move(bytes));
-  return section;
+  return std::make_shared<TDatSection>(std::move(bytes));
 }
 
 TDatSource::TDatSource(std::string path, TPasses passes) : path_(std::move(path)) {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "codec/section_salvage.h"
 #include "document/dat_document.h"
 #include "document/section_kind.h"
-#include "document/section_salvage.h"
 #include "document/stored_sections.h"
 
 namespace dat {

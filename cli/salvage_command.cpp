@@ -51,9 +51,9 @@ TLoadedFile LoadDamaged(const std::string& path) {
 }
 
 // Whether `path` names the file that `identity` is, through any name or link.
-bool SameFile(const std::string& path, const TFileIdentity& identity) {
-  const std::optional<TFileIdentity> other = IdentityOf(path);
-  return other && other->device == identity.device && other->inode == identity.inode;
+bool NamesFile(const std::string& path, const TFileIdentity& identity) {
+  const std::optional<TFileIdentity> named = IdentityOf(path);
+  return named && SameFile(identity, *named);
 }
 
 // The new file's bytes must read back as exactly the kept sections before they are written.
@@ -99,7 +99,7 @@ class TSalvageCommand final : public TCommand {
  private:
   TReport Salvage() {
     if (const std::optional<TFileIdentity> damaged = IdentityOf(damaged_path_)) {
-      if (SameFile(out_path_, *damaged)) {
+      if (NamesFile(out_path_, *damaged)) {
         throw ECommandError(TExitCode::Usage, out_path_, std::string(ct::kSameFile));
       }
     }
@@ -115,7 +115,7 @@ class TSalvageCommand final : public TCommand {
     }
     const TLoadedFile damaged = LoadDamaged(damaged_path_);
     // Again for the file that was opened, in case a name changed in between.
-    if (SameFile(out_path_, damaged.identity)) {
+    if (NamesFile(out_path_, damaged.identity)) {
       throw ECommandError(TExitCode::Usage, out_path_, std::string(ct::kSameFile));
     }
 
@@ -173,7 +173,7 @@ class TSalvageCommand final : public TCommand {
       // Without -f, OUT takes the name only while it is still free.
       TAtomicFile target(out_path_, force_ ? TTargetRule::FollowLinks : TTargetRule::MustBeNew);
       target.SetLastCheck([&] {
-        if (SameFile(out_path_, damaged) || SameFile(target.Destination(), damaged)) {
+        if (NamesFile(out_path_, damaged) || NamesFile(target.Destination(), damaged)) {
           throw ECommandError(TExitCode::Usage, out_path_, std::string(ct::kSameFile));
         }
       });

@@ -1,11 +1,13 @@
 # SPDX-License-Identifier: MIT
 # One helper per kind of target.
 
-# dat_add_layer(NAME DEPENDS...): a static library from every .cpp in the current folder.
-# Headers are included as "layer/file.h" from the project root.
+# dat_add_layer(NAME DEPENDS...): a static library from every .cpp in the current folder and
+# in its internal/ folder, which holds what only the layer itself includes. Headers are
+# included as "layer/file.h" (or "layer/internal/file.h") from the project root.
 function(dat_add_layer name)
+  file(GLOB internal CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/internal/*.cpp)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_library(${name} STATIC ${sources})
+  add_library(${name} STATIC ${internal} ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARGN})
 endfunction()

@@ -32,4 +32,21 @@ inline constexpr std::string_view kSectionTooLarge =
     "Cannot compress %d bytes into one section: neither the bytes nor the section may exceed "
     "%d bytes";
 
+// Why salvage lost a stretch of a DAT file, where the reader itself has no word for it.
+inline constexpr std::string_view kSalvageShortTail =
+    "the file ends with %d bytes, too few for a section header";
+inline constexpr std::string_view kSalvageBitCount =
+    "the section header gives a bit count of %d, outside 1 to 8";
+inline constexpr std::string_view kSalvageTooMuchOutput =
+    "the section header gives a decompressed size of %d bytes, more than its %d payload bytes "
+    "can hold";
+inline constexpr std::string_view kSalvageUnreadPayload =
+    "the section decodes, but leaves payload bytes unread, and its checksum does not cover "
+    "them: no writer makes such a section";
+inline constexpr std::string_view kSalvageStopsShort =
+    "the section decodes, but its reading stops before its payload's first byte: no writer "
+    "makes such a section";
+inline constexpr std::string_view kSalvageNotSearched =
+    "not searched: salvage reached its work limit of %d decoded bytes";
+
 }  // namespace dat::texts

@@ -41,7 +41,7 @@
 #include <span>
 #include <vector>
 
-#include "codec/bit_writer.h"
+#include "codec/internal/bit_writer.h"
 #include "codec/match_finder.h"
 #include "codec/stream_part.h"
 #include "platform/byte_buffer.h"
@@ -93,7 +93,6 @@ class TDosDatCompressor {
 
  private:
   void Encode(std::span<const std::uint8_t> input);
-  void EncodeOnThreads(std::span<const std::uint8_t> input, int threads, std::int32_t chunk);
   void Release();
 
   std::unique_ptr<TMatchFinder> Finder;

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "codec/codec_texts.h"
-#include "codec/decode_state.h"
+#include "codec/internal/payload_reader.h"
 #include "platform/bytes.h"
 #include "platform/format.h"
 #include "platform/memory_stream.h"
@@ -16,8 +16,6 @@
 namespace dat {
 
 namespace {
-
-constexpr std::uint32_t kTopBit = 0x8000'0000u;
 
 // Left uninitialised: the reader reads only output bytes it has written, and the payload is
 // filled by the read.
@@ -30,28 +28,6 @@ std::unique_ptr<std::uint8_t[]> Allocate(std::int64_t size) {
 }
 
 }  // namespace
-
-TSectionHeader DecodeSectionHeader(std::span<const std::uint8_t, format::kHeaderSize> bytes) {
-  const std::uint32_t compressed =
-      bytes::LoadBigEndian32(bytes.data() + format::kCompressedSizeOffset);
-  const std::uint32_t decompressed =
-      bytes::LoadBigEndian32(bytes.data() + format::kDecompressedSizeOffset);
-  if (compressed < static_cast<std::uint32_t>(format::kMinSectionSize)) {
-    throw EDecompressError(Format(texts::kCompressedSizeTooSmall, std::int64_t{compressed}));
-  }
-  if (compressed & kTopBit) {
-    throw EDecompressError(Format(texts::kCompressedSizeTooLarge, std::int64_t{compressed}));
-  }
-  if (decompressed & kTopBit) {
-    throw EDecompressError(Format(texts::kDecompressedSizeTooLarge, std::int64_t{decompressed}));
-  }
-  TSectionHeader header;
-  header.BitCount = bytes[format::kBitCountOffset];
-  header.Checksum = bytes[format::kChecksumOffset];
-  header.CSize = static_cast<std::int32_t>(compressed) - format::kHeaderSize;
-  header.DSize = static_cast<std::int32_t>(decompressed);
-  return header;
-}
 
 std::int32_t TDosDatDecompressor::UnpackSection(TStream& source, TStream& target) {
   std::array<std::uint8_t, format::kHeaderSize> bytes{};
@@ -77,7 +53,7 @@ std::int32_t TDosDatDecompressor::UnpackSection(TStream& source, TStream& target
     source.ReadBuffer(read);
     payload_bytes = read;
   }
-  // The output buffer holds only what the payload can produce (decode_state.h).
+  // The output buffer holds only what the payload can produce (internal/payload_reader.h).
   const std::int32_t window = DecodeWindowSize(header.CSize, header.BitCount, header.DSize);
   const auto decode = [&](std::span<std::uint8_t> output_bytes) {
     const std::uint32_t checksum =

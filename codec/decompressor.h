@@ -5,6 +5,7 @@
 #include <span>
 
 #include "codec/bit_format.h"
+#include "codec/section_header.h"
 #include "platform/errors.h"
 #include "platform/stream.h"
 
@@ -30,19 +31,6 @@ class EChecksumError : public EDamagedData {
  public:
   using EDamagedData::EDamagedData;
 };
-
-// A section header as the reader uses it.
-struct TSectionHeader {
-  std::uint8_t BitCount = 0;
-  std::uint8_t Checksum = 0;
-  std::int32_t CSize = 0;  // payload bytes: the stored compressed size - 10, at least 1
-  std::int32_t DSize = 0;
-};
-
-// Decodes the 10 header bytes. EDecompressError when the compressed size leaves no payload
-// byte or either size has its top bit set (negative as the reader's signed sizes).
-[[nodiscard]] TSectionHeader DecodeSectionHeader(
-    std::span<const std::uint8_t, format::kHeaderSize> bytes);
 
 // Which reader decodes the payload. Both give the same bytes and the same errors; the literal
 // one is kept to check the fast one against.

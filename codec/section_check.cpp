@@ -6,8 +6,8 @@
 #include <new>
 
 #include "codec/bit_format.h"
-#include "codec/decode_state.h"
 #include "codec/decompressor.h"
+#include "codec/internal/payload_reader.h"
 #include "platform/bytes.h"
 #include "platform/errors.h"
 #include "platform/ordered_work.h"

@@ -34,9 +34,7 @@ void CheckRow(int row, int count) {
 
 // A section holding a copy of bytes a caller has read.
 std::shared_ptr<TDatSection> BytesSection(std::span<const std::uint8_t> bytes) {
-  auto section = std::make_shared<TDatSection>();
-  section->Assign(TByteBuffer(bytes.begin(), bytes.end()));
-  return section;
+  return std::make_shared<TDatSection>(TByteBuffer(bytes.begin(), bytes.end()));
 }
 
 // Called in a catch block: the error in flight as the error of the item at `index`. Errors
@@ -154,9 +152,9 @@ std::shared_ptr<TDatSection> LoadSectionFile(const std::string& path) {
     const TFileStream file(path, TFileStream::TMode::OpenRead);
     CheckSectionInputSize(file.Size());
   }
-  auto section = std::make_shared<TDatSection>();
-  section->LoadFromFile(path);
-  return section;
+  TMemoryStream bytes;
+  bytes.LoadFromFile(path);
+  return std::make_shared<TDatSection>(bytes.Release());
 }
 
 EPartlyRead::EPartlyRead(const std::string& path) : Exception(Format(texts::kPartlyRead, path)) {}
@@ -250,21 +248,7 @@ bool TDatDocument::ChangedOnDisk() const {
 void TDatDocument::Save(const TProgress& progress, TIfChanged if_changed, TIfExists if_exists) {
   if (file_name_.empty()) throw std::logic_error("TDatDocument::Save: the document has no name");
   if (OverwritesPartlyRead(file_name_)) throw EPartlyRead(file_name_);
-  // The lock for this save alone, unless the document holds it already. While another
-  // program holds it (a datpack rewrite of this file), the save fails at once rather than
-  // leave the window waiting for as long as that program takes; nothing is written and the
-  // user may save again. A file that cannot be locked at all (it went, it is not a regular
-  // file, the file system has no locks) is saved all the same: the checks below and the save
-  // itself say what becomes of it.
-  std::optional<TFileLock> own_lock;
-  if ((!lock_ || lock_->Path() != file_name_) && FileExists(file_name_)) {
-    try {
-      own_lock.emplace(file_name_, TFileLock::TWait::Fail);
-    } catch (const EFLockError& error) {
-      if (error.ErrorNumber() == kLockedElsewhere) throw;
-    } catch (const EFileError&) {
-    }
-  }
+  const std::optional<TFileLock> own_lock = LockForSave();
   // Under the lock, so that a rewrite that finished while this save waited counts as a change.
   if (if_changed == TIfChanged::Refuse && ChangedOnDisk()) throw EChangedOnDisk(file_name_);
   // Creates the temporary file, or refuses a folder, a FIFO or a device, before compressing.
@@ -277,11 +261,35 @@ void TDatDocument::Save(const TProgress& progress, TIfChanged if_changed, TIfExi
     if (before_placing_hook_) before_placing_hook_();
     if (if_changed == TIfChanged::Refuse && ChangedOnDisk()) throw EChangedOnDisk(file_name_);
   });
+  WriteSections(file.Stream(), progress);
+  PutInPlace(file);
+}
+
+std::optional<TFileLock> TDatDocument::LockForSave() const {
+  // The lock for this save alone, unless the document holds it already. While another
+  // program holds it (a datpack rewrite of this file), the save fails at once rather than
+  // leave the window waiting for as long as that program takes; nothing is written and the
+  // user may save again. A file that cannot be locked at all (it went, it is not a regular
+  // file, the file system has no locks) is saved all the same: the checks after it and the
+  // save itself say what becomes of it.
+  std::optional<TFileLock> own_lock;
+  if ((!lock_ || lock_->Path() != file_name_) && FileExists(file_name_)) {
+    try {
+      own_lock.emplace(file_name_, TFileLock::TWait::Fail);
+    } catch (const EFLockError& error) {
+      if (error.ErrorNumber() == kLockedElsewhere) throw;
+    } catch (const EFileError&) {
+    }
+  }
+  return own_lock;
+}
+
+void TDatDocument::WriteSections(TStream& target, const TProgress& progress) const {
   // The section being compressed when an error comes, to name it.
   int written = 0;
   try {
     WriteDatFile(
-        sections_, file.Stream(),
+        sections_, target,
         [&](std::int64_t done, std::int64_t total) {
           written = static_cast<int>(done);
           if (progress) progress(done, total);
@@ -295,6 +303,9 @@ void TDatDocument::Save(const TProgress& progress, TIfChanged if_changed, TIfExi
   } catch (...) {
     RethrowForItem(written);
   }
+}
+
+void TDatDocument::PutInPlace(TAtomicFile& file) {
   try {
     file.Commit();
   } catch (...) {
@@ -496,7 +507,7 @@ void TDatDocument::Import(const TDatDocument& source, const std::vector<int>& ro
   for (const int row : rows) CheckRow(row, source.Count());
   // All shares are taken before anything is put in, so a document importing from itself sees
   // its rows as they were.
-  std::vector<std::shared_ptr<TDatSection>> taken;
+  std::vector<std::shared_ptr<const TDatSection>> taken;
   taken.reserve(rows.size());
   for (const int row : rows) taken.push_back(source.sections_.Share(row));
   if (taken.empty()) return;

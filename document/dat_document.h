@@ -40,6 +40,8 @@
 
 namespace dat {
 
+class TAtomicFile;
+
 // The error that stopped an Open: the row of the section that could not be read (0-based; the
 // sections before it are in the document) and the error itself.
 struct TDamage {
@@ -307,6 +309,15 @@ class TDatDocument {
   void StartOpen(const std::string& name);
   // Reads every section of `file` into the document; PartlyRead ends when nothing stopped it.
   TOpenResult ReadAll(TStream& file, const TReadProgress& progress);
+  // The steps of Save. The file's lock for this save alone, where the document does not hold
+  // it already (none where the file cannot be locked at all); EFLockError while another
+  // program holds it.
+  [[nodiscard]] std::optional<TFileLock> LockForSave() const;
+  // Every section compressed, checked and written to `target`; an error names the file or
+  // the section.
+  void WriteSections(TStream& target, const TProgress& progress) const;
+  // The new file takes the name; the document is then saved as that file.
+  void PutInPlace(TAtomicFile& file);
 
   TSections sections_;
   std::string file_name_;

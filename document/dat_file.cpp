@@ -28,10 +28,10 @@ void ScanDatFile(TStream& source, const TSectionSink& take, const TProgress& pro
   // arrive reads one byte ahead to tell whether another section follows, and its size grows
   // as it is read.
   for (int index = 0; !source.AtEnd(); ++index) {
-    auto section = std::make_unique<TDatSection>();
-    // On an error the section being filled goes with this frame; those before are taken.
-    UnpackNextSection(source, *section);
-    take(index, std::move(section));
+    // On an error the bytes being filled go with this frame; the sections before are taken.
+    TMemoryStream bytes;
+    UnpackNextSection(source, bytes);
+    take(index, std::make_unique<TDatSection>(bytes.Release()));
     if (progress) progress(source.Position() - start, source.Size() - start);
   }
 }
@@ -110,7 +110,7 @@ std::vector<TGroup> GroupsOf(const TSections& sections) {
 
 }  // namespace
 
-void WriteDatFile(TSections& sections, TStream& target, const TProgress& progress,
+void WriteDatFile(const TSections& sections, TStream& target, const TProgress& progress,
                   const TPackedSectionHook& before_check, const TWriteOptions& options) {
   const int count = sections.Count();
   const int threads = options.threads > 0 ? options.threads : ThreadCount();

@@ -60,7 +60,7 @@ struct TWriteOptions {
 // being written, which is still written in list order as soon as it is ready; a large section
 // is compressed on all threads by itself when its turn comes. An error stops the work at the
 // failing section, after every section before it was written, as on one thread.
-void WriteDatFile(TSections& sections, TStream& target, const TProgress& progress = {},
+void WriteDatFile(const TSections& sections, TStream& target, const TProgress& progress = {},
                   const TPackedSectionHook& before_check = {}, const TWriteOptions& options = {});
 
 }  // namespace dat

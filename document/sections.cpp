@@ -18,14 +18,14 @@ void CheckIndex(int index, std::size_t count, const char* operation) {
 
 }  // namespace
 
-int TSections::Add(std::shared_ptr<TDatSection> section) {
+int TSections::Add(std::shared_ptr<const TDatSection> section) {
   // Items hands out references, so the list never holds an empty slot.
   if (!section) throw std::invalid_argument("TSections::Add: no section");
   items_.push_back(std::move(section));
   return static_cast<int>(items_.size()) - 1;
 }
 
-TDatSection& TSections::Items(int index) const {
+const TDatSection& TSections::Items(int index) const {
   CheckIndex(index, items_.size(), "Items");
   return *items_[static_cast<std::size_t>(index)];
 }
@@ -54,20 +54,20 @@ void TSections::Move(int from, int to) {
   }
 }
 
-void TSections::Replace(int index, std::shared_ptr<TDatSection> section) {
+void TSections::Replace(int index, std::shared_ptr<const TDatSection> section) {
   CheckIndex(index, items_.size(), "Replace");
   if (!section) throw std::invalid_argument("TSections::Replace: no section");
   items_[static_cast<std::size_t>(index)] = std::move(section);
 }
 
-void TSections::Insert(int index, std::shared_ptr<TDatSection> section) {
+void TSections::Insert(int index, std::shared_ptr<const TDatSection> section) {
   // One past the last row is a place too: the end.
   if (index != Count()) CheckIndex(index, items_.size(), "Insert");
   if (!section) throw std::invalid_argument("TSections::Insert: no section");
   items_.insert(items_.begin() + index, std::move(section));
 }
 
-std::shared_ptr<TDatSection> TSections::Share(int index) const {
+std::shared_ptr<const TDatSection> TSections::Share(int index) const {
   CheckIndex(index, items_.size(), "Share");
   return items_[static_cast<std::size_t>(index)];
 }

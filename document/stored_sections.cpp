@@ -1,35 +1,24 @@
 // SPDX-License-Identifier: MIT
 #include "document/stored_sections.h"
 
-#include <array>
-
 #include "codec/bit_format.h"
-#include "codec/decompressor.h"
+#include "codec/section_walk.h"
 
 namespace dat {
+
+TStoredSection StoredSectionAt(std::int64_t offset, const TSectionHeader& header) {
+  return TStoredSection{offset, std::int64_t{header.CSize} + format::kHeaderSize, header.DSize,
+                        header.Checksum};
+}
 
 std::vector<TStoredSection> ReadStoredSections(TStream& source) {
   const std::int64_t start = source.Position();
   std::vector<TStoredSection> stored;
-  std::array<std::uint8_t, format::kHeaderSize> bytes{};
-  for (;;) {
-    source.ReadAhead(format::kHeaderSize);
-    if (source.Remaining() < format::kHeaderSize) break;
-    const std::int64_t offset = source.Position();
-    source.ReadBuffer(bytes);
-    TSectionHeader header;
-    try {
-      header = DecodeSectionHeader(bytes);
-    } catch (const EDecompressError&) {
-      break;
-    }
-    source.ReadAhead(header.CSize);
-    if (header.CSize > source.Remaining()) break;
-    stored.push_back(TStoredSection{offset - start,
-                                    std::int64_t{header.CSize} + format::kHeaderSize, header.DSize,
-                                    header.Checksum});
-    source.Seek(source.Position() + header.CSize);
-  }
+  // Whatever stops the walk ends the list; the stream's own errors go on to the caller.
+  static_cast<void>(WalkSectionHeaders(source, TStreamErrors::Raise,
+                                       [&](std::int64_t offset, const TSectionHeader& header) {
+                                         stored.push_back(StoredSectionAt(offset - start, header));
+                                       }));
   return stored;
 }
 

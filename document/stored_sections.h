@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "codec/section_header.h"
 #include "platform/stream.h"
 
 namespace dat {
@@ -15,6 +16,9 @@ struct TStoredSection {
   std::int64_t size = 0;            // the bytes it decodes to, as the header claims
   std::uint8_t checksum = 0;        // the XOR of the payload, as the header claims
 };
+
+// The entry of the section whose header, at `offset`, says `header`.
+[[nodiscard]] TStoredSection StoredSectionAt(std::int64_t offset, const TSectionHeader& header);
 
 // Reads the headers from the stream's position on, skipping each payload, and stops at the
 // end, at a fragment too short for a header, or at a header that cannot describe a section or

@@ -8,9 +8,9 @@
 #include <memory>
 #include <span>
 
-#include "codec/chain_match_finder.h"
 #include "codec/compressor.h"
 #include "codec/decompressor.h"
+#include "codec/internal/chain_match_finder.h"
 #include "platform/memory_stream.h"
 #include "tests/support/literal_match_finder.h"
 

@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "codec/bit_format.h"
-#include "codec/bit_writer.h"
 #include "codec/compressor.h"
-#include "codec/decode_state.h"
 #include "codec/decompressor.h"
+#include "codec/internal/bit_writer.h"
+#include "codec/internal/payload_reader.h"
 #include "codec/section_check.h"
 #include "platform/memory_stream.h"
 #include "tests/support/bytes.h"

@@ -13,7 +13,7 @@
 
 #include "codec/bit_format.h"
 #include "codec/decompressor.h"
-#include "document/section_salvage.h"
+#include "codec/section_salvage.h"
 #include "platform/memory_stream.h"
 #include "tests/support/bytes.h"
 

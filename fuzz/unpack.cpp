@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "codec/decode_state.h"
 #include "codec/decompressor.h"
+#include "codec/internal/payload_reader.h"
 #include "document/dat_file.h"
 #include "document/sections.h"
 #include "platform/memory_stream.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "codec/chain_match_finder.h"
+#include "codec/internal/chain_match_finder.h"
 #include "platform/bytes.h"
 #include "platform/errors.h"
 #include "platform/memory_stream.h"

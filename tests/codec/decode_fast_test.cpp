@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "codec/compressor.h"
-#include "codec/decode_state.h"
 #include "codec/decompressor.h"
+#include "codec/internal/payload_reader.h"
 #include "codec/section_check.h"
 #include "tests/support/corpus.h"
 #include "tests/support/temp_dir.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "codec/decode_state.h"
+#include "codec/internal/payload_reader.h"
 #include "platform/memory_stream.h"
 #include "tests/support/reference_sections.h"
 #include "tests/support/temp_dir.h"

@@ -3,7 +3,7 @@
 // and a short length cap on strings over 1 to 3 letters put every boundary (window edges,
 // the length cap, the minimum length, the last two bytes, ties between equal lengths) within
 // a few bytes of each other, so short inputs meet all of them many times.
-#include "codec/chain_match_finder.h"
+#include "codec/internal/chain_match_finder.h"
 
 #include <gtest/gtest.h>
 

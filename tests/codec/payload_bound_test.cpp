@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "codec/bit_format.h"
-#include "codec/bit_writer.h"
 #include "codec/compressor.h"
 #include "codec/decompressor.h"
+#include "codec/internal/bit_writer.h"
 #include "platform/memory_stream.h"
 #include "tests/support/bytes.h"
 #include "tests/support/corpus.h"

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "codec/chain_match_finder.h"
 #include "codec/compressor.h"
+#include "codec/internal/chain_match_finder.h"
 #include "platform/memory_stream.h"
 #include "tests/support/bytes.h"
 #include "tests/support/corpus.h"

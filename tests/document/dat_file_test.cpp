@@ -89,8 +89,6 @@ TEST(WriteDatFile, WritesEachSectionWholeInOrderWithNothingElse) {
                                         test_support::Format4Level("Tagged", 300), BytesOf("abc"),
                                         test_support::TarnwickLevel("Tarn")};
   TSections sections = test_support::SectionsOf(contents);
-  sections.Items(1).Seek(1000);  // a section is written whole whatever its position
-  sections.Items(4).Seek(20000);
 
   TMemoryStream file;
   TProgressCalls calls;

@@ -23,9 +23,7 @@ using test_support::BytesOf;
 using test_support::TBytes;
 
 std::shared_ptr<const TDatSection> SectionOf(const TBytes& bytes) {
-  auto section = std::make_shared<TDatSection>();
-  section->Assign(TByteBuffer(bytes.begin(), bytes.end()));
-  return section;
+  return std::make_shared<TDatSection>(TByteBuffer(bytes.begin(), bytes.end()));
 }
 
 struct TOutcome {

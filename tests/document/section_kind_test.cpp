@@ -149,13 +149,11 @@ TEST(SectionLine, NumbersRowsFromOneWithTwoDigitsAtLeast) {
   EXPECT_EQ(SectionLine(99, *unknown), "#100: Unknown File Type (Size: 1536)");
 }
 
-TEST(SectionLine, IdentifiesTheSectionAfreshWhateverItsPosition) {
-  const auto section = SectionOf(FenlowLevel("Before"));
-  section->Seek(2000);
-  EXPECT_EQ(SectionLine(0, *section), "#01: Fenlow Level (Before)");
-  section->Seek(0);
-  section->Write(TBytes{1});
-  EXPECT_EQ(SectionLine(0, *section), "#01: Unknown File Type (Size: 2048)");
+TEST(SectionLine, IdentifiesTheSectionFromItsBytesAlone) {
+  TBytes bytes = FenlowLevel("Before");
+  EXPECT_EQ(SectionLine(0, *SectionOf(bytes)), "#01: Fenlow Level (Before)");
+  bytes[0] = 1;
+  EXPECT_EQ(SectionLine(0, *SectionOf(bytes)), "#01: Unknown File Type (Size: 2048)");
 }
 
 struct TZeroPadCase {

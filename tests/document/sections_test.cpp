@@ -11,18 +11,15 @@
 namespace dat {
 namespace {
 
-// A section that knows its name and records its destruction, so a test sees both the order of
-// the list and which sections the list destroyed.
-class TTracedSection : public TDatSection {
- public:
-  TTracedSection(char name, std::string& destroyed) : name_(name), destroyed_(destroyed) {}
-  ~TTracedSection() override { destroyed_ += name_; }
-  [[nodiscard]] char Name() const { return name_; }
-
- private:
-  char name_;
-  std::string& destroyed_;
-};
+// A section whose one byte is its name, which records its destruction in `destroyed`, so a
+// test sees both the order of the list and which sections the list destroyed.
+std::shared_ptr<const TDatSection> TracedSection(char name, std::string& destroyed) {
+  return {new TDatSection(TByteBuffer{static_cast<std::uint8_t>(name)}),
+          [&destroyed](const TDatSection* section) {
+            destroyed += static_cast<char>(section->Bytes()[0]);
+            delete section;
+          }};
+}
 
 class SectionsTest : public ::testing::Test {
  protected:
@@ -32,7 +29,7 @@ class SectionsTest : public ::testing::Test {
 
   void Fill(std::string_view names) {
     for (char name : names) {
-      const int index = sections.Add(std::make_unique<TTracedSection>(name, destroyed));
+      const int index = sections.Add(TracedSection(name, destroyed));
       EXPECT_EQ(index, sections.Count() - 1);
     }
   }
@@ -40,7 +37,7 @@ class SectionsTest : public ::testing::Test {
   [[nodiscard]] std::string Order() const {
     std::string order;
     for (int i = 0; i < sections.Count(); ++i) {
-      order += dynamic_cast<const TTracedSection&>(sections.Items(i)).Name();
+      order += static_cast<char>(sections.Items(i).Bytes()[0]);
     }
     return order;
   }
@@ -90,8 +87,8 @@ TEST_F(SectionsTest, ClearAndDestructionDestroyEverySection) {
   std::string gone;
   {
     TSections list;
-    list.Add(std::make_unique<TTracedSection>('X', gone));
-    list.Add(std::make_unique<TTracedSection>('Y', gone));
+    list.Add(TracedSection('X', gone));
+    list.Add(TracedSection('Y', gone));
   }
   EXPECT_EQ(gone, "XY");
 }

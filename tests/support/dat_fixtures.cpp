@@ -10,8 +10,8 @@ namespace dat::test_support {
 TBytes DatFileOf(const std::vector<TBytes>& contents) {
   TMemoryStream file;
   for (const TBytes& content : contents) {
-    const auto section = SectionOf(content);
-    PackSectionTo(*section, file);
+    TDosDatCompressor compressor;
+    static_cast<void>(compressor.PackSection(content, file));
   }
   return TBytes(file.Bytes().begin(), file.Bytes().end());
 }

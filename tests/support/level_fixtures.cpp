@@ -42,16 +42,17 @@ void PutBytes(TBytes& target, std::size_t offset, std::string_view bytes) {
 }
 
 std::unique_ptr<TDatSection> SectionOf(std::span<const std::uint8_t> bytes) {
-  auto section = std::make_unique<TDatSection>();
-  section->Write(bytes);
-  section->Seek(0);
-  return section;
+  return std::make_unique<TDatSection>(TByteBuffer(bytes.begin(), bytes.end()));
 }
 
 TSections SectionsOf(const std::vector<TBytes>& contents) {
   TSections sections;
   for (const TBytes& content : contents) sections.Add(SectionOf(content));
   return sections;
+}
+
+TBytes BytesOfSection(const TDatSection& section) {
+  return TBytes(section.Bytes().begin(), section.Bytes().end());
 }
 
 TBytes BytesOfSection(const TMemoryStream& section) {

@@ -12,6 +12,7 @@
 
 #include "document/dat_section.h"
 #include "document/sections.h"
+#include "platform/memory_stream.h"
 #include "tests/support/temp_dir.h"
 
 namespace dat::test_support {
@@ -35,11 +36,12 @@ inline constexpr std::size_t kFormat4MinSize = kFormat4TitleOffset + kTitleLengt
 // Overwrites bytes from `offset` on; the target must be long enough.
 void PutBytes(TBytes& target, std::size_t offset, std::string_view bytes);
 
-// A section holding the bytes, at position 0.
+// A section holding the bytes.
 [[nodiscard]] std::unique_ptr<TDatSection> SectionOf(std::span<const std::uint8_t> bytes);
 // A list of sections holding the byte strings, in order.
 [[nodiscard]] TSections SectionsOf(const std::vector<TBytes>& contents);
-// The whole content of a section (or any memory stream), whatever its position.
+// The bytes of a section, or the whole content of a memory stream, whatever its position.
+[[nodiscard]] TBytes BytesOfSection(const TDatSection& section);
 [[nodiscard]] TBytes BytesOfSection(const TMemoryStream& section);
 
 // A DAT file holding each byte string as one section, compressed on its own, back to back.

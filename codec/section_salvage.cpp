@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "document/section_salvage.h"
+#include "codec/section_salvage.h"
 
 #include <algorithm>
 #include <memory>
@@ -8,9 +8,9 @@
 
 #include "codec/bit_format.h"
 #include "codec/codec_texts.h"
-#include "codec/decode_state.h"
 #include "codec/decompressor.h"
-#include "document/document_texts.h"
+#include "codec/internal/payload_reader.h"
+#include "codec/section_header.h"
 #include "platform/bytes.h"
 #include "platform/format.h"
 #include "platform/uninitialized_array.h"
@@ -46,7 +46,6 @@ constexpr std::int64_t kAttemptCost = 1024;
 constexpr std::int64_t kBudgetPerFileByte = 4;
 constexpr std::int64_t kBudgetBase = std::int64_t{64} << 20;
 constexpr std::int64_t kXorBlock = 64;
-constexpr std::uint32_t kTopBit = 0x8000'0000u;
 
 // Whether any of the eight bytes of `word` is 1 to 8, a bit count a sound header may hold:
 // each lane computes (136 - low7) & ~byte & (low7 + 127), whose top bit is set exactly when
@@ -239,23 +238,21 @@ class TSalvageScan {
   // without raising, as it runs at every offset of a search.
   [[nodiscard]] std::optional<TSectionHeader> SoundHeader(std::int64_t offset) const {
     if (size_ - offset < format::kMinSectionSize) return std::nullopt;
-    const std::uint8_t* at = file_.data() + offset;
-    const std::uint8_t bit_count = at[format::kBitCountOffset];
+    const std::uint8_t bit_count = file_[static_cast<std::size_t>(offset)];
     if (bit_count < 1 || bit_count > 8) return std::nullopt;
-    const std::uint32_t compressed = bytes::LoadBigEndian32(at + format::kCompressedSizeOffset);
-    const std::uint32_t decompressed = bytes::LoadBigEndian32(at + format::kDecompressedSizeOffset);
-    if (compressed < static_cast<std::uint32_t>(format::kMinSectionSize) ||
-        (compressed & kTopBit) != 0 || (decompressed & kTopBit) != 0 ||
-        std::int64_t{compressed} > size_ - offset) {
+    const THeaderReading reading = ReadSectionHeader(HeaderBytes(offset));
+    const TSectionHeader& header = reading.header;
+    if (reading.fault != THeaderFault::None || SectionSize(header) > size_ - offset ||
+        header.DSize > DecodeOutputBound(header.CSize, header.BitCount)) {
       return std::nullopt;
     }
-    TSectionHeader header;
-    header.BitCount = bit_count;
-    header.Checksum = at[format::kChecksumOffset];
-    header.CSize = static_cast<std::int32_t>(compressed) - format::kHeaderSize;
-    header.DSize = static_cast<std::int32_t>(decompressed);
-    if (header.DSize > DecodeOutputBound(header.CSize, header.BitCount)) return std::nullopt;
     return header;
+  }
+
+  // The 10 bytes at `offset`, which lie in the file.
+  [[nodiscard]] std::span<const std::uint8_t, format::kHeaderSize> HeaderBytes(
+      std::int64_t offset) const {
+    return file_.subspan(static_cast<std::size_t>(offset)).first<format::kHeaderSize>();
   }
 
   // The first offset from `offset` on whose byte could be a header's bit count, eight at a
@@ -273,14 +270,9 @@ class TSalvageScan {
   [[nodiscard]] std::string HeaderMessage(std::int64_t offset) const {
     const std::int64_t left = size_ - offset;
     if (left < format::kHeaderSize) return Format(texts::kSalvageShortTail, left);
-    const std::span<const std::uint8_t, format::kHeaderSize> bytes(
-        file_.data() + offset, static_cast<std::size_t>(format::kHeaderSize));
-    TSectionHeader header;
-    try {
-      header = DecodeSectionHeader(bytes);
-    } catch (const EDecompressError& error) {
-      return error.Message();
-    }
+    const THeaderReading reading = ReadSectionHeader(HeaderBytes(offset));
+    if (reading.fault != THeaderFault::None) return HeaderFaultMessage(reading);
+    const TSectionHeader& header = reading.header;
     // The reader would try to read a payload that runs past the end.
     if (SectionSize(header) > left) return EReadError().Message();
     if (header.BitCount < 1 || header.BitCount > 8) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "codec/chain_match_finder.h"
+#include "codec/internal/chain_match_finder.h"
 
 #include <algorithm>
 #include <array>

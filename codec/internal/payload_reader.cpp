@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "codec/decode_state.h"
+#include "codec/internal/payload_reader.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "codec/bit_writer.h"
+#include "codec/internal/bit_writer.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "document/section_salvage.h"
+#include "codec/section_salvage.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 
 #include "codec/codec_texts.h"
 #include "codec/decompressor.h"
-#include "document/document_texts.h"
 #include "platform/format.h"
 #include "platform/memory_stream.h"
 #include "tests/support/corpus.h"

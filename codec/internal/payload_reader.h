@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The section reader's working record and its operations.
+// The payload reader, literal and fast: its working record and its operations.
 //
 // The payload is read backwards: bits come from the last payload byte first, each byte from
 // its least significant end, and every field is assembled most significant bit first. The

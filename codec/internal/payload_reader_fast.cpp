@@ -34,7 +34,7 @@
 #include <optional>
 
 #include "codec/bit_format.h"
-#include "codec/decode_state.h"
+#include "codec/internal/payload_reader.h"
 #include "platform/bytes.h"
 
 namespace dat {
