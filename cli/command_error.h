@@ -13,9 +13,9 @@ enum class TExitCode : int {
   // Damaged data or a file that cannot be read or written.
   Failure = 1,
   // Wrong usage: an unknown command, a missing or bad argument, a row number out of range.
+  // Also diff's code for any trouble at all, since its 1 means "they differ" (as for diff and
+  // cmp): see TCommand::TroubleCode.
   Usage = 2,
-  // For diff, whose 1 means "they differ", as for diff and cmp: any trouble at all.
-  Trouble = 2,
 };
 
 class ECommandError : public Exception {

@@ -3,9 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <exception>
 #include <new>
 #include <system_error>
@@ -195,27 +193,6 @@ void BindJson(CLI::App& command, bool& json) {
 
 TFailure FailureOf(const ECommandError& error) {
   return TFailure{error.Code(), error.Path(), error.Message()};
-}
-
-void CheckRowSyntax(const std::vector<std::string>& rows) {
-  for (const std::string& row : rows) {
-    const bool digits = !row.empty() && std::all_of(row.begin(), row.end(),
-                                                    [](char c) { return c >= '0' && c <= '9'; });
-    if (!digits) throw ECommandError(TExitCode::Usage, {}, Format(ct::kNotARowNumber, row));
-  }
-}
-
-int RowIndex(const std::string& row, int count, const std::string& path) {
-  // Decimal only: "010" is row 10, never an octal 8.
-  std::int64_t number = 0;
-  const auto [end, error] = std::from_chars(row.data(), row.data() + row.size(), number);
-  const bool in_range =
-      error == std::errc() && end == row.data() + row.size() && number >= 1 && number <= count;
-  if (!in_range) {
-    const std::string rows = count == 0 ? std::string(ct::kNoRows) : SectionCount(count);
-    throw ECommandError(TExitCode::Usage, path, Format(ct::kNoSuchRow, row, rows));
-  }
-  return static_cast<int>(number - 1);
 }
 
 }  // namespace dat

@@ -82,9 +82,4 @@ void NameAdded(const std::vector<std::string>& files, int first_row,
 // "1 section", "12 sections".
 [[nodiscard]] std::string SectionCount(int count);
 
-// Rejects row arguments that are not numbers, before any file is touched.
-void CheckRowSyntax(const std::vector<std::string>& rows);
-// The 0-based index of a row argument, which must be one of the file's `count` rows.
-[[nodiscard]] int RowIndex(const std::string& row, int count, const std::string& path);
-
 }  // namespace dat

@@ -100,7 +100,8 @@ class TDiffCommand final : public TCommand {
     return report;
   }
 
-  [[nodiscard]] TExitCode TroubleCode() const override { return TExitCode::Trouble; }
+  // 1 says that the files differ, so trouble of any kind is 2, as for diff and cmp.
+  [[nodiscard]] TExitCode TroubleCode() const override { return TExitCode::Usage; }
 
  private:
   void Compare(TReport& report, TCommandContext& context) {

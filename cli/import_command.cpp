@@ -4,16 +4,15 @@
 // holds its lock from before it is read until then.
 #include <CLI/CLI.hpp>
 
-#include <charconv>
 #include <optional>
 #include <string_view>
-#include <system_error>
 
 #include "cli/cli_texts.h"
 #include "cli/command_support.h"
 #include "cli/dat_source.h"
 #include "cli/rewrite_command.h"
 #include "cli/row_list.h"
+#include "cli/row_number.h"
 #include "platform/format.h"
 
 namespace dat {
@@ -64,17 +63,14 @@ class TImportCommand final : public TRewriteCommand {
 
   // The 0-based place of --at: any row of the target, or the one after its last.
   [[nodiscard]] int Place(int count) const {
-    // Decimal only, as every row number; the syntax was checked before any file was read.
-    const std::string_view digits = at_;
-    std::int64_t number = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    // The syntax was checked before any file was read.
+    const std::optional<std::int64_t> number = DigitsValue(at_);
     const std::int64_t places = std::int64_t{count} + 1;
-    if (error != std::errc() || end != digits.data() + digits.size() || number < 1 ||
-        number > places) {
-      const std::string rows = count == 0 ? std::string(ct::kNoRows) : SectionCount(count);
-      throw ECommandError(TExitCode::Usage, DatPath(), Format(ct::kNoSuchPlace, at_, rows, places));
+    if (!number || *number < 1 || *number > places) {
+      throw ECommandError(TExitCode::Usage, DatPath(),
+                          Format(ct::kNoSuchPlace, at_, RowsOfFile(count), places));
     }
-    return static_cast<int>(number - 1);
+    return static_cast<int>(*number - 1);
   }
 
   std::string source_path_;

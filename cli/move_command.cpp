@@ -5,6 +5,7 @@
 #include "cli/cli_texts.h"
 #include "cli/command_support.h"
 #include "cli/rewrite_command.h"
+#include "cli/row_number.h"
 #include "platform/format.h"
 
 namespace dat {

@@ -6,6 +6,7 @@
 #include "cli/command_support.h"
 #include "cli/dat_source.h"
 #include "cli/rewrite_command.h"
+#include "cli/row_number.h"
 #include "platform/format.h"
 
 namespace dat {

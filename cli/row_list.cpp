@@ -2,12 +2,12 @@
 #include "cli/row_list.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string_view>
 
 #include "cli/cli_texts.h"
 #include "cli/command_error.h"
 #include "cli/command_support.h"
+#include "cli/row_number.h"
 #include "platform/format.h"
 
 namespace dat {
@@ -15,11 +15,6 @@ namespace dat {
 namespace {
 
 namespace ct = texts::cli;
-
-bool AllDigits(std::string_view text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 std::string_view WithoutLeadingZeros(std::string_view digits) {
   while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
@@ -39,11 +34,8 @@ bool NumberLess(std::string_view a, std::string_view b) {
 
 // The 1-based row that digits name, when it is one of `count`; 0 otherwise (row 0 is none).
 int RowNumber(std::string_view digits, int count) {
-  digits = WithoutLeadingZeros(digits);
-  int number = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-  if (error != std::errc() || end != digits.data() + digits.size()) return 0;
-  return number <= count ? number : 0;
+  const std::optional<std::int64_t> number = DigitsValue(digits);
+  return number && *number <= count ? static_cast<int>(*number) : 0;
 }
 
 }  // namespace
@@ -59,12 +51,12 @@ TRowList::TRowList(const std::vector<std::string>& arguments) {
       const std::size_t dash = item.find('-');
       // A leading dash is a sign, and a signed number is no row.
       if (dash == std::string_view::npos || dash == 0) {
-        if (!AllDigits(item)) Usage(Format(ct::kNotARowNumber, item));
+        if (!IsRowNumber(item)) Usage(Format(ct::kNotARowNumber, item));
         items_.push_back(TItem{std::string(item), {}, false, !list});
       } else {
         const std::string_view first = item.substr(0, dash);
         const std::string_view last = item.substr(dash + 1);
-        if (!AllDigits(first) || !(last.empty() || AllDigits(last))) {
+        if (!IsRowNumber(first) || !(last.empty() || IsRowNumber(last))) {
           Usage(Format(ct::kNotARowRange, item));
         }
         if (!last.empty() && NumberLess(last, first)) {
@@ -79,10 +71,7 @@ TRowList::TRowList(const std::vector<std::string>& arguments) {
 }
 
 std::vector<int> TRowList::Resolve(int count, const std::string& path) const {
-  const auto no_such_row = [&](const std::string& digits) {
-    const std::string rows = count == 0 ? std::string(ct::kNoRows) : SectionCount(count);
-    Usage(Format(ct::kNoSuchRow, digits, rows), path);
-  };
+  const auto no_such_row = [&](const std::string& digits) { ThrowNoSuchRow(digits, count, path); };
   // How each row was named so far: not at all, alone, or inside a list or range.
   enum class TNamed : unsigned char { No, Alone, InList };
   std::vector<TNamed> named(static_cast<std::size_t>(std::max(count, 0)), TNamed::No);
