@@ -1,31 +1,19 @@
 // SPDX-License-Identifier: MIT
-// The document for JavaScript: the page holds one DatDocument and calls its commands with
-// Uint8Array bytes, arrays of row numbers and strings; it never sees a C++ type. Every text
-// the page shows comes from the window's own text tables through texts().
+// The document for JavaScript, as the page's tests and benchmarks call it: one DatDocument with
+// its commands on Uint8Array bytes, arrays of row numbers and strings; it never sees a C++
+// type. The page itself runs the window's commands (page_window.cpp) over the same document.
 //
 // Strings cross as UTF-8. The list rows hold single-byte text (level titles), which the window
 // shows as Latin-1; they are widened to UTF-8 here so the page shows the same characters. File
 // names come from the page in UTF-8 and go back unchanged.
 //
 // An error a command lets pass comes back as the command's result: a JavaScript Error with the
-// error's message, never thrown, which the page throws on its side and shows as the window's
-// default error display does. Nothing is thrown out of the module: an exception that leaves
-// WebAssembly frames to reach JavaScript skips their epilogues, and the module's stack pointer
-// stays where they moved it, so after some tens of thousands of failures the stack runs into
-// the module's data and every call traps.
-#include <emscripten/bind.h>
-#include <emscripten/val.h>
-
-#include <exception>
-#include <new>
+// error's message, never thrown (binding_values.h says why).
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
-#include "dat_version.h"
 #include "document/dat_document.h"
 #include "document/document_texts.h"
 #include "document/message_text.h"
@@ -33,68 +21,18 @@
 #include "document/title_text.h"
 #include "document/window_texts.h"
 #include "platform/format.h"
-#include "platform/platform_texts.h"
+#include "web/binding_values.h"
 
 namespace dat {
 namespace {
 
-using emscripten::val;
-
-// A JavaScript Error with the message, as a value.
-val ErrorValue(std::string_view message) {
-  return val::global("Error").new_(std::string(message));
-}
-
-// Runs a command and hands back its result, or the Error of what it let pass.
-template <typename Command>
-val Guarded(Command&& command) noexcept {
-  try {
-    if constexpr (std::is_void_v<decltype(command())>) {
-      command();
-      return val::undefined();
-    } else {
-      return val(command());
-    }
-  } catch (const Exception& error) {
-    return ErrorValue(error.Message());
-  } catch (const std::bad_alloc&) {
-    return ErrorValue(texts::kOutOfMemory);
-  } catch (const std::exception& error) {
-    return ErrorValue(error.what());
-  } catch (...) {
-    return ErrorValue(texts::kUnknownError);
-  }
-}
-
-// A value from the page that is not of the kind a command takes; the page's own fault, which
-// is refused here, in C++, before JavaScript would throw it from inside the module.
-void CheckKind(bool fits, std::string_view expected) {
-  if (!fits) throw std::invalid_argument("expected " + std::string(expected));
-}
-
-// Copies a Uint8Array into memory the document can read: one set() call, not a byte at a time.
-TByteBuffer FromArray(const val& array) {
-  CheckKind(array.instanceof (val::global("Uint8Array")), "a Uint8Array");
-  TByteBuffer bytes(array["length"].as<std::size_t>());
-  val(emscripten::typed_memory_view(bytes.size(), bytes.data())).call<void>("set", array);
-  return bytes;
-}
-
-// A new Uint8Array holding a copy of the bytes, so it outlives a change of the document.
-val ToArray(std::span<const std::uint8_t> bytes) {
-  return val::global("Uint8Array").new_(emscripten::typed_memory_view(bytes.size(), bytes.data()));
-}
-
-std::vector<int> IntsOf(const val& array) {
-  CheckKind(array.isArray(), "an array of row numbers");
-  return emscripten::convertJSArrayToNumberVector<int>(array);
-}
-
-val ArrayOf(const std::vector<int>& values) {
-  val array = val::array();
-  for (const int value : values) array.call<void>("push", value);
-  return array;
-}
+using web::ArrayOf;
+using web::CheckKind;
+using web::FromArray;
+using web::Guarded;
+using web::IntsOf;
+using web::ToArray;
+using web::val;
 
 // Every command returns a value (an Error when it failed): see Guarded.
 class TWebDocument {
@@ -220,45 +158,14 @@ class TWebDocument {
   TDatDocument document_;
 };
 
-// The window's texts by their names without the k ("SaveFirst"), the version filled into
-// About, and the caption of every box: the window's, whose program is called datmanager.
+// The texts the page's own parts show: the caption, the boxes' caption (the window's, whose
+// program is called datmanager) and their buttons. The controls' texts come with the window
+// (DatWindow.controlTexts), from the layout table.
 val TextsObject() {
   val t = val::object();
   const auto put = [&](const char* name, std::string_view text) { t.set(name, std::string(text)); };
   put("WindowCaption", texts::kWindowCaption);
-  put("ContentsLabel", texts::kContentsLabel);
-  put("AddButton", texts::kAddButton);
-  put("DeleteButton", texts::kDeleteButton);
-  put("MoveUpButton", texts::kMoveUpButton);
-  put("MoveDownButton", texts::kMoveDownButton);
-  put("ExtractButton", texts::kExtractButton);
-  put("FileMenu", texts::kFileMenu);
-  put("NewItem", texts::kNewItem);
-  put("OpenItem", texts::kOpenItem);
-  put("SaveItem", texts::kSaveItem);
-  put("SaveAsItem", texts::kSaveAsItem);
-  put("HelpMenu", texts::kHelpMenu);
-  put("AboutItem", texts::kAboutItem);
-  t.set("About", Format(texts::kAbout, kProgramVersion));
-  put("DatDialogTitle", texts::kDatDialogTitle);
   put("DatDefaultExt", texts::kDatDefaultExt);
-  put("SaveFirst", texts::kSaveFirst);
-  put("CouldNotSaveDat", texts::kCouldNotSaveDat);
-  put("AddDialogTitle", texts::kAddDialogTitle);
-  put("ManualNames", texts::kManualNames);
-  put("ExtractDialogTitle", texts::kExtractDialogTitle);
-  put("CouldNotSaveSection", texts::kCouldNotSaveSection);
-  put("UndoItem", texts::kUndoItem);
-  put("RedoItem", texts::kRedoItem);
-  put("ReplaceItem", texts::kReplaceItem);
-  put("AddItem", texts::kAddItem);
-  put("DeleteItem", texts::kDeleteItem);
-  put("MoveUpItem", texts::kMoveUpItem);
-  put("MoveDownItem", texts::kMoveDownItem);
-  put("ExtractItem", texts::kExtractItem);
-  put("ReplaceDialogTitle", texts::kReplaceDialogTitle);
-  put("LevelExtension", texts::kLevelExtension);
-  put("CannotOpenFile", texts::kCannotOpenFile);
   put("YesButton", texts::kYesButton);
   put("NoButton", texts::kNoButton);
   put("CancelButton", texts::kCancelButton);
@@ -284,13 +191,7 @@ val ErrorText(const std::string& message) {
 // Too few arguments, or one that is not a text, is an Error that says so.
 val FormatText(const std::string& pattern, const val& args) {
   return Guarded([&] {
-    CheckKind(args.isArray(), "an array of texts");
-    const auto count = args["length"].as<std::size_t>();
-    std::vector<std::string> values;
-    for (std::size_t i = 0; i < count; ++i) {
-      CheckKind(args[i].isString(), "an array of texts");
-      values.push_back(args[i].as<std::string>());
-    }
+    const std::vector<std::string> values = web::TextsOf(args);
     const std::vector<TFormatArg> filled(values.begin(), values.end());
     return FillPlaceholders(pattern, filled);
   });

@@ -137,6 +137,7 @@ TFlow<> TDatManager::Guarded(TFlow<> flow) {
     failed = std::current_exception();
   }
   if (failed) co_await ShowDefaultError(MessageOf(failed));
+  if (command_ended_) command_ended_();
 }
 
 TFlow<> TDatManager::ShowDefaultError(std::string message) {
@@ -208,24 +209,49 @@ void TDatManager::OpenDropped(const std::string& path) {
   }(*this, path));
 }
 
+TFlow<TByteBuffer> TDatManager::ReadNamed(TFileAccess& files, std::string name, bool opened) {
+  TFileBytes read = co_await files.Read(name, opened);
+  if (!read.bytes) throw Exception(Format(texts::kCannotOpenFile, name, read.reason));
+  co_return std::move(*read.bytes);
+}
+
 TFlow<> TDatManager::OpenFile(std::string path) {
-  // A damaged file keeps the sections before the damage; the list shows them, then the error
-  // goes to the default error display like any other.
-  std::exception_ptr damage;
-  try {
-    const TBusy busy(shell_);
-    const TOpenResult opened = fDocument.Open(path);
-    if (opened.damage) damage = opened.damage->error;
-  } catch (...) {
-    damage = std::current_exception();
+  // A file that cannot be read leaves the document empty under its name, and its error goes to
+  // the default error display like any other. A damaged file keeps the sections before the
+  // damage; the list shows them, then the damage is told.
+  TFileAccess* const files = shell_.Files();
+  std::exception_ptr failed;
+  std::optional<TByteBuffer> bytes;
+  if (files) {
+    try {
+      bytes = co_await ReadNamed(*files, path, true);
+    } catch (...) {
+      failed = std::current_exception();
+      fDocument.OpenUnreadable(path);
+    }
+  }
+  std::optional<TDamage> damage;
+  if (!failed) {
+    try {
+      const TBusy busy(shell_);
+      TOpenResult opened = bytes ? fDocument.OpenBytes(path, *bytes) : fDocument.Open(path);
+      damage = std::move(opened.damage);
+    } catch (...) {
+      failed = std::current_exception();
+    }
   }
   RefreshList();
-  if (damage) std::rethrow_exception(damage);
-  co_return;
+  if (failed) std::rethrow_exception(failed);
+  view_.FocusList();
+  if (damage) co_await shell_.ShowOpenDamage(path, damage->row, MessageOf(damage->error));
 }
 
 TFlow<bool> TDatManager::SaveDat(bool askName) {
-  if (!askName && !FileName().empty()) {
+  TFileAccess* const files = shell_.Files();
+  bool write_back = !askName && !FileName().empty();
+  // A skin that reached the file only to read it asks where to store it.
+  if (write_back && files) write_back = co_await files->CanWriteBack(FileName());
+  if (write_back) {
     const bool written = co_await SaveFile(FileName());
     co_return written;
   }
@@ -248,12 +274,22 @@ TFlow<bool> TDatManager::SaveFile(std::string name) {
   // Any other goes to the default error display, the old file left as it was. A file that
   // could be read only in part, or that another program changed since it was read, is
   // overwritten only when the user says so.
+  // A skin with files of its own stores the bytes itself: there a file read in part is asked
+  // about before, as nothing else refuses the save.
+  TFileAccess* const files = shell_.Files();
   TIfChanged if_changed = TIfChanged::Refuse;
   for (;;) {
     TSaveOutcome outcome = TSaveOutcome::Written;
+    std::optional<TByteBuffer> bytes;
     try {
       const TBusy busy(shell_);
-      fDocument.SaveAs(name, {}, if_changed);
+      if (!files) {
+        fDocument.SaveAs(name, {}, if_changed);
+      } else if (fDocument.OverwritesPartlyRead(name)) {
+        outcome = TSaveOutcome::PartlyRead;
+      } else {
+        bytes = fDocument.SaveToBytes();
+      }
     } catch (const EPartlyRead&) {
       outcome = TSaveOutcome::PartlyRead;
     } catch (const EChangedOnDisk&) {
@@ -263,14 +299,21 @@ TFlow<bool> TDatManager::SaveFile(std::string name) {
     } catch (const EFReplaceError&) {
       outcome = TSaveOutcome::NotCreatable;
     }
+    if (bytes) {
+      if (co_await files->WriteDat(name, std::move(*bytes))) {
+        fDocument.SavedAs(name);
+      } else {
+        outcome = TSaveOutcome::NotCreatable;
+      }
+    }
     switch (outcome) {
       case TSaveOutcome::Written:
         co_return true;
       case TSaveOutcome::NotCreatable:
-        co_await shell_.ShowMessage(Format(texts::kCouldNotSaveDat, FileName()));
+        co_await shell_.ShowMessage(Format(texts::kCouldNotSaveDat, name));
         co_return false;
       case TSaveOutcome::PartlyRead:
-        if (co_await shell_.Ask(OverwritePartlyReadQuestion(FileName(), fDocument.Count()),
+        if (co_await shell_.Ask(OverwritePartlyReadQuestion(name, fDocument.Count()),
                                 TQuestionButtons::YesNo) != TAnswer::Yes) {
           co_return false;
         }
@@ -326,12 +369,27 @@ void TDatManager::AddDropped(const std::vector<std::string>& paths) {
 TFlow<> TDatManager::AddFiles(std::vector<std::string> paths) {
   // The files before one that cannot be read stay added and are shown; then its error goes to
   // the default error display.
+  TFileAccess* const files = shell_.Files();
   std::exception_ptr failed;
+  std::vector<TByteBuffer> contents;
+  if (files) {
+    try {
+      for (std::string& path : paths) {
+        contents.push_back(co_await ReadNamed(*files, std::move(path), false));
+      }
+    } catch (...) {
+      failed = std::current_exception();
+    }
+  }
   try {
     const TBusy busy(shell_);
-    static_cast<void>(fDocument.AddFiles(paths, SelectedRows()));
+    if (!files) {
+      static_cast<void>(fDocument.AddFiles(paths, SelectedRows()));
+    } else if (!contents.empty()) {
+      static_cast<void>(fDocument.AddBytes({contents.begin(), contents.end()}, SelectedRows()));
+    }
   } catch (...) {
-    failed = std::current_exception();
+    if (!failed) failed = std::current_exception();
   }
   RefreshList();
   if (failed) std::rethrow_exception(failed);
@@ -369,6 +427,10 @@ TFlow<> TDatManager::btnExtractClick() {
     ask_each = co_await shell_.Ask(texts::kManualNames, TQuestionButtons::YesNo) != TAnswer::No;
   }
   const std::string executable_folder = shell_.ExecutableFolder();
+  // Written under their proposed names, the sections go where the skin settles once.
+  TFileAccess* const files = shell_.Files();
+  const bool proposed_batch = files && !ask_each;
+  if (proposed_batch && !co_await files->BeginProposed(FileName())) co_return;
 
   // One dialog for the whole command, as the user sees it: what they do in it carries over
   // from one section to the next.
@@ -389,10 +451,22 @@ TFlow<> TDatManager::btnExtractClick() {
       if (!chosen.accepted || chosen.files.empty()) continue;
       name = chosen.files.front();
     }
-    if (const std::optional<std::string> failed = WriteSection(i, name)) {
+    if (const std::optional<std::string> failed = co_await ExtractSection(i, name, !ask_each)) {
       co_await shell_.ShowMessage(*failed);
     }
   }
+  if (proposed_batch) co_await files->EndProposed();
+}
+
+TFlow<std::optional<std::string>> TDatManager::ExtractSection(int row, std::string name,
+                                                              bool proposed) {
+  TFileAccess* const files = shell_.Files();
+  if (!files) co_return WriteSection(row, name);
+  const std::span<const std::uint8_t> bytes = fDocument.Bytes(row);
+  if (co_await files->WriteSection(name, TByteBuffer(bytes.begin(), bytes.end()), proposed)) {
+    co_return std::nullopt;
+  }
+  co_return Format(texts::kCouldNotSaveSection, ZeroPad(row, 2), name);
 }
 
 std::optional<std::string> TDatManager::WriteSection(int row, const std::string& name) {
@@ -463,9 +537,16 @@ TFlow<> TDatManager::Replace1Click() {
   fAddFilterIndex = chosen.filterIndex;
 
   // A file that cannot be read changes nothing: the list stays as it is, selection and all.
+  TFileAccess* const files = shell_.Files();
+  std::optional<TByteBuffer> bytes;
+  if (files) bytes = co_await ReadNamed(*files, chosen.files.front(), false);
   {
     const TBusy busy(shell_);
-    fDocument.Replace(row, chosen.files.front());
+    if (bytes) {
+      fDocument.ReplaceBytes(row, *bytes);
+    } else {
+      fDocument.Replace(row, chosen.files.front());
+    }
   }
   RefreshList();
   SelectAndShowRows(rows);

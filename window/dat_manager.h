@@ -11,6 +11,7 @@
 // Each command is a flow (window/flow.h) that runs through one guard: whatever it lets pass
 // goes to the default error display, so no exception ever reaches a skin's event loop.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,6 +64,9 @@ class TDatManager {
   [[nodiscard]] TFlow<> Command(TCommand command);
   // Runs a flow through the guard.
   void Start(TFlow<> flow);
+  // Called each time a command has ended, its error display answered included: a skin whose
+  // dialogs answer later (the page) runs one command at a time and waits for this.
+  void SetCommandEnded(std::function<void()> ended) { command_ended_ = std::move(ended); }
 
  private:
   [[nodiscard]] TFlow<> Guarded(TFlow<> flow);
@@ -103,11 +107,19 @@ class TDatManager {
   // Writes one section's bytes to a file through the safe save; the message to show when it
   // could not. Extract and a drag out of the window both write through here.
   [[nodiscard]] std::optional<std::string> WriteSection(int row, const std::string& name);
+  // Extract's write of one section: WriteSection, or the skin's own files where it has them
+  // (`proposed`: under its proposed name, Extract answered with No).
+  [[nodiscard]] TFlow<std::optional<std::string>> ExtractSection(int row, std::string name,
+                                                                 bool proposed);
+  // The bytes of a file a dialog or a drop named, from the skin's own files; the error of one
+  // that cannot be read, as the document's own reading of a path gives it.
+  [[nodiscard]] TFlow<TByteBuffer> ReadNamed(TFileAccess& files, std::string name, bool opened);
 
   TShell& shell_;
   TWindowView& view_;
   // The messages of sections a drag could not write, shown when it ends.
   std::vector<std::string> drag_failures_;
+  std::function<void()> command_ended_;
 
   // The Add dialog's file-type entry chosen last: the window's own memory, which outlives any
   // one document (New and Open keep it).

@@ -14,7 +14,13 @@
 // A flow is lazy: it starts when it is awaited, by the flow that called it, or by `Start`,
 // which runs a flow on its own and keeps it until it ends. A flow that is never resumed (a
 // page closed while a dialog was open) keeps its frame until the reply it waits for goes.
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+// The C++ library of the web build's Emscripten has its coroutine types only under
+// std::experimental, where its compiler finds them too.
+#include <experimental/coroutine>
+#endif
 #include <exception>
 #include <memory>
 #include <optional>
@@ -23,6 +29,12 @@
 
 namespace dat {
 
+#if __has_include(<coroutine>)
+namespace coro = std;
+#else
+namespace coro = std::experimental;
+#endif
+
 // The reply of a box that only has to be seen: it carries no answer, only the moment.
 struct TDone {};
 
@@ -30,7 +42,7 @@ struct TDone {};
 template <typename T>
 struct TReplyState {
   std::optional<T> value;
-  std::coroutine_handle<> waiter;
+  coro::coroutine_handle<> waiter;
 };
 
 // An answer of the shell: there at once (every desktop shell), or later (the page).
@@ -51,7 +63,7 @@ class TReply {
 
   // What `co_await` asks of a reply.
   [[nodiscard]] bool await_ready() const noexcept { return Ready(); }
-  void await_suspend(std::coroutine_handle<> waiter) noexcept { state_->waiter = waiter; }
+  void await_suspend(coro::coroutine_handle<> waiter) noexcept { state_->waiter = waiter; }
   T await_resume() { return std::move(*state_->value); }
 
  private:
@@ -70,7 +82,7 @@ class TPendingReply {
   void Resolve(T value) {
     if (state_->value) return;
     state_->value = std::move(value);
-    if (const std::coroutine_handle<> waiter = std::exchange(state_->waiter, {})) waiter.resume();
+    if (coro::coroutine_handle<> waiter = std::exchange(state_->waiter, {})) waiter.resume();
   }
 
  private:
@@ -82,22 +94,34 @@ class TFlow;
 
 namespace flow_detail {
 
-// Where a finished flow goes on: the flow that awaited it, or nowhere.
+// Where a finished flow goes on: the flow that awaited it, or nowhere. A flow that ends while
+// it is being started, without waiting for an answer, leaves it to its awaiter to go on (see
+// TFlow::await_suspend); one that ends later, resumed by an answer, resumes its awaiter. No
+// handle is returned to be resumed in turn: that symmetric transfer needs tail calls, which
+// WebAssembly has only as an extension not every browser runs.
 struct TFinalAwaiter {
   [[nodiscard]] bool await_ready() const noexcept { return false; }
   template <typename Promise>
-  std::coroutine_handle<> await_suspend(std::coroutine_handle<Promise> done) noexcept {
-    const std::coroutine_handle<> next = done.promise().continuation;
-    return next ? next : std::noop_coroutine();
+  void await_suspend(coro::coroutine_handle<Promise> done) noexcept {
+    auto& promise = done.promise();
+    if (promise.starting) {
+      promise.endedWhileStarting = true;
+      return;
+    }
+    // The awaiter may end this flow's frame; nothing of it is touched after this.
+    if (promise.continuation) promise.continuation.resume();
   }
   void await_resume() const noexcept {}
 };
 
 struct TPromiseBase {
-  std::coroutine_handle<> continuation;
+  coro::coroutine_handle<> continuation;
   std::exception_ptr error;
+  // Set while the awaiter runs the flow up to its first wait; whether it ended in that run.
+  bool starting = false;
+  bool endedWhileStarting = false;
 
-  [[nodiscard]] std::suspend_always initial_suspend() const noexcept { return {}; }
+  [[nodiscard]] coro::suspend_always initial_suspend() const noexcept { return {}; }
   [[nodiscard]] TFinalAwaiter final_suspend() const noexcept { return {}; }
   void unhandled_exception() noexcept { error = std::current_exception(); }
 };
@@ -131,7 +155,7 @@ class [[nodiscard]] TFlow {
  public:
   using promise_type = flow_detail::TPromise<T>;
 
-  explicit TFlow(std::coroutine_handle<promise_type> handle) noexcept : handle_(handle) {}
+  explicit TFlow(coro::coroutine_handle<promise_type> handle) noexcept : handle_(handle) {}
   TFlow(TFlow&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
   TFlow& operator=(TFlow&& other) noexcept {
     if (this != &other) {
@@ -146,35 +170,41 @@ class [[nodiscard]] TFlow {
     if (handle_) handle_.destroy();
   }
 
-  // What `co_await` asks of a flow: it starts now, and the awaiting flow goes on when it ends.
+  // What `co_await` asks of a flow: it starts now, and the awaiting flow goes on when it ends:
+  // at once when it ended without waiting (false: the caller is not suspended), else when the
+  // flow's last answer has come.
   [[nodiscard]] bool await_ready() const noexcept { return false; }
-  std::coroutine_handle<> await_suspend(std::coroutine_handle<> caller) noexcept {
-    handle_.promise().continuation = caller;
-    return handle_;
+  bool await_suspend(coro::coroutine_handle<> caller) noexcept {
+    promise_type& promise = handle_.promise();
+    promise.continuation = caller;
+    promise.starting = true;
+    handle_.resume();
+    promise.starting = false;
+    return !promise.endedWhileStarting;
   }
   T await_resume() { return handle_.promise().Result(); }
 
  private:
-  std::coroutine_handle<promise_type> handle_;
+  coro::coroutine_handle<promise_type> handle_;
 };
 
 namespace flow_detail {
 
 template <typename T>
 TFlow<T> TPromise<T>::get_return_object() noexcept {
-  return TFlow<T>(std::coroutine_handle<TPromise<T>>::from_promise(*this));
+  return TFlow<T>(coro::coroutine_handle<TPromise<T>>::from_promise(*this));
 }
 
 inline TFlow<void> TPromise<void>::get_return_object() noexcept {
-  return TFlow<void>(std::coroutine_handle<TPromise<void>>::from_promise(*this));
+  return TFlow<void>(coro::coroutine_handle<TPromise<void>>::from_promise(*this));
 }
 
 // A flow on its own: starts at once and frees itself when it ends.
 struct TDetached {
   struct promise_type {
     [[nodiscard]] TDetached get_return_object() const noexcept { return {}; }
-    [[nodiscard]] std::suspend_never initial_suspend() const noexcept { return {}; }
-    [[nodiscard]] std::suspend_never final_suspend() const noexcept { return {}; }
+    [[nodiscard]] coro::suspend_never initial_suspend() const noexcept { return {}; }
+    [[nodiscard]] coro::suspend_never final_suspend() const noexcept { return {}; }
     void return_void() const noexcept {}
     // Start takes only flows that catch what their commands let pass.
     void unhandled_exception() const noexcept { std::terminate(); }

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "document/message_text.h"
+#include "window/file_access.h"
 #include "window/flow.h"
 
 namespace dat {
@@ -69,6 +71,19 @@ class TShell {
   // The busy cursor on (a command compresses, decompresses or moves file bytes and blocks the
   // window meanwhile) and off again. Nothing by default.
   virtual void ShowBusy(bool busy) { static_cast<void>(busy); }
+
+  // A DAT file `name` that opened only up to the section at `row` (0-based), which could not be
+  // read (`message`, the reader's own words): the default error display, unless the skin says
+  // more about what was lost.
+  [[nodiscard]] virtual TReply<TDone> ShowOpenDamage(std::string_view name, int row,
+                                                     std::string_view message) {
+    static_cast<void>(name);
+    static_cast<void>(row);
+    return ShowError(ErrorDisplayText(message));
+  }
+  // The files of a skin whose dialogs name files only it can reach; none on a desktop, whose
+  // dialogs give paths (window/file_access.h).
+  [[nodiscard]] virtual TFileAccess* Files() { return nullptr; }
 };
 
 }  // namespace dat

@@ -23,6 +23,8 @@ class TWindowView {
   virtual void SelectRows(const TRowSelection& rows) = 0;
   // The keyboard goes on from this row, and the list brings it into view.
   virtual void ShowRow(int row) = 0;
+  // A file has just been opened: the keyboard goes to the list, where a skin moves it there.
+  virtual void FocusList() {}
   // Ends the program at once with exit code 0.
   virtual void Close() = 0;
 };

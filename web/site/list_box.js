@@ -86,6 +86,14 @@ export class TListBox {
     this.Paint();
   }
 
+  // The keyboard goes on from this row, and it is scrolled into view.
+  ShowRow(row) {
+    if (row < 0 || row >= this.RowCount) return;
+    this.SetCurrent(row);
+    this.anchor = row;
+    this.Paint();
+  }
+
   Paint() {
     const options = this.element.children;
     for (let row = 0; row < options.length; ++row) {
