@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 # SPDX-License-Identifier: MIT
 # The usual steps. Each one first installs whatever Debian packages are missing. The build
 # configurations are the presets in CMakePresets.json, and the presets name their build

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The program: the application object, the one window, the message loop; a DAT file named on
 // the command line is opened once the window is on screen. `--help` and `--version` are

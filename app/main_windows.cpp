@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The program on Windows: the window, the message loop; a DAT file named on the command line
 // (`datmanager.exe FILE`, as Explorer's "Open with" starts it) is opened once the window is on

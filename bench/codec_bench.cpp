@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // Speed and memory of the section codec against zlib, on a fixed-seed generated corpus.
 // Every corpus file is compressed by our compressor, by the exhaustive reference search, by

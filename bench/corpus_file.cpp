@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // Writes one generated corpus file, for timing whole programs on it:
 //   corpus_file KIND MIB OUT    KIND: levels, recordsN (cells of N distinct 8-byte records),

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // Replaces the global operator new and delete for the whole benchmark program. Each block
 // carries its size in a header in front of it; the aligned forms are left to the library

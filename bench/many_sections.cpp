@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // Writes a DAT file of many small sections, for measuring what the programs hold per section:
 //   many_sections COUNT OUT [KIND]    KIND: empty (11 bytes a section, the default) or levels

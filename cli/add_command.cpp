@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // datpack add: appends each file as a new section, in the order given or, with --sorted, in
 // natural order of their names.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // datpack create: a new DAT file with one section per file, in the order given or, with
 // --sorted, in natural order of their names; it refuses to replace an existing file unless

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // datpack diff: which sections two DAT files share, matched by their bytes (section_diff.h).
 // As diff and cmp do, it ends with exit code 0 when the files hold the same sections in the same

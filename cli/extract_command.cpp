@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // datpack extract: writes sections to files under the names the window proposes, or under
 // names from a template (--name), beside the DAT file or in a folder given with -o (made, with

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // datpack import: copies sections from another DAT file into one, after its last row or at a
 // row. Both files must be intact; the target is rewritten in one step, like every rewrite, and

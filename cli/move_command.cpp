@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // datpack move: one row to another row number; the rows between shift by one.
 #include <CLI/CLI.hpp>

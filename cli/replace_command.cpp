@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // datpack replace: one section takes a file's bytes and keeps its place.
 #include <CLI/CLI.hpp>

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 #pragma once
 // The rows a command is given: each argument a row ("3"), a list ("1,4"), a range ("2-5"), a

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // datpack salvage: every section of a damaged DAT file that still decodes completely with its
 // checksum, copied as it is stored, in order, into a new DAT file; and what was lost, where

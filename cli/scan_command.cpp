@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // datpack list and datpack test: the DAT file read one section at a time, each section dropped
 // as soon as its line or its facts are printed, so memory is bounded by the largest section,

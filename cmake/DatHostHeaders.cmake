@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 # SPDX-License-Identifier: MIT
 # Header-only libraries for the cross build. Debian installs them once, for the host, beside
 # the host's C library headers; the cross compiler must see these few folders and nothing else

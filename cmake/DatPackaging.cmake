@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 # SPDX-License-Identifier: MIT
 # What the Debian packages hold beyond the programs, and the packages themselves (CPack, one
 # .deb per component):

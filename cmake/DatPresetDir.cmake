@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 # SPDX-License-Identifier: MIT
 # cmake -P cmake/DatPresetDir.cmake PRESET prints the build folder of a configure preset of
 # CMakePresets.json, relative to the source folder, following "inherits" to the preset that

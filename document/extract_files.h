@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 #pragma once
 // Writing sections to files, as Extract does, a batch of files at a time (TAtomicFileBatch) so

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 #pragma once
 // Where each section of a DAT file lies, found from the headers alone, and any one section

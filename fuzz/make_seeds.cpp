@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // make_seeds TARGET FOLDER: writes the seed corpus of one fuzz target, made by our own
 // generators. "roundtrip" gets raw inputs of every shape; "unpack" and "salvage" get whole DAT

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // Replays saved fuzz inputs without libFuzzer: every file named on the command line, and
 // every file inside a folder named there, goes once through the target's entry point. Built

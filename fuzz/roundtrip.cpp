@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // Any bytes, compressed and decompressed again, come back unchanged; and the program's fast
 // match finder gives exactly the exhaustive search's section (for inputs up to 2 KiB, where

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The program's own compressor and reader on inputs of up to a megabyte: every section comes
 // back unchanged and its payload stays within the bound the bit writer is sized from. No

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // Any bytes as a damaged DAT file, salvaged. The report must cover every byte once, in order;
 // each kept section must be one that the program's own reader reads, from exactly its bytes,

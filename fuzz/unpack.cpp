@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // Any bytes as a whole DAT file, read section by section until the end as the program opens
 // a file; only the program's own errors may come out. Then each section again, once by the

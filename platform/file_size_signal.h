@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 #pragma once
 // A write past the process's file-size limit (ulimit -f) makes the system send SIGXFSZ, whose

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The file helpers that read the same on every system: the questions answered through
 // std::filesystem, the path helpers, and the bookkeeping of temporary files. What calls the

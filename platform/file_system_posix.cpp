@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The file calls of file_system.h on POSIX systems (Linux, the BSDs, macOS, and the web
 // build's C library, which compiles them and never calls them).

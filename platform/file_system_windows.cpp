@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The file calls of file_system.h on Windows, through the wide (UTF-16) API; the errors are
 // told as the C runtime's error numbers, so that they read as on every other system.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 #pragma once
 // Making a folder with every folder above it that is missing, as `mkdir -p` does, but never by

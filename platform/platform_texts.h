@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 #pragma once
 // Every text that the platform layer shows to the user, in one table so a translation can

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 #pragma once
 // Bytes through the program's standard input and output, for a command line that reads a file

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 # SPDX-License-Identifier: MIT
 # check-package.sh BUILD_DIR PACKAGE_DIR: checks the Debian packages that `make package` made
 # in PACKAGE_DIR from the build in BUILD_DIR.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages that a step needs. Without arguments: what building, testing,
 # benchmarking and fuzzing on Linux need. Each argument adds a group:

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 # SPDX-License-Identifier: MIT
 # lint.sh [BUILD_DIR]: the style gates. Every tracked C++ file as clang-format lays it out, every
-# shell script without a shellcheck finding, the page's JavaScript without an ESLint finding,
+# file with its copyright and licence (reuse lint), every shell script without a shellcheck
+# finding, the page's JavaScript without an ESLint finding,
 # and, given a build folder with
 # compile_commands.json, no clang-tidy finding of the checks in .clang-tidy in any of our
 # sources that the build compiles.
@@ -17,6 +19,14 @@ build_dir=${1:-}
 mapfile -t files < <(git ls-files '*.cpp' '*.h')
 echo "clang-format: ${#files[@]} files"
 clang-format --dry-run --Werror "${files[@]}"
+
+# Every file says who holds its copyright and under which licence (the REUSE rules): in its
+# own header, or in .reuse/dep5 for the files that hold no comments.
+echo "reuse lint"
+if ! reuse lint --quiet; then
+  reuse lint | tail -40
+  exit 1
+fi
 
 # Every shell script, the CI script and the bash completion among them.
 mapfile -t scripts < <(git ls-files '*.sh' .ci/run cli/datpack.bash-completion)

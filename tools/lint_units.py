@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 # SPDX-License-Identifier: MIT
 """lint_units.py BUILD_DIR COUNT_FILE: the compiled units that clang-tidy is to check.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 # SPDX-License-Identifier: MIT
 # man-page-commands.sh DATPACK INCLUDE.h2m OUT.h2m: the help2man include file of datpack's
 # manual page: what the program itself says, a COMMANDS section with every subcommand's --help

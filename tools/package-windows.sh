@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 # SPDX-License-Identifier: MIT
 # package-windows.sh BUILD_DIR: the zip for Windows users, BUILD_DIR/datmanager-VERSION-
 # windows-x64.zip, from the programs of the Windows build: datmanager.exe and datpack.exe

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 # SPDX-License-Identifier: MIT
 # png-to-ico.py OUT.ico IN.png...: packs square PNG pictures into one Windows icon file, each as
 # a PNG-compressed entry (which Windows reads since Vista), largest last as Explorer expects

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 # SPDX-License-Identifier: MIT
 # Runs the codec benchmarks of BUILD_DIR (built by `make bench`) once and prints their table,
 # then times whole programs on a 64 MiB level-like file: datpack create on one thread and on

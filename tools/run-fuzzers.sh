@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 # SPDX-License-Identifier: MIT
 # run-fuzzers.sh BUILD_DIR SECONDS JOBS: builds every fuzz target in BUILD_DIR and runs each for
 # SECONDS, JOBS targets at a time (each target runs on one core), from a seed corpus that our

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 # SPDX-License-Identifier: MIT
 # Renders the window under Xvfb with a DAT file made by our own code open in it and two rows
 # selected with the mouse, and saves the picture as docs/screenshot.png.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 # SPDX-License-Identifier: MIT
 # test-windows.sh BUILD_DIR JOBS: runs every test of the Windows build under Wine. The Wine
 # prefix lives in the build folder and is made once (the first run takes a few seconds more).

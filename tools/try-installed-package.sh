@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 # SPDX-License-Identifier: MIT
 # try-installed-package.sh PACKAGE_DIR: installs the packages that `make package` put there as
 # a user would (apt-get install ./*.deb, through sudo when not root), runs the installed

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 # SPDX-License-Identifier: MIT
 # wine-run.sh PREFIX PROGRAM.exe [ARGS...]: runs a program of the Windows build under Wine,
 # quietly, in the Wine prefix PREFIX (created on first use, once, even when CTest starts many

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The document for JavaScript, as the page's tests and benchmarks call it: one DatDocument with
 // its commands on Uint8Array bytes, arrays of row numbers and strings; it never sees a C++

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The JavaScript gate of `make lint`: ESLint's recommended rules over the page (browser
 // modules), its service worker, and the tools and tests that run in Node (and hand some of

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The window's behaviour for the page: a DatWindow runs the very commands of the desktop
 // windows (window/dat_manager.h) and is their shell, their view and their files. Everything it

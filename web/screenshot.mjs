@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The page in headless Chromium with the window's sample DAT file open and rows #03 and #05
 // selected, as docs/screenshot.png shows the window; saved as docs/web-screenshot.png.

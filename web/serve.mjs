@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // Serves the built site on 127.0.0.1, for `make run-web` and the browser tests: static files
 // with the types a browser insists on for JavaScript modules and WebAssembly, nothing else.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 #pragma once
 // The program's text at the Windows API, which takes UTF-16 everywhere: paths are UTF-8 inside

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 #pragma once
 // The Shell on Windows: MessageBoxW for the boxes, GetOpenFileNameW and GetSaveFileNameW for

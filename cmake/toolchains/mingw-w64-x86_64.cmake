@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 # SPDX-License-Identifier: MIT
 # 64-bit Windows, cross-compiled on Debian with MinGW-w64 (g++-mingw-w64-x86-64-posix). The
 # posix thread model gives std::thread and std::mutex; the runtime (libstdc++, libgcc,

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // datpack at a Windows command prompt: wildcards in its arguments expanded as Windows programs
 // expand them, names of any characters in and out as UTF-8, the manifest that makes UTF-8

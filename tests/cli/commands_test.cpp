@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // Each command's success path, run on the real binary: what it prints and what it leaves on
 // the disk.

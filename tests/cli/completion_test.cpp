@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The bash completion script offers every command and option that datpack's own help lists,
 // so neither can drift from the other, and DAT files where a DAT file goes.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // create - writes the DAT file to standard output: the bytes create writes to a file, refused
 // on a terminal and where standard output is one of the files it stores.

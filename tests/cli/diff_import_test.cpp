@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // diff and import on the real binary: the diff's lines, JSON and exit codes; import at the
 // end and at a row, and what it refuses.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // extract --name: files named from a template, which a create --sorted turns back into the
 // same DAT file, byte for byte; and the templates and names it refuses, before any file is

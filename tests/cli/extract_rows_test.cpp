@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // extract decodes only the rows it is asked for; where the files go (a folder it makes, files it
 // keeps with -n) or standard output instead (-O); and the memory it holds.

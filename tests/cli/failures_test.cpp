@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // Damaged data and file errors end with exit code 1 and leave every file as it was: a command
 // that rewrites a DAT file refuses as soon as any of its sections is damaged.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // A failing disk at every step of a save and of an extract. One run of datpack counts the
 // file calls it makes (through the interposed library fault_shim.cpp); then, for each of them

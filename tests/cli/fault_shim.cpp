@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // Loaded into datpack with LD_PRELOAD by the fault-injection test: it stands in front of the
 // C library's file calls that the program makes (open, read, write, flush, sync, close, link,

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // Help is wrapped at 80 columns, each continuation under its own column, and every help that
 // datpack prints keeps to that width.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // datpack against other users and bad timing: a link that another user planted in a shared
 // folder, a name that another program takes while datpack compresses, an owner's set-ID

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // An input too large for one section is refused from its size, before it is read: a sparse
 // file of 4 GiB, which holds no data on the disk, costs neither the time nor the memory of

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // list --json and test --json: the facts of each section, the damage and a short tail, field
 // by field, as scripts read them.

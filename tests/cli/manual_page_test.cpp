@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The manual pages say what the programs say: every subcommand of datpack with each option its
 // --help lists and an example, the exit status, DAT_THREADS, and every field the JSON output

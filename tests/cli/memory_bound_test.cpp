@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // list, test and diff hold one section at a time, whatever the number of sections: under an
 // address-space limit far below what the facts of all of a file's sections would take at once,

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // -q prints errors only, wherever it stands; create and add take their files in the order
 // given, or in natural order of their names with --sorted.

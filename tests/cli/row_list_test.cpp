@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // Rows as lists and ranges: the parser's table, then what delete and extract make of them on
 // the real binary.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // datpack salvage: from a clean file made by our own encoder, each kind of damage and the
 // sections it spares; the new file must hold exactly those, byte for byte as they were

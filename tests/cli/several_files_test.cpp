@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // list and test of several files: each file is reported as it would be alone, one after
 // another, list's rows headed by the file's name; a file that fails does not stop the others,

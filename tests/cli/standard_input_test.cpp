@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // "-" as standard input: the DAT file of list, test, diff and extract, the inputs of create,
 // add and replace; "--" makes it a file name again; and where it cannot stand.

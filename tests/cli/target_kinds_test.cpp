@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // What the DAT file named on the command line may be (a regular file, a link to one, a link
 // that points nowhere, a folder, a FIFO, a device, nothing) against the commands that read it

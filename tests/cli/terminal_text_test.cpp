@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // datpack's text output is valid UTF-8 and holds nothing a terminal acts on: one row per kind
 // of control, in titles (single-byte text, shown as the characters of the same numbers) and in

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // Wrong usage ends with exit code 2, a message on standard error and no file touched.
 #include <gtest/gtest.h>

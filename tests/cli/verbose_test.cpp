@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // -v names what a writing command did: each file added or replaced, each row deleted, moved or
 // written to standard output; without it they stay quiet, with -q too, and a command that fails

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // Two programs changing one DAT file take turns: every datpack rewrite holds the file's lock
 // from before it reads the file until it has replaced it. The test holds the lock itself,

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The compressor's output bytes: the reference sections, the literal-run boundary, growth
 // past the input's size, the failures, and the fast search against the exhaustive one.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The fast reader against the literal one: the same bytes for valid sections, the same error
 // and state for damaged ones; and the bounded output buffer against a whole one.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The section reader against the format's worked examples, every error it reports, and a
 // sweep of damaged fixtures.

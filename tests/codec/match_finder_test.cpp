@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The fast match finder against the exhaustive search, position by position. Tiny windows
 // and a short length cap on strings over 1 to 3 letters put every boundary (window edges,

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The payload's worst case: token mixes that cost more bits than their input bytes, built on
 // purpose at the run-length boundaries, come out as the exhaustive search's bytes, decode

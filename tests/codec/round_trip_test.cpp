@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // Compress, decompress, compare: every generated shape and size comes back unchanged, alone
 // and as sections back to back in one file.

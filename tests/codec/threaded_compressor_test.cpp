@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // A section compressed on several threads is byte for byte the exhaustive search's section.
 // Chunks of a few dozen bytes put chunk edges everywhere: inside literal runs (also across

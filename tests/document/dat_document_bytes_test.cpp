@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The document's commands for a front end that holds files as bytes (the web page): each does
 // what its form with file names does, so the two front ends give the same documents and files.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The batched extract keeping files: what has a file's name when the batch is committed is
 // kept, even when it appeared after the file joined the batch (another program, at the worst

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // A document opened from a file it could read only in part: which Opens leave it so, the save
 // under that file's name that it refuses until the user agrees, and what ends the state.

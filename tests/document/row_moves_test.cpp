@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // Rows dragged within the list: where they land, which rows are selected afterwards, and the
 // sections put into that order.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // Titles become Unicode byte for byte; a row as the list draws it shows every byte below 32
 // as its visible symbol, so no title can break its row or take no room.

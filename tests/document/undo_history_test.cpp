@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The undo history on its own: which state each Undo and Redo brings back, with its selection,
 // and when the present is the state last opened or saved.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The lock of a read-modify-write, within one program: another holder makes TWait::Fail fail
 // at once and TWait::Block wait; a file replaced while waiting is locked in its new form.

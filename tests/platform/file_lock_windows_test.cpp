@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The lock of a read-modify-write on Windows, a named mutex that stands for the file: another
 // holder (here on a thread of its own, as the mutex sees a thread) makes TWait::Fail fail at

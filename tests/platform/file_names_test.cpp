@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // File names beyond ASCII, and the path forms of each system. Paths are UTF-8 in the program;
 // on Windows every one of them must reach the system as UTF-16, so a name that went through

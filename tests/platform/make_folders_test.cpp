@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // Folders made, and the way to them checked, part by part: a link that another user planted
 // in a shared folder is never followed, by MakeFolders itself as by the check before it.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // Work made on several threads and taken in order: every item once, in index order, never more
 // than the allowed number ahead; a failure reaches the caller in its turn and stops the rest.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // Saving on Windows, where MoveFileExW cannot replace a file that is open, however the reader
 // shares it: until every reader has closed it a save fails, and the failure leaves the file as

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The fixtures that need the compressor, apart from the others so that a test which only
 // builds levels links without it.

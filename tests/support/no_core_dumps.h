@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 #pragma once
 // Keeps the programs that this process starts from writing a core file into their folder when

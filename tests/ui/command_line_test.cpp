@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // `datmanager [--help] [--version] [FILE]`: what each command line asks for, and the real
 // program answering --help and --version without a display.

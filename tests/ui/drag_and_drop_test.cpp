@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The Qt list's drags: files dropped onto it from a file manager, and rows dragged out of it
 // onto one. What the window then does with them is tested in tests/window.

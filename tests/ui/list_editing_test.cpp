@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // Reordering by dragging rows, Replace, Undo and Redo, and the list's context menu, worked as
 // the user works them: drops on the list, entries of the context menu, the buttons.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // `datmanager FILE` on Qt: the name it takes from the command line, made a full path. How the
 // file is then opened is tested in tests/window.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The Shell on the desktop: what Qt's boxes and dialogs are made of, and what they answer.
 #include <QFileDialog>

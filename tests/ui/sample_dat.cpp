@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // Writes a DAT file of a few level files of each recognised layout and one other file, made
 // by our own fixtures and compressor: the file the screenshot and the walk-through open.

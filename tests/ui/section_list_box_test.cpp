@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The list on its own: rows dragged within it are handed on with the gap they were dropped
 // into, a line marks that gap while they are dragged, and the list never reorders itself.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The window as it starts: its layout, menus and font, and New, Exit and About; the rules
 // for the texts of the error display and the caption of every box.

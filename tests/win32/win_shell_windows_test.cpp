@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // What the Windows shell hands the common dialogs and takes back from them: the file-type
 // list in the dialog's own form, and the names a dialog gives, one full path or a folder and

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The real datmanager.exe, started as a user starts it and worked from outside as a user works
 // it: the window found by its class and caption, rows selected with LB_SETSEL, buttons clicked

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // A dialog's file-type list, "Label|*.ext|Label|*", as the skins split it into entries.
 #include <gtest/gtest.h>

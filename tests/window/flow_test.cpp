@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The commands on a shell whose dialogs answer later, as the web page's do: a command stops at
 // each question, nothing changes meanwhile, and it goes on from there when the answer comes.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // A DAT file named at start (`datmanager FILE`) or dropped onto the window: opened as Open
 // opens the file its dialog gave, with the same rows, name, saved state and errors; at start

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // File > Open..., Save and Save As...: the dialogs they show, the save-first question, what
 // each outcome leaves in the document, and a save that fails part-way.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // Save after an Open that could read only part of the file: the question before the file is
 // replaced by the sections shown, what each answer writes, and when the question is not asked.

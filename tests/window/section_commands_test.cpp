@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // Add, Delete, Move Up, Move Down and Extract, and files dropped onto the list.
 #include "platform/file_system.h"

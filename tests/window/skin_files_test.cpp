@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The commands on a skin whose dialogs name files only it can reach, as the web page's do: the
 // bytes of what a dialog named come from the skin, the bytes written go to it, and every

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // Open and save of a 1 MiB pack (512 level-like sections of 2 KiB) in headless Chromium,
 // against the native datpack on one thread. The page's figures are the document's commands

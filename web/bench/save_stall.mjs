@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The longest task on the page's main thread while it saves a large pack: the pack (SECTIONS
 // sections of 1 MiB of the benchmarks' level-like data, default 50) is opened through File >

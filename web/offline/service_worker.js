@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The site's service worker: it keeps every file of the site in a cache of its own build, so
 // that once loaded the page opens, edits and saves with the network gone. The build fills in

@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 # SPDX-License-Identifier: MIT
 # Writes the site's service worker (sw.js) from its template: the list of every file of the
 # site, and a version that is a digest of their names and contents. A build that changes any

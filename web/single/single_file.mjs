@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // Makes the one-file page: the built site's index.html with its style sheet, its scripts and
 // the WebAssembly inlined, so that it runs opened from a file (file://), where a browser loads

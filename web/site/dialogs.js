@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The message boxes: modal alertdialogs with the window's application title as caption and a
 // close box. A question returns the button pressed ("Yes", "No", "Cancel") or "Closed" for the

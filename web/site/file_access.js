@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // Files the page reads and writes. Where the browser offers the File System Access API
 // (Chromium), a save goes into a file the user picked, through a writable that replaces the

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // Files the operating system opens with the installed application ("Open with", a double
 // click on a .dat file): the browser hands them to the page through its launch queue, each

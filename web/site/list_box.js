@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The list of sections: a multi-selectable listbox that selects as the window's list does (a
 // click selects one row, Shift+click a range from the last row clicked, Ctrl+click adds or

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The page as a skin of the window. The window's behaviour is the desktop windows' own, in C++
 // compiled to WebAssembly (DatWindow): the page hands it each event of its controls with the

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The menu bar and the list's context menu, as WAI-ARIA menus: the bar's entries open their
 // menus with a click, Enter, Space or the down arrow; the arrows move within a menu and the

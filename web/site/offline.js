@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // Makes the site work offline: registers the service worker that caches it (sw.js, made by the
 // build). The one-file page, opened from a file, has nothing to register and needs nothing.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // What the page says when a file opens with an error: which file and what was lost, so the
 // user knows what to do, followed by the reader's own message as the window shows it.

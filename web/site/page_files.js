@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The window's files on the page: what its file dialogs show and where the bytes it reads and
 // writes come from and go. The window names files; the page holds what stands behind each

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The texts that only the page shows, in one table so a translation can replace them; "%s" is
 // filled in order, as the window's texts are. Everything else the page shows comes from the

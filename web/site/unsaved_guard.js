@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // What the page does about unsaved changes outside its own questions: the tab's title names
 // the file and marks it while it has unsaved changes, as a desktop application's title bar

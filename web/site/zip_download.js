@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // Several files as one download: a zip holding each under its name, for browsers that cannot
 // write into a folder, where one download per file would ask the user once for each.

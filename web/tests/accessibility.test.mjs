@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // Accessibility is how users and tests reach the page: axe-core finds no violation in any of
 // its states, and every control has the role and name that the window's control has.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The page as an application: it works offline once loaded and a new build replaces its
 // cache, the one-file page works opened from a file with nothing beside it, a file the

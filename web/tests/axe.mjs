@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // axe-core's audit of the page as it is now: one line for each rule broken, with the
 // elements that break it; none for a page without violations.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // Debian's Chromium, headless, for the tests, the benchmark and the screenshot: never a
 // browser of puppeteer's own, and nothing that reaches the network.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The page as a user meets it, found by role and name: the list, its rows, the buttons, the
 // menus, the message boxes, the file choosers and the files downloaded. Each test page hides

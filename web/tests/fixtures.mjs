@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // Test data, made here: level files of the 2048-byte layout with their titles, bytes of no
 // layout, and DAT files and listings made by the native datpack, which is what the page's

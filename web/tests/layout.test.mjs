@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The page at every size and contrast a user may need: at 200 % zoom, at 320 pixels' width
 // and at a 24-pixel text size nothing is clipped and nothing scrolls sideways; in forced

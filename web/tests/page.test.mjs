@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The page in a real browser: each scenario edits a DAT file made by datpack as a user would,
 // saves it, and the downloaded file must be byte for byte the one datpack makes of the same
