@@ -88,7 +88,7 @@ std::string Quoted(std::string_view text) {
   return out + "'";
 }
 
-// zsh: one _arguments spec per option, e.g. '(-o --output)'{-o,--output}'[Write ...]:DIR:_files
+// zsh: one _arguments entry per option, e.g. '(-o --output)'{-o,--output}'[Write ...]:DIR:_files
 // -/'.
 std::string ZshAction(TValue value) {
   switch (value) {
@@ -105,15 +105,15 @@ std::string ZshAction(TValue value) {
   return " ";
 }
 
-std::string ZshOptionSpec(const CLI::Option& option) {
+std::string ZshOptionEntry(const CLI::Option& option) {
   std::vector<std::string> names;
   for (const std::string& name : option.get_snames()) names.push_back("-" + name);
   for (const std::string& name : option.get_lnames()) names.push_back("--" + name);
   std::string exclusive;
   for (const std::string& name : names) exclusive += (exclusive.empty() ? "" : " ") + name;
-  std::string spec = Escaped(Summary(option.get_description()), "[]:\\");
+  std::string summary = Escaped(Summary(option.get_description()), "[]:\\");
   const TValue value = ValueOf(option);
-  std::string tail = "[" + spec + "]";
+  std::string tail = "[" + summary + "]";
   if (value != TValue::None) {
     const std::string label = option.get_option_text().empty() ? "value" : option.get_option_text();
     tail += ":" + Escaped(label, ":") + ":" + ZshAction(value);
@@ -140,7 +140,7 @@ std::string ZshScript(const CLI::App& program) {
   }
   out += "  )\n  _arguments -C \\\n";
   for (const CLI::Option* option : ShownOptions(program)) {
-    out += "    " + ZshOptionSpec(*option) + " \\\n";
+    out += "    " + ZshOptionEntry(*option) + " \\\n";
   }
   out +=
       "    '1:command:->command' \\\n"
@@ -155,11 +155,11 @@ std::string ZshScript(const CLI::App& program) {
   for (const CLI::App* command : program.get_subcommands({})) {
     out += "        " + command->get_name() + ")\n          _arguments \\\n";
     for (const CLI::Option* option : ShownOptions(*command)) {
-      out += "            " + ZshOptionSpec(*option) + " \\\n";
+      out += "            " + ZshOptionEntry(*option) + " \\\n";
     }
     for (const CLI::Option* option : ShownOptions(program)) {
       if (!IsHelpOrVersion(*option)) {
-        out += "            " + ZshOptionSpec(*option) + " \\\n";  // -q may follow the command
+        out += "            " + ZshOptionEntry(*option) + " \\\n";  // -q may follow the command
       }
     }
     int position = 1;
