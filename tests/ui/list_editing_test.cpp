@@ -9,6 +9,7 @@
 #include <QMimeData>
 
 #include "tests/ui/window_fixture.h"
+#include "tests/window/context_menu_cases.h"
 #include "ui/section_list_box.h"
 
 namespace dat {
@@ -148,47 +149,7 @@ TEST_F(TListEditingTest, ContextMenuHoldsItsEntriesInOrderWithoutShortcuts) {
 }
 
 TEST_F(TListEditingTest, ContextMenuEnablesOnlyTheEntriesThatCanAct) {
-  struct {
-    const char* name;
-    const char* letters;
-    std::vector<int> select;
-    bool edited;  // after one Delete and its Undo, so both Undo and Redo can act
-    std::vector<std::string> enabled;
-  } const cases[] = {
-      {.name = "empty list", .letters = "", .select = {}, .edited = false, .enabled = {"Add1"}},
-      {.name = "nothing selected",
-       .letters = "ABCD",
-       .select = {},
-       .edited = false,
-       .enabled = {"Add1"}},
-      {.name = "the top row",
-       .letters = "ABCD",
-       .select = {0},
-       .edited = false,
-       .enabled = {"Replace1", "Add1", "Delete1", "MoveDown1", "Extract1"}},
-      {.name = "the bottom row",
-       .letters = "ABCD",
-       .select = {3},
-       .edited = false,
-       .enabled = {"Replace1", "Add1", "Delete1", "MoveUp1", "Extract1"}},
-      {.name = "two rows",
-       .letters = "ABCD",
-       .select = {0, 3},
-       .edited = false,
-       .enabled = {"Add1", "Delete1", "MoveUp1", "MoveDown1", "Extract1"}},
-      {.name = "the only row",
-       .letters = "A",
-       .select = {0},
-       .edited = false,
-       .enabled = {"Replace1", "Add1", "Delete1", "Extract1"}},
-      {.name = "after a step and its undo",
-       .letters = "ABCD",
-       .select = {1},
-       .edited = true,
-       .enabled = {"Undo1", "Redo1", "Replace1", "Add1", "Delete1", "MoveUp1", "MoveDown1",
-                   "Extract1"}},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : test_support::ContextMenuCases()) {
     SCOPED_TRACE(c.name);
     OpenLetters(c.letters);
     if (c.edited) {
