@@ -16,6 +16,7 @@
 #include "tests/support/level_fixtures.h"
 #include "tests/support/scripted_shell.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/window_files.h"
 #include "ui/fdat_manager.h"
 
 namespace dat::test_support {
@@ -38,7 +39,7 @@ class TQtEnvironment : public ::testing::Environment {
 inline ::testing::Environment* const kQtEnvironment =
     ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
 
-class TWindowTest : public ::testing::Test {
+class TWindowTest : public ::testing::Test, protected TWindowFiles {
  protected:
   TWindowTest() {
     shell.SetExecutableFolder(dir.Path());
@@ -71,16 +72,6 @@ class TWindowTest : public ::testing::Test {
     return rows;
   }
 
-  // A file in the test's folder holding the bytes; its full path.
-  std::string WriteFile(std::string_view name, const TBytes& bytes) const {
-    std::string path = dir.File(name);
-    WriteFileBytes(path, bytes);
-    return path;
-  }
-  // A DAT file with one section per byte string.
-  std::string WriteDat(std::string_view name, const std::vector<TBytes>& sections) const {
-    return WriteFile(name, DatFileOf(sections));
-  }
   // Opens a DAT file through File > Open..., as the user would on a document without edits.
   void OpenDat(const std::string& path) {
     shell.ChooseFiles({path});
@@ -92,8 +83,6 @@ class TWindowTest : public ::testing::Test {
     Click("btnAdd");
   }
 
-  TTempDir dir;
-  TScriptedShell shell;
   std::unique_ptr<TFDatManager> window;
 };
 

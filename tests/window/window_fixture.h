@@ -15,6 +15,7 @@
 #include "tests/support/level_fixtures.h"
 #include "tests/support/scripted_shell.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/window_files.h"
 #include "window/dat_manager.h"
 #include "window/window_layout.h"
 
@@ -64,7 +65,7 @@ class TListView : public TWindowView {
   int closed_ = 0;
 };
 
-class TWindowTest : public ::testing::Test {
+class TWindowTest : public ::testing::Test, protected TWindowFiles {
  protected:
   TWindowTest() { Restart(); }
   // Every answer scripted for a dialog or question must have been asked for.
@@ -120,16 +121,6 @@ class TWindowTest : public ::testing::Test {
   void Select(const std::vector<int>& rows) { list.SelectRows(rows); }
   [[nodiscard]] std::vector<int> SelectedRows() const { return list.SelectedRows(); }
 
-  // A file in the test's folder holding the bytes; its full path.
-  std::string WriteFile(std::string_view name, const TBytes& bytes) const {
-    std::string path = dir.File(name);
-    WriteFileBytes(path, bytes);
-    return path;
-  }
-  // A DAT file with one section per byte string.
-  std::string WriteDat(std::string_view name, const std::vector<TBytes>& sections) const {
-    return WriteFile(name, DatFileOf(sections));
-  }
   // Opens a DAT file through File > Open..., as the user would on a document without edits.
   void OpenDat(const std::string& path) {
     shell.ChooseFiles({path});
@@ -141,8 +132,6 @@ class TWindowTest : public ::testing::Test {
     Click("btnAdd");
   }
 
-  TTempDir dir;
-  TScriptedShell shell;
   TListView list;
   std::unique_ptr<TDatManager> window;
 };
