@@ -4,8 +4,8 @@
 // natural order of their names.
 #include <CLI/CLI.hpp>
 
+#include "cli/add_inputs.h"
 #include "cli/cli_texts.h"
-#include "cli/command_support.h"
 #include "cli/rewrite_command.h"
 
 namespace dat {

@@ -146,8 +146,6 @@ inline constexpr std::string_view kProgressExtracting = "Extracting: %d of %d se
 // Errors of datpack's own.
 // The window's row text ("#02") and the codec's or platform's message.
 inline constexpr std::string_view kDamagedSection = "section #%s: %s";
-inline constexpr std::string_view kTruncatedTail =
-    "the file ends with %d bytes, too few for a section header";
 inline constexpr std::string_view kUnknownCommand = "unknown command \"%s\"";
 // As getopt says it, naming the option as given.
 inline constexpr std::string_view kUnrecognizedOption = "unrecognized option '%s'";

@@ -34,14 +34,6 @@ struct TIntactSummary {
   int sections = 0;
 };
 
-// What ended a command early: the file it concerns (empty when none), the message and the
-// exit code.
-struct TFailure {
-  TExitCode code = TExitCode::Failure;
-  std::string path;
-  std::string message;
-};
-
 // How a command's findings are printed: as lines of text, or as one JSON document.
 enum class TOutputForm { Text, Json };
 

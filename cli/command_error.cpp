@@ -16,4 +16,8 @@ ECommandError FileFailure(const std::string& path, const Exception& error) {
   return ECommandError(TExitCode::Failure, path, ErrorAbout(path, error));
 }
 
+TFailure FailureOf(const ECommandError& error) {
+  return TFailure{error.Code(), error.Path(), error.Message()};
+}
+
 }  // namespace dat

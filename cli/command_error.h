@@ -40,6 +40,16 @@ class ECommandError : public Exception {
 // the system's reason ("Stream write error (No space left on device)"), and so does one that
 // names another file (the file a link leads to, say).
 [[nodiscard]] std::string ErrorAbout(const std::string& path, const Exception& error);
+// What ended a command early: the file it concerns (empty when none), the message and the
+// exit code.
+struct TFailure {
+  TExitCode code = TExitCode::Failure;
+  std::string path;
+  std::string message;
+};
+
+// What ended a command early, as its report's failure.
+[[nodiscard]] TFailure FailureOf(const ECommandError& error);
 // The ECommandError, with exit code 1, of `error` about the file `path`.
 [[nodiscard]] ECommandError FileFailure(const std::string& path, const Exception& error);
 

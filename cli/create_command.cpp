@@ -9,9 +9,12 @@
 
 #include <optional>
 
+#include "cli/add_inputs.h"
 #include "cli/cli_texts.h"
-#include "cli/command_support.h"
-#include "platform/atomic_file.h"
+#include "cli/command_arguments.h"
+#include "cli/dat_open.h"
+#include "cli/dat_save.h"
+#include "cli/dat_source.h"
 #include "platform/file_system.h"
 #include "platform/format.h"
 #include "platform/standard_streams.h"
@@ -45,8 +48,7 @@ class TCreateCommand final : public TCommand {
     }
     // A name that no file may replace is refused before the inputs are read.
     try {
-      TAtomicFile::CheckTarget(dat_path_,
-                               force_ ? TTargetRule::FollowLinks : TTargetRule::MustBeNew);
+      CheckSaveTarget(dat_path_, force_ ? TIfExists::Replace : TIfExists::Keep);
     } catch (const EFileError& error) {
       throw FileFailure(dat_path_, error);
     }

@@ -9,7 +9,6 @@
 #include "codec/compressor.h"
 #include "document/dat_document.h"
 #include "platform/errors.h"
-#include "platform/file_stream.h"
 #include "platform/format.h"
 #include "platform/standard_input_stream.h"
 #include "platform/standard_streams.h"
@@ -49,14 +48,15 @@ std::shared_ptr<TDatSection> LoadInput(const std::string& path) {
 TDatSource::TDatSource(std::string path, TPasses passes) : path_(std::move(path)) {
   try {
     if (FromStandardInput()) {
-      stream_ = std::make_unique<TStandardInputStream>(passes == TPasses::One
-                                                           ? TStandardInputStream::TBehind::Drop
-                                                           : TStandardInputStream::TBehind::Keep);
+      auto stream = std::make_unique<TStandardInputStream>(
+          passes == TPasses::One ? TStandardInputStream::TBehind::Drop
+                                 : TStandardInputStream::TBehind::Keep);
       // Its first byte now, so that standard input that cannot be read at all is refused as a
       // file that cannot be opened, not as a damaged first section.
-      stream_->ReadAhead(1);
+      stream->ReadAhead(1);
+      reader_ = std::make_unique<TDatReader>(std::string(), std::move(stream));
     } else {
-      stream_ = std::make_unique<TFileStream>(path_, TFileStream::TMode::OpenRead);
+      reader_ = std::make_unique<TDatReader>(path_);
     }
   } catch (const Exception& error) {
     throw FileFailure(path_, error);

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "document/dat_reader.h"
 #include "document/dat_section.h"
-#include "platform/stream.h"
 
 namespace dat {
 
@@ -37,7 +37,8 @@ void RefuseStandardInput(const std::string& path);
 // for an input too large for one section.
 [[nodiscard]] std::shared_ptr<TDatSection> LoadInput(const std::string& path);
 
-// A DAT file a command only reads, open as a stream from its start.
+// A DAT file a command only reads, open from its start: the document's reader of the file, or
+// of standard input for "-".
 class TDatSource {
  public:
   // How a command reads it: once from start to end, or going back to sections it has passed
@@ -46,13 +47,13 @@ class TDatSource {
 
   // ECommandError, naming the path, when it cannot be opened or read.
   explicit TDatSource(std::string path, TPasses passes = TPasses::Several);
-  [[nodiscard]] TStream& Stream() { return *stream_; }
+  [[nodiscard]] TDatReader& Reader() { return *reader_; }
   [[nodiscard]] const std::string& Path() const { return path_; }
   [[nodiscard]] bool FromStandardInput() const { return IsStandardInput(path_); }
 
  private:
   std::string path_;
-  std::unique_ptr<TStream> stream_;
+  std::unique_ptr<TDatReader> reader_;
 };
 
 }  // namespace dat

@@ -8,9 +8,9 @@
 #include <optional>
 
 #include "cli/cli_texts.h"
-#include "cli/command_support.h"
 #include "cli/rewrite_command.h"
 #include "cli/row_list.h"
+#include "cli/row_text.h"
 #include "platform/format.h"
 
 namespace dat {

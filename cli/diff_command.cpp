@@ -15,7 +15,10 @@
 #include <new>
 
 #include "cli/cli_texts.h"
-#include "cli/command_support.h"
+#include "cli/command_arguments.h"
+#include "cli/command_error.h"
+#include "cli/dat_open.h"
+#include "cli/dat_source.h"
 #include "cli/json_report.h"
 #include "document/section_digest.h"
 #include "platform/format.h"

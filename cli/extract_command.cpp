@@ -17,13 +17,14 @@
 #include <optional>
 
 #include "cli/cli_texts.h"
-#include "cli/command_support.h"
+#include "cli/command_arguments.h"
+#include "cli/dat_open.h"
 #include "cli/dat_source.h"
 #include "cli/row_list.h"
+#include "cli/row_text.h"
 #include "document/extract_files.h"
 #include "document/name_template.h"
-#include "document/section_index.h"
-#include "document/section_names.h"
+#include "document/section_kind.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
 #include "platform/format.h"
@@ -56,66 +57,81 @@ class TExtractCommand final : public TCommand {
       throw ECommandError(TExitCode::Usage, {}, std::string(ct::kStdoutAlone));
     }
     const TRowList given(rows_);
-    std::optional<TNameTemplate> name_template;
-    if (*name_given_) {
-      try {
-        name_template.emplace(name_);
-      } catch (const ENameTemplateError& error) {
-        throw ECommandError(TExitCode::Usage, {}, error.Message());
-      }
-    }
+    const std::optional<TNameTemplate> name_template = NameTemplate();
     CheckOutputFolder();
     if (to_stdout_) RefuseOutputIntoTheDatFile();
     TDatSource source(dat_path_);
-    const TSectionIndex index = IndexSections(source.Stream());
-    // A tail is the row after the last section, as the list shows it.
-    const int listed = static_cast<int>(index.sections.size()) + (index.result.tailBytes > 0);
-    RefuseDamage(index.result, listed, dat_path_);
-    std::vector<int> rows = given.Resolve(static_cast<int>(index.sections.size()), dat_path_);
-    // All of them when none is given.
-    if (given.Empty()) {
-      for (int i = 0; i < static_cast<int>(index.sections.size()); ++i) rows.push_back(i);
-    }
-    if (to_stdout_) {
-      for (const int row : rows) {
-        const std::shared_ptr<const TDatSection> section = Section(source, index, row);
-        try {
-          WriteStandardOutput(section->Bytes());
-        } catch (const Exception& error) {
-          throw ECommandError(TExitCode::Failure, std::string(ct::kStandardOutput),
-                              MessageWithReason(error));
-        }
-      }
-      // The file names are the verbose lines of extract, printed anyway; standard output
-      // carries the bytes, so the rows are named on standard error.
-      TReport report;
-      report.doneOnStandardError = true;
-      if (context.verbose) {
-        for (const int row : rows) report.done.push_back(Format(ct::kDidWrite, RowNumber(row)));
-      }
-      return report;
-    }
-    const std::vector<std::string> named = name_template
-                                               ? NamedTargets(source, index, rows, *name_template)
-                                               : std::vector<std::string>();
+    TDatReader& reader = source.Reader();
+    RefuseDamage(reader.Index().result, reader.ListedRows(), dat_path_);
+    const std::vector<int> rows = RowsToExtract(given, reader);
+    if (to_stdout_) return ExtractToStandardOutput(reader, rows, context);
+    const std::vector<std::string> named =
+        name_template ? NamedTargets(reader, rows, *name_template) : std::vector<std::string>();
     MakeOutputFolder();
+    return ExtractToFiles(reader, rows, named, context);
+  }
 
+ private:
+  // The template of --name, checked before any file is touched.
+  [[nodiscard]] std::optional<TNameTemplate> NameTemplate() const {
+    if (!*name_given_) return std::nullopt;
+    try {
+      return TNameTemplate(name_);
+    } catch (const ENameTemplateError& error) {
+      throw ECommandError(TExitCode::Usage, {}, error.Message());
+    }
+  }
+
+  // The rows given, or all of them when none is.
+  [[nodiscard]] std::vector<int> RowsToExtract(const TRowList& given, TDatReader& reader) const {
+    const int count = static_cast<int>(reader.Index().sections.size());
+    std::vector<int> rows = given.Resolve(count, dat_path_);
+    if (given.Empty()) {
+      for (int i = 0; i < count; ++i) rows.push_back(i);
+    }
+    return rows;
+  }
+
+  TReport ExtractToStandardOutput(TDatReader& reader, const std::vector<int>& rows,
+                                  const TCommandContext& context) const {
+    for (const int row : rows) {
+      const std::shared_ptr<const TDatSection> section = Section(reader, row);
+      try {
+        WriteStandardOutput(section->Bytes());
+      } catch (const Exception& error) {
+        throw ECommandError(TExitCode::Failure, std::string(ct::kStandardOutput),
+                            MessageWithReason(error));
+      }
+    }
+    // The file names are the verbose lines of extract, printed anyway; standard output
+    // carries the bytes, so the rows are named on standard error.
+    TReport report;
+    report.doneOnStandardError = true;
+    if (context.verbose) {
+      for (const int row : rows) report.done.push_back(Format(ct::kDidWrite, RowNumber(row)));
+    }
+    return report;
+  }
+
+  // Each row into its file: the template's name when there is one, otherwise the proposed one.
+  TReport ExtractToFiles(TDatReader& reader, const std::vector<int>& rows,
+                         const std::vector<std::string>& named, TCommandContext& context) const {
     TReport report;
     report.files.resize(rows.size());
-    const std::string base = ProposedBase();
+    const std::string folder = Folder();
     ExtractFiles(
         rows.size(),
         [&](std::size_t k) {
           const int row = rows[k];
           std::shared_ptr<const TDatSection> section;
           try {
-            section = Section(source, index, row);
+            section = Section(reader, row);
           } catch (const ECommandError& error) {
             report.files[k].path = dat_path_;
             throw Exception(error.Message());
           }
           report.files[k].path =
-              name_template ? named[k] : ProposedSectionName(base, row, section->Bytes());
+              named.empty() ? reader.ProposedName(row, section->Bytes(), folder) : named[k];
           return TExtractFile{report.files[k].path, std::move(section)};
         },
         TExtractOptions{.keepExisting = keep_existing_},
@@ -128,13 +144,10 @@ class TExtractCommand final : public TCommand {
     return report;
   }
 
- private:
   // The section at a row, decoded. ECommandError naming the row when its data is damaged.
-  [[nodiscard]] std::shared_ptr<const TDatSection> Section(TDatSource& source,
-                                                           const TSectionIndex& index,
-                                                           int row) const {
+  [[nodiscard]] std::shared_ptr<const TDatSection> Section(TDatReader& reader, int row) const {
     try {
-      return ReadIndexedSection(source.Stream(), index.sections[static_cast<std::size_t>(row)]);
+      return reader.Section(row);
     } catch (const Exception& error) {
       throw ECommandError(TExitCode::Failure, dat_path_, SectionMessage(row, error.Message()));
     }
@@ -188,33 +201,22 @@ class TExtractCommand final : public TCommand {
     return IsStandardInput(dat_path_) ? std::string() : ExtractFilePath(dat_path_);
   }
 
-  // What every proposed name starts with: the DAT file's name without its extension, in the
-  // folder; "section_" for a DAT file from standard input, as the window names the sections
-  // of a file without a name.
-  [[nodiscard]] std::string ProposedBase() const {
-    if (IsStandardInput(dat_path_)) return ExtractBaseName({}, Folder());
-    const std::string base = ExtractBaseName(dat_path_, {});
-    return Folder() + base.substr(ExtractFilePath(base).size());
-  }
-
   // Each row's name from the template, in the folder. The names are plain file names
   // (name_template.h), so none can reach outside it; two rows must not share one. Each row is
   // decoded for its kind and title and dropped again.
-  [[nodiscard]] std::vector<std::string> NamedTargets(TDatSource& source,
-                                                      const TSectionIndex& index,
+  [[nodiscard]] std::vector<std::string> NamedTargets(TDatReader& reader,
                                                       const std::vector<int>& rows,
                                                       const TNameTemplate& name_template) const {
     const std::string folder = Folder();
-    const std::string base = ProposedBase();
     std::map<std::string, int> taken;  // FileNameKey -> row
     std::vector<std::string> targets;
     for (const int row : rows) {
-      const std::shared_ptr<const TDatSection> section = Section(source, index, row);
+      const std::shared_ptr<const TDatSection> section = Section(reader, row);
       const std::span<const std::uint8_t> bytes = section->Bytes();
       const TSectionKind kind = IdentifySection(bytes);
       const std::string title = IsLevel(kind) ? SectionTitle(bytes) : std::string();
       // The proposed name starts with the folder, as every target does.
-      const std::string proposed = ProposedSectionName(base, row, bytes).substr(folder.size());
+      const std::string proposed = reader.ProposedName(row, bytes, folder).substr(folder.size());
       const std::string name = name_template.Expand(TNameFields{row, kind, title, proposed});
       const std::int64_t listed = row + 1;
       const auto [at, fresh] = taken.emplace(FileNameKey(name), row);

@@ -9,11 +9,12 @@
 #include <string_view>
 
 #include "cli/cli_texts.h"
-#include "cli/command_support.h"
+#include "cli/dat_open.h"
 #include "cli/dat_source.h"
 #include "cli/rewrite_command.h"
 #include "cli/row_list.h"
 #include "cli/row_number.h"
+#include "cli/row_text.h"
 #include "platform/format.h"
 
 namespace dat {

@@ -4,9 +4,9 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/cli_texts.h"
-#include "cli/command_support.h"
 #include "cli/rewrite_command.h"
 #include "cli/row_number.h"
+#include "cli/row_text.h"
 #include "platform/format.h"
 
 namespace dat {

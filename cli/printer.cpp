@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "cli/cli_texts.h"
-#include "cli/command_support.h"
 #include "cli/json_report.h"
+#include "cli/row_text.h"
 #include "cli/terminal_text.h"
 #include "document/section_kind.h"
 #include "platform/format.h"

@@ -4,7 +4,9 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/command_support.h"
+#include "cli/command_arguments.h"
+#include "cli/dat_open.h"
+#include "cli/dat_save.h"
 
 namespace dat {
 

@@ -7,7 +7,7 @@
 
 #include "cli/cli_texts.h"
 #include "cli/command_error.h"
-#include "cli/command_support.h"
+#include "cli/row_text.h"
 #include "platform/format.h"
 
 namespace dat {

@@ -11,12 +11,10 @@
 #include <memory>
 
 #include "cli/cli_texts.h"
-#include "cli/command_support.h"
+#include "cli/command_arguments.h"
+#include "cli/command_error.h"
 #include "document/dat_file.h"
-#include "platform/atomic_file.h"
-#include "platform/byte_buffer.h"
-#include "platform/file_lock.h"
-#include "platform/file_stream.h"
+#include "document/file_bytes.h"
 #include "platform/file_system.h"
 #include "platform/memory_stream.h"
 
@@ -26,35 +24,12 @@ namespace {
 
 namespace ct = texts::cli;
 
-// The whole file, read to its end whatever size the system reports; and which file it was.
-struct TLoadedFile {
-  TByteBuffer bytes;
-  TFileIdentity identity;
-};
-
-TLoadedFile LoadDamaged(const std::string& path) {
-  TLoadedFile loaded;
+TWholeFile LoadDamaged(const std::string& path) {
   try {
-    TFileStream file(path, TFileStream::TMode::OpenRead);
-    loaded.identity = file.Identity();
-    loaded.bytes.resize(static_cast<std::size_t>(file.Size()));
-    loaded.bytes.resize(file.Read(loaded.bytes));
-    std::uint8_t chunk[64 * 1024];
-    while (const std::size_t count = file.Read(chunk)) {
-      loaded.bytes.insert(loaded.bytes.end(), chunk, chunk + count);
-    }
-  } catch (const std::bad_alloc&) {
-    throw ECommandError(TExitCode::Failure, path, EOutOfMemory().Message());
+    return LoadWholeFile(path);
   } catch (const Exception& error) {
     throw FileFailure(path, error);
   }
-  return loaded;
-}
-
-// Whether `path` names the file that `identity` is, through any name or link.
-bool NamesFile(const std::string& path, const TFileIdentity& identity) {
-  const std::optional<TFileIdentity> named = IdentityOf(path);
-  return named && SameFile(identity, *named);
 }
 
 // The new file's bytes must read back as exactly the kept sections before they are written.
@@ -110,11 +85,11 @@ class TSalvageCommand final : public TCommand {
       throw ECommandError(TExitCode::Failure, out_path_, std::string(ct::kOutputExists));
     }
     try {
-      TAtomicFile::CheckTarget(out_path_);
+      CheckSaveTarget(out_path_, TIfExists::Replace);
     } catch (const EFileError& error) {
       throw FileFailure(out_path_, error);
     }
-    const TLoadedFile damaged = LoadDamaged(damaged_path_);
+    const TWholeFile damaged = LoadDamaged(damaged_path_);
     // Again for the file that was opened, in case a name changed in between.
     if (NamesFile(out_path_, damaged.identity)) {
       throw ECommandError(TExitCode::Usage, out_path_, std::string(ct::kSameFile));
@@ -169,17 +144,16 @@ class TSalvageCommand final : public TCommand {
   // save checks for a changed file, and refused as before the scan.
   void Write(std::span<const std::uint8_t> bytes, const TFileIdentity& damaged) const {
     try {
-      std::optional<TFileLock> lock;
-      if (FileExists(out_path_)) lock.emplace(out_path_, TFileLock::TWait::Block);
       // Without -f, OUT takes the name only while it is still free.
-      TAtomicFile target(out_path_, force_ ? TTargetRule::FollowLinks : TTargetRule::MustBeNew);
-      target.SetLastCheck([&] {
-        if (NamesFile(out_path_, damaged) || NamesFile(target.Destination(), damaged)) {
-          throw ECommandError(TExitCode::Usage, out_path_, std::string(ct::kSameFile));
-        }
-      });
-      target.Stream().Write(bytes);
-      target.Commit();
+      SaveFileBytes(out_path_, bytes, force_ ? TIfExists::Replace : TIfExists::Keep,
+                    [&](const std::string& destination) {
+                      if (NamesFile(out_path_, damaged) || NamesFile(destination, damaged)) {
+                        throw ECommandError(TExitCode::Usage, out_path_,
+                                            std::string(ct::kSameFile));
+                      }
+                    });
+    } catch (const ENotWrittenBack&) {
+      throw ECommandError(TExitCode::Failure, out_path_, std::string(ct::kNotWrittenBack));
     } catch (const EFCreateError& error) {
       if (!force_ && error.ErrorNumber() == EEXIST) {
         throw ECommandError(TExitCode::Failure, out_path_, std::string(ct::kOutputExists));
@@ -187,15 +161,6 @@ class TSalvageCommand final : public TCommand {
       throw FileFailure(out_path_, error);
     } catch (const EFileError& error) {
       throw FileFailure(out_path_, error);
-    }
-    TMemoryStream written;
-    try {
-      written.LoadFromFile(out_path_);
-    } catch (const Exception& error) {
-      throw FileFailure(out_path_, error);
-    }
-    if (!std::ranges::equal(written.Bytes(), bytes)) {
-      throw ECommandError(TExitCode::Failure, out_path_, std::string(ct::kNotWrittenBack));
     }
   }
 

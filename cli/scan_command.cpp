@@ -22,7 +22,8 @@
 #include <vector>
 
 #include "cli/cli_texts.h"
-#include "cli/command_support.h"
+#include "cli/command_error.h"
+#include "cli/dat_open.h"
 #include "cli/dat_source.h"
 #include "cli/json_report.h"
 #include "platform/format.h"
@@ -123,7 +124,6 @@ class TScanCommand final : public TCommand {
     try {
       // Standard input keeps what it has read, for a second read of a file of many sections.
       TDatSource source(path, TDatSource::TPasses::Several);
-      const std::int64_t start = source.Stream().Position();
       int count = 0;
       std::vector<TSectionFacts> held;
       bool all_held = true;
@@ -149,7 +149,6 @@ class TScanCommand final : public TCommand {
           if (section.row < sections) document.Section(section);
         }
       } else {
-        source.Stream().Seek(start);
         last_count = 0;
         last = ReadEachSection(
             source,

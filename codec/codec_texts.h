@@ -33,9 +33,10 @@ inline constexpr std::string_view kSectionTooLarge =
     "Cannot compress %d bytes into one section: neither the bytes nor the section may exceed "
     "%d bytes";
 
-// Why salvage lost a stretch of a DAT file, where the reader itself has no word for it.
-inline constexpr std::string_view kSalvageShortTail =
+// A DAT file that ends in a fragment too short for a section header; filled with its length.
+inline constexpr std::string_view kShortTail =
     "the file ends with %d bytes, too few for a section header";
+// Why salvage lost a stretch of a DAT file, where the reader itself has no word for it.
 inline constexpr std::string_view kSalvageBitCount =
     "the section header gives a bit count of %d, outside 1 to 8";
 inline constexpr std::string_view kSalvageTooMuchOutput =

@@ -270,7 +270,7 @@ class TSalvageScan {
   // Why the header at `offset` is not sound, in the reader's words where it has them.
   [[nodiscard]] std::string HeaderMessage(std::int64_t offset) const {
     const std::int64_t left = size_ - offset;
-    if (left < format::kHeaderSize) return Format(texts::kSalvageShortTail, left);
+    if (left < format::kHeaderSize) return Format(texts::kShortTail, left);
     const THeaderReading reading = ReadSectionHeader(HeaderBytes(offset));
     if (reading.fault != THeaderFault::None) return HeaderFaultMessage(reading);
     const TSectionHeader& header = reading.header;

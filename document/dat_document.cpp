@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "codec/bit_format.h"
+#include "codec/codec_texts.h"
 #include "codec/compressor.h"
 #include "document/document_texts.h"
 #include "document/extract_files.h"
@@ -158,6 +159,10 @@ std::shared_ptr<TDatSection> LoadSectionFile(const std::string& path) {
   return std::make_shared<TDatSection>(bytes.Release());
 }
 
+std::string ShortTailMessage(int tail_bytes) {
+  return Format(texts::kShortTail, std::int64_t{tail_bytes});
+}
+
 EPartlyRead::EPartlyRead(const std::string& path) : Exception(Format(texts::kPartlyRead, path)) {}
 
 EChangedOnDisk::EChangedOnDisk(std::string path)
@@ -177,7 +182,7 @@ void TDatDocument::New() {
   partly_read_from_.clear();
 }
 
-void TDatDocument::Lock(const std::string& path, TFileLock::TWait wait) {
+void TDatDocument::Lock(const std::string& path, TLockWait wait) {
   lock_.reset();
   lock_.emplace(path, wait);
 }

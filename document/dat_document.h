@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "document/dat_file.h"
+#include "document/file_bytes.h"
 #include "document/sections.h"
 #include "document/stored_sections.h"
 #include "document/undo_history.h"
@@ -42,6 +43,9 @@
 namespace dat {
 
 class TAtomicFile;
+
+// Whether taking a DAT file's lock waits for the program that holds it, or fails at once.
+using TLockWait = TFileLock::TWait;
 
 // The error that stopped an Open: the row of the section that could not be read (0-based; the
 // sections before it are in the document) and the error itself.
@@ -59,6 +63,9 @@ struct TOpenResult {
 
   [[nodiscard]] bool Intact() const { return !damage && tailBytes == 0; }
 };
+
+// What a tail of `tail_bytes` (1 to 9) is, for a message about the file it ends.
+[[nodiscard]] std::string ShortTailMessage(int tail_bytes);
 
 // Called after each section read: the sections so far, the bytes read and the file's size.
 using TReadProgress = std::function<void(int sections, std::int64_t done, std::int64_t total)>;
@@ -92,15 +99,6 @@ using TSectionLoader = std::function<std::shared_ptr<TDatSection>(const std::str
 enum class TIfChanged {
   Refuse,     // EChangedOnDisk, nothing written
   Overwrite,  // the user has said so
-};
-
-// What a save does when a file already has the name it writes: replaces it (the window's Save
-// As has asked first), or keeps it and writes nothing (datpack create without -f), which is
-// decided in the same step that puts the new file in place, so that a file that appears while
-// the sections are compressed is kept too.
-enum class TIfExists {
-  Replace,
-  Keep,  // EFCreateError with EEXIST, nothing written
 };
 
 // A save would replace the DAT file that the document could read only part of, and the user
@@ -170,7 +168,7 @@ class TDatDocument {
   // until that save, an Open of another file, New, or the end of the document. The errors of
   // TFileLock: EFOpenError when the file cannot be opened or is not a regular file, EFLockError
   // when it cannot be locked.
-  void Lock(const std::string& path, TFileLock::TWait wait);
+  void Lock(const std::string& path, TLockWait wait);
 
   // Takes the path as its name, marks itself saved, drops its sections and its undo history,
   // then reads the file. EFOpenError when the file cannot be opened (the document stays empty

@@ -35,6 +35,10 @@ inline constexpr std::string_view kPartlyRead =
     "%s could not be read completely: saving it would keep only the sections shown and drop "
     "the rest";
 
+// A saved file that does not read back from the disk as the bytes that were saved; filled with
+// its name.
+inline constexpr std::string_view kNotWrittenBack = "%s does not hold the bytes that were saved";
+
 // A compressed section that did not read back as its bytes; filled with its row as the list
 // numbers it ("01" for the first).
 inline constexpr std::string_view kSectionNotCompressed =

@@ -98,15 +98,19 @@ void TMemoryStream::Truncate(std::size_t size) {
 
 void TMemoryStream::LoadFromFile(const std::string& path) {
   TFileStream file(path, TFileStream::TMode::OpenRead);
-  // Every byte is read into it, so it is not cleared first.
+  bytes_ = ReadToEnd(file);
+  position_ = 0;
+}
+
+TByteBuffer ReadToEnd(TStream& source) {
   TByteBuffer content;
   try {
-    // The size the system reports is where reading starts, not where it stops: some files
-    // (those of /proc) claim 0 bytes and hold more, and a file may grow while it is read.
-    content.resize(static_cast<std::size_t>(file.Size()));
-    content.resize(file.Read(content));
+    // The size the system reports is where reading starts, not where it stops.
+    content.resize(
+        static_cast<std::size_t>(std::max<std::int64_t>(source.Size() - source.Position(), 0)));
+    content.resize(source.Read(content));
     std::uint8_t chunk[64 * 1024];
-    while (const std::size_t count = file.Read(chunk)) {
+    while (const std::size_t count = source.Read(chunk)) {
       content.insert(content.end(), chunk, chunk + count);
     }
   } catch (const std::bad_alloc&) {
@@ -114,8 +118,7 @@ void TMemoryStream::LoadFromFile(const std::string& path) {
   } catch (const std::length_error&) {
     throw EOutOfMemory();
   }
-  bytes_ = std::move(content);
-  position_ = 0;
+  return content;
 }
 
 void TMemoryStream::SaveToFile(const std::string& path) const {

@@ -46,4 +46,9 @@ class TMemoryStream : public TStream {
   std::size_t position_ = 0;
 };
 
+// The bytes of `source` from its position to its end, however many its size claims: some files
+// (those of /proc) claim 0 bytes and hold more, and a file may grow while it is read.
+// EOutOfMemory when they do not fit, the stream's errors when it cannot be read.
+[[nodiscard]] TByteBuffer ReadToEnd(TStream& source);
+
 }  // namespace dat
