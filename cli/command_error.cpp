@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/command_error.h"
 
+#include "document/message_text.h"
+
 namespace dat {
 
 std::string ErrorAbout(const std::string& path, const Exception& error) {
@@ -18,6 +20,16 @@ ECommandError FileFailure(const std::string& path, const Exception& error) {
 
 TFailure FailureOf(const ECommandError& error) {
   return TFailure{error.Code(), error.Path(), error.Message()};
+}
+
+TFailure FailureOf(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const ECommandError& failure) {
+    return FailureOf(failure);
+  } catch (...) {
+    return TFailure{TExitCode::Failure, {}, ErrorMessage(error)};
+  }
 }
 
 }  // namespace dat

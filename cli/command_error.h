@@ -3,6 +3,7 @@
 #pragma once
 // The one error that leaves a datpack command: the file it concerns, the message, and the exit
 // code it ends the program with; and the message an error of the layers below gets there.
+#include <exception>
 #include <string>
 
 #include "platform/errors.h"
@@ -50,6 +51,9 @@ struct TFailure {
 
 // What ended a command early, as its report's failure.
 [[nodiscard]] TFailure FailureOf(const ECommandError& error);
+// The same for any error: an ECommandError as it is, any other with exit code 1, about no file,
+// and what the error says (ErrorMessage: "Out of memory" for memory that ran out).
+[[nodiscard]] TFailure FailureOf(const std::exception_ptr& error);
 // The ECommandError, with exit code 1, of `error` about the file `path`.
 [[nodiscard]] ECommandError FileFailure(const std::string& path, const Exception& error);
 

@@ -49,22 +49,14 @@ struct TBoundCommand {
   std::unique_ptr<TCommand> command;
 };
 
-TReport Failed(TExitCode code, std::string path, std::string message) {
-  TReport report;
-  report.failure = TFailure{code, std::move(path), std::move(message)};
-  return report;
-}
-
 // Runs the command; whatever ends it early becomes the report's failure.
 TReport RunReport(TCommand& command, TCommandContext& context) {
   try {
     return command.Run(context);
-  } catch (const ECommandError& error) {
-    return Failed(error.Code(), error.Path(), error.Message());
-  } catch (const std::bad_alloc&) {
-    return Failed(TExitCode::Failure, {}, Text(texts::kOutOfMemory));
-  } catch (const std::exception& error) {
-    return Failed(TExitCode::Failure, {}, error.what());
+  } catch (...) {
+    TReport report;
+    report.failure = FailureOf(std::current_exception());
+    return report;
   }
 }
 

@@ -99,7 +99,7 @@ class TDiffCommand final : public TCommand {
     } catch (const ECommandError& error) {
       report.failure = FailureOf(error);
     } catch (const std::bad_alloc&) {
-      report.failure = TFailure{TExitCode::Failure, {}, std::string(texts::kOutOfMemory)};
+      report.failure = FailureOf(std::current_exception());
     }
     return report;
   }
@@ -132,7 +132,7 @@ class TDiffCommand final : public TCommand {
         document.Entry(entry.state, Facts(a, entry.aRow), Facts(b, entry.bRow));
       }
     } catch (const std::bad_alloc&) {
-      report.failure = TFailure{TExitCode::Failure, {}, std::string(texts::kOutOfMemory)};
+      report.failure = FailureOf(std::current_exception());
     }
     document.End(report.failure);
   }

@@ -170,7 +170,7 @@ class TScanCommand final : public TCommand {
     } catch (const Exception& error) {
       report.failure = TFailure{TExitCode::Failure, path, ErrorAbout(path, error)};
     } catch (const std::bad_alloc&) {
-      report.failure = TFailure{TExitCode::Failure, {}, std::string(texts::kOutOfMemory)};
+      report.failure = FailureOf(std::current_exception());
     }
     document.End(damage, tail_bytes, report.failure);
     return report;

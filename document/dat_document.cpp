@@ -14,6 +14,7 @@
 #include "codec/compressor.h"
 #include "document/document_texts.h"
 #include "document/extract_files.h"
+#include "document/message_text.h"
 #include "document/row_moves.h"
 #include "document/section_kind.h"
 #include "document/section_names.h"
@@ -42,13 +43,9 @@ std::shared_ptr<TDatSection> BytesSection(std::span<const std::uint8_t> bytes) {
 // Called in a catch block: the error in flight as the error of the item at `index`. Errors
 // that are not the program's (a fault in the code) go on as they are.
 [[noreturn]] void RethrowForItem(int index) {
-  try {
-    throw;
-  } catch (const Exception& error) {
-    throw EItemError(index, error.Message(), std::current_exception());
-  } catch (const std::bad_alloc&) {
-    throw EItemError(index, std::string(texts::kOutOfMemory), std::current_exception());
-  }
+  const std::exception_ptr error = std::current_exception();
+  if (!IsProgramError(error)) throw;
+  throw EItemError(index, ErrorMessage(error), error);
 }
 
 // Reads through to a stream and keeps the header bytes of the section being read, so that a
@@ -117,11 +114,10 @@ TOpenResult ReadSections(TStream& file, const TSectionSink& take, const TReadPro
   TOpenResult result;
   try {
     ScanDatFile(file, counted, on_section);
-  } catch (const Exception& error) {
-    result.damage = TDamage{count, error.Message(), std::current_exception()};
-    return result;
-  } catch (const std::bad_alloc&) {
-    result.damage = TDamage{count, std::string(texts::kOutOfMemory), std::current_exception()};
+  } catch (...) {
+    const std::exception_ptr error = std::current_exception();
+    if (!IsProgramError(error)) throw;
+    result.damage = TDamage{count, ErrorMessage(error), error};
     return result;
   }
   if (count > 0 && end - last_end < format::kHeaderSize) {

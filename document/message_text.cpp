@@ -3,11 +3,40 @@
 #include "document/message_text.h"
 
 #include <cctype>
+#include <new>
 
 #include "document/window_texts.h"
+#include "platform/errors.h"
 #include "platform/format.h"
+#include "platform/platform_texts.h"
 
 namespace dat {
+
+std::string ErrorMessage(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const Exception& failure) {
+    return failure.Message();
+  } catch (const std::bad_alloc&) {
+    return std::string(texts::kOutOfMemory);
+  } catch (const std::exception& failure) {
+    return failure.what();
+  } catch (...) {
+    return std::string(texts::kUnknownError);
+  }
+}
+
+bool IsProgramError(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const Exception&) {
+    return true;
+  } catch (const std::bad_alloc&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
 
 std::string ErrorDisplayText(std::string_view message) {
   std::string text(message);

@@ -3,10 +3,19 @@
 #pragma once
 // The rules that turn an error or a program name into what a message box shows, in the desktop
 // window and the web page alike.
+#include <exception>
 #include <string>
 #include <string_view>
 
 namespace dat {
+
+// What an error says, the same in every front end: an error of the program's own (Exception)
+// its message, memory that ran out "Out of memory", any other std::exception its what(), and
+// anything else "An unexpected error occurred".
+[[nodiscard]] std::string ErrorMessage(const std::exception_ptr& error);
+// Whether the error is one a command reports as its outcome: the program's own, or memory that
+// ran out. Any other is a fault in the code, which goes on as it is.
+[[nodiscard]] bool IsProgramError(const std::exception_ptr& error);
 
 // The default error display's text: the message with a full stop added, unless it is empty or
 // its last character is a full stop or a character below it (such as ")" or a blank), which

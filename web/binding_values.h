@@ -18,6 +18,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "document/message_text.h"
 #include "document/window_texts.h"
 #include "platform/byte_buffer.h"
 #include "platform/errors.h"
@@ -42,14 +43,8 @@ val Guarded(Call&& call) noexcept {
     } else {
       return val(call());
     }
-  } catch (const Exception& error) {
-    return ErrorValue(error.Message());
-  } catch (const std::bad_alloc&) {
-    return ErrorValue(texts::kOutOfMemory);
-  } catch (const std::exception& error) {
-    return ErrorValue(error.what());
   } catch (...) {
-    return ErrorValue(texts::kUnknownError);
+    return ErrorValue(ErrorMessage(std::current_exception()));
   }
 }
 

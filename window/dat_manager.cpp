@@ -3,7 +3,6 @@
 #include "window/dat_manager.h"
 
 #include <exception>
-#include <new>
 #include <utility>
 
 #include "dat_version.h"
@@ -40,25 +39,6 @@ enum class TSaveOutcome { Written, PartlyRead, ChangedOnDisk, NotCreatable };
 
 using manager_detail::TBusy;
 using manager_detail::TSaveOutcome;
-
-namespace {
-
-// The message the default error display shows for what a command let pass.
-std::string MessageOf(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const Exception& failure) {
-    return failure.Message();
-  } catch (const std::bad_alloc&) {
-    return std::string(texts::kOutOfMemory);
-  } catch (const std::exception& failure) {
-    return failure.what();
-  } catch (...) {
-    return std::string(texts::kUnknownError);
-  }
-}
-
-}  // namespace
 
 TDatManager::TDatManager(TShell& shell, TWindowView& view) : shell_(shell), view_(view) {}
 
@@ -137,7 +117,7 @@ TFlow<> TDatManager::Guarded(TFlow<> flow) {
   } catch (...) {
     failed = std::current_exception();
   }
-  if (failed) co_await ShowDefaultError(MessageOf(failed));
+  if (failed) co_await ShowDefaultError(ErrorMessage(failed));
   if (command_ended_) command_ended_();
 }
 
@@ -244,7 +224,7 @@ TFlow<> TDatManager::OpenFile(std::string path) {
   RefreshList();
   if (failed) std::rethrow_exception(failed);
   view_.FocusList();
-  if (damage) co_await shell_.ShowOpenDamage(path, damage->row, MessageOf(damage->error));
+  if (damage) co_await shell_.ShowOpenDamage(path, damage->row, ErrorMessage(damage->error));
 }
 
 TFlow<bool> TDatManager::SaveDat(bool askName) {
