@@ -141,13 +141,15 @@ void PrintUsageHint() {
   std::fputc('\n', stderr);
 }
 
-}  // namespace
+// The options of the program itself, which may come before or after the command's name.
+struct TProgramOptions {
+  bool quiet = false;
+  bool verbose = false;
+  int threads = 0;
+};
 
-int TDatPack::Run(int argc, const char* const* argv) {
-  TProgressLine progress;
-  TPrinter printer(progress);
-
-  CLI::App app{Text(ct::kDescription), Text(ct::kProgramName)};
+// The parser of the program's options and of every command's, each bound to its fields.
+std::vector<TBoundCommand> DefineArguments(CLI::App& app, TProgramOptions& options) {
   // Before the commands are added, which take the parent's formatter.
   app.formatter(std::make_shared<THelpFormatter>());
   app.footer(Text(ct::kFooter));
@@ -157,12 +159,9 @@ int TDatPack::Run(int argc, const char* const* argv) {
   // -q and -v may also come after the command's name: the command hands the options it does not
   // know to the program.
   app.fallthrough();
-  bool quiet = false;
-  app.add_flag("-q,--quiet", quiet, Text(ct::kQuietHelp));
-  bool verbose = false;
-  app.add_flag("-v,--verbose", verbose, Text(ct::kVerboseHelp));
-  int threads = 0;
-  app.add_option("--threads", threads, Text(ct::kThreadsHelp))
+  app.add_flag("-q,--quiet", options.quiet, Text(ct::kQuietHelp));
+  app.add_flag("-v,--verbose", options.verbose, Text(ct::kVerboseHelp));
+  app.add_option("--threads", options.threads, Text(ct::kThreadsHelp))
       ->option_text("N")
       ->check(CLI::Range(1, 1024));
   std::vector<TBoundCommand> commands;
@@ -171,89 +170,133 @@ int TDatPack::Run(int argc, const char* const* argv) {
         TBoundCommand{app.add_subcommand(Text(entry.name), Text(entry.help)), entry.make()});
     bound.command->Bind(*bound.parser);
   }
+  return commands;
+}
 
-  if (argc == 3 && argv[1] == kCompletionOption) {
-    if (const std::optional<std::string> script = CompletionScript(app, argv[2])) {
-      std::fwrite(script->data(), 1, script->size(), stdout);
-      return std::fflush(stdout) == 0 ? static_cast<int>(TExitCode::Success)
-                                      : static_cast<int>(TExitCode::Failure);
-    }
-    printer.Error({}, Format(ct::kUnknownShell, argv[2]));
-    return static_cast<int>(TExitCode::Usage);
+// `datpack --completion SHELL`: the script, and the exit code.
+TExitCode PrintCompletion(const CLI::App& app, const char* shell, TPrinter& printer) {
+  if (const std::optional<std::string> script = CompletionScript(app, shell)) {
+    std::fwrite(script->data(), 1, script->size(), stdout);
+    return std::fflush(stdout) == 0 ? TExitCode::Success : TExitCode::Failure;
   }
+  printer.Error({}, Format(ct::kUnknownShell, shell));
+  return TExitCode::Usage;
+}
 
+// What a parse that ends the program says: help and version, which are "errors" with exit
+// code 0 that print to standard output, or what was wrong with the arguments.
+// `command` is the first word that is not an option, as given.
+TExitCode EndOfParse(CLI::App& app, const CLI::ParseError& error,
+                     const std::vector<std::string>& arguments, const std::string& command,
+                     TPrinter& printer) {
+  if (error.get_exit_code() == 0) {
+    // What a failed write leaves in errno is its reason; nothing else here sets it.
+    errno = 0;
+    app.exit(error);
+    if (std::cout.flush().fail()) {
+      printer.Error(Text(ct::kStandardOutput), MessageWithReason(EWriteError({}, errno)));
+      return TExitCode::Failure;
+    }
+    return TExitCode::Success;
+  }
+  const auto named = [&](CLI::App* sub) { return sub->check_name(command); };
+  if (const std::optional<std::string> option = UnrecognizedOption(app, arguments)) {
+    printer.Error({}, Format(ct::kUnrecognizedOption, *option));
+  } else if (app.get_subcommands().empty() && !command.empty() &&
+             app.get_subcommands(named).empty()) {
+    printer.Error({}, Format(ct::kUnknownCommand, command));
+  } else {
+    printer.Error({}, error.what());
+  }
+  PrintUsageHint();
+  return TExitCode::Usage;
+}
+
+// Parses the arguments; the exit code when that ends the program.
+std::optional<TExitCode> Parse(CLI::App& app, int argc, const char* const* argv,
+                               const TProgramOptions& options, TPrinter& printer) {
   const std::vector<std::string> arguments = Arguments(argc, argv);
   std::vector<const char*> words;
   for (const std::string& argument : arguments) words.push_back(argument.c_str());
   try {
     app.parse(argc, words.data());
   } catch (const CLI::ParseError& error) {
-    // Help and version are "errors" with exit code 0 that print to standard output.
-    if (error.get_exit_code() == 0) {
-      // What a failed write leaves in errno is its reason; nothing else here sets it.
-      errno = 0;
-      app.exit(error);
-      if (std::cout.flush().fail()) {
-        printer.Error(Text(ct::kStandardOutput), MessageWithReason(EWriteError({}, errno)));
-        return static_cast<int>(TExitCode::Failure);
-      }
-      return static_cast<int>(TExitCode::Success);
-    }
-    const std::string command = FirstWord(argc, argv);
-    const auto named = [&](CLI::App* sub) { return sub->check_name(command); };
-    if (const std::optional<std::string> option = UnrecognizedOption(app, arguments)) {
-      printer.Error({}, Format(ct::kUnrecognizedOption, *option));
-    } else if (app.get_subcommands().empty() && !command.empty() &&
-               app.get_subcommands(named).empty()) {
-      printer.Error({}, Format(ct::kUnknownCommand, command));
-    } else {
-      printer.Error({}, error.what());
-    }
-    PrintUsageHint();
-    return static_cast<int>(TExitCode::Usage);
+    return EndOfParse(app, error, arguments, FirstWord(argc, argv), printer);
   }
-  if (const std::optional<std::string> problem = ThreadsVariableError(threads)) {
+  if (const std::optional<std::string> problem = ThreadsVariableError(options.threads)) {
     printer.Error({}, *problem);
     PrintUsageHint();
-    return static_cast<int>(TExitCode::Usage);
+    return TExitCode::Usage;
   }
+  return std::nullopt;
+}
 
-  if (quiet) {
-    progress.Silence();
-    printer.SetQuiet(true);
-  }
+// How the command that ran ended.
+struct TRunEnd {
   TExitCode code = TExitCode::Success;
+  // The command's code for trouble (TCommand::TroubleCode).
   TExitCode trouble = TExitCode::Failure;
-  TCommandContext context{progress, printer, threads, verbose && !quiet};
-  // The command ended on a failed write to standard output and has said so, with the reason.
-  bool output_failed = false;
+  // It ended on a failed write to standard output and has said so, with the reason.
+  bool outputFailed = false;
+};
+
+// Runs the command that was named and prints its report.
+TRunEnd RunNamedCommand(const std::vector<TBoundCommand>& commands, TCommandContext& context,
+                        TPrinter& printer) {
+  TRunEnd end;
   for (const TBoundCommand& bound : commands) {
     if (!bound.parser->parsed()) continue;
-    trouble = bound.command->TroubleCode();
+    end.trouble = bound.command->TroubleCode();
     try {
       const TReport report = RunCommand(*bound.command, context);
-      progress.Clear();
-      code = printer.Render(report);
-      output_failed = report.failure && report.failure->path == Text(ct::kStandardOutput);
+      context.progress.Clear();
+      end.code = printer.Render(report);
+      end.outputFailed = report.failure && report.failure->path == Text(ct::kStandardOutput);
     } catch (const std::bad_alloc&) {
       // Not even the report could be made or printed: the error line alone, which needs no
       // memory, rather than an abort.
       printer.OutOfMemory();
-      code = trouble;
+      end.code = end.trouble;
     }
   }
-  // A full disk or a broken device behind standard output must not pass for success, nor for
-  // the answer of a diff. The bytes still in the buffer fail again here; that is said once.
-  // Where standard output is not buffered (a pipe on Windows) the write itself failed, and
-  // what it left in errno is the reason.
+  return end;
+}
+
+// A full disk or a broken device behind standard output must not pass for success, nor for
+// the answer of a diff. The bytes still in the buffer fail again here; that is said once.
+// Where standard output is not buffered (a pipe on Windows) the write itself failed, and
+// what it left in errno is the reason.
+TExitCode CheckStandardOutput(const TRunEnd& end, TPrinter& printer) {
   const int flush_error = std::fflush(stdout) != 0 || std::ferror(stdout) != 0 ? errno : 0;
-  if (flush_error != 0 || std::ferror(stdout) != 0) {
-    if (!output_failed) {
-      printer.Error(Text(ct::kStandardOutput), MessageWithReason(EWriteError({}, flush_error)));
-    }
-    if (code == TExitCode::Success || trouble != TExitCode::Failure) code = trouble;
+  if (flush_error == 0 && std::ferror(stdout) == 0) return end.code;
+  if (!end.outputFailed) {
+    printer.Error(Text(ct::kStandardOutput), MessageWithReason(EWriteError({}, flush_error)));
   }
-  return static_cast<int>(code);
+  if (end.code == TExitCode::Success || end.trouble != TExitCode::Failure) return end.trouble;
+  return end.code;
+}
+
+}  // namespace
+
+int TDatPack::Run(int argc, const char* const* argv) {
+  TProgressLine progress;
+  TPrinter printer(progress);
+  CLI::App app{Text(ct::kDescription), Text(ct::kProgramName)};
+  TProgramOptions options;
+  const std::vector<TBoundCommand> commands = DefineArguments(app, options);
+  if (argc == 3 && argv[1] == kCompletionOption) {
+    return static_cast<int>(PrintCompletion(app, argv[2], printer));
+  }
+  if (const std::optional<TExitCode> ended = Parse(app, argc, argv, options, printer)) {
+    return static_cast<int>(*ended);
+  }
+  if (options.quiet) {
+    progress.Silence();
+    printer.SetQuiet(true);
+  }
+  TCommandContext context{progress, printer, options.threads, options.verbose && !options.quiet};
+  return static_cast<int>(
+      CheckStandardOutput(RunNamedCommand(commands, context, printer), printer));
 }
 
 }  // namespace dat

@@ -26,9 +26,11 @@ namespace dat {
 // could misread (a field removed, or given another meaning). Adding a field is no such change.
 inline constexpr int kJsonFormat = 1;
 
-// Every document has "format" first and "error" last: null, or {"message", "path"} when the
-// command failed (the same message as on standard error; "path" is null when no file is
-// involved). A document is printed even when the file could not be read at all.
+// Every document has "format" first, and "error": null, or {"message", "path"} when the command
+// failed (the same message as on standard error; "path" is null when no file is involved). It
+// comes last in the documents written while a file is read (list, test, diff), whose failure
+// is known only at the end, and right after "format" in salvage's. A document is printed even
+// when the file could not be read at all.
 
 // {"row", "kind", "title", ["title_hex",] "size", "compressed_size", "checksum"}
 [[nodiscard]] nlohmann::ordered_json SectionJson(const TSectionFacts& section);
@@ -82,7 +84,7 @@ class TDiffJsonWriter {
 // {"format", "error"}: a command that failed before it had anything else to say.
 [[nodiscard]] nlohmann::ordered_json FailureJson(const TFailure& failure);
 
-// {"file", "out", "complete", "kept", "lost_bytes", "entries": [{"state": "kept", "offset",
+// {"format", "error", "file", "out", "complete", "kept", "lost_bytes", "entries": [{"state": "kept", "offset",
 //  "size", "section": section} | {"state": "lost", "offset", "size", "message"}]}
 [[nodiscard]] nlohmann::ordered_json SalvageJson(const TSalvageFacts& salvage);
 

@@ -351,7 +351,7 @@ TByteBuffer TDatDocument::SaveToBytes(const TProgress& progress) const {
   return file.Release();
 }
 
-void TDatDocument::SavedAs(const std::string& name) {
+void TDatDocument::BytesStoredAs(const std::string& name) {
   file_name_ = name;
   seen_.reset();
   lock_.reset();

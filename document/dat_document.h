@@ -216,7 +216,7 @@ class TDatDocument {
   // The caller has stored the bytes of SaveToBytes, with no command in between, as the file
   // `name`, which becomes the document's name: the document is saved, as after Save. The
   // caller asks before it stores them where OverwritesPartlyRead(name) says so.
-  void SavedAs(const std::string& name);
+  void BytesStoredAs(const std::string& name);
   // Every save shows each compressed section to `hook` before reading it back (dat_file.h);
   // only the tests set one, to corrupt a section and see the save refuse it.
   void SetPackedSectionHook(TPackedSectionHook hook) { packed_hook_ = std::move(hook); }

@@ -82,7 +82,7 @@ class TWebDocument {
     return Guarded([&] { return ToArray(document_.SaveToBytes()); });
   }
   val SavedAs(const std::string& name) {
-    return Guarded([&] { document_.SavedAs(name); });
+    return Guarded([&] { document_.BytesStoredAs(name); });
   }
   // The question to ask before the bytes are stored as the file `name`, or null when there is
   // nothing to ask: only a file that was read in part loses sections by being replaced.

@@ -282,7 +282,7 @@ TFlow<bool> TDatManager::SaveFile(std::string name) {
     }
     if (bytes) {
       if (co_await files->WriteDat(name, std::move(*bytes))) {
-        fDocument.SavedAs(name);
+        fDocument.BytesStoredAs(name);
       } else {
         outcome = TSaveOutcome::NotCreatable;
       }

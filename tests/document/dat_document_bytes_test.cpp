@@ -89,7 +89,7 @@ TEST(DatDocumentBytes, SaveToBytesIsTheFileSaveWritesAndChangesNothingUntilStore
   on_disk.SaveAs(path);
   EXPECT_EQ(TBytes(bytes.begin(), bytes.end()), test_support::ReadFileBytes(path));
 
-  document.SavedAs("pack.dat");
+  document.BytesStoredAs("pack.dat");
   EXPECT_TRUE(document.Saved());
   EXPECT_EQ(document.FileName(), "pack.dat");
   // Undo knows the stored state: an edit and its undo come back to saved.

@@ -157,7 +157,7 @@ TEST_F(PartlyReadTest, ASaveUnderAnotherNameMakesAnOrdinaryDocument) {
   // The page stores the bytes itself and reports the name.
   static_cast<void>(document.OpenBytes("page.dat", SecondDamaged()));
   ASSERT_TRUE(document.PartlyRead());
-  document.SavedAs("elsewhere.dat");
+  document.BytesStoredAs("elsewhere.dat");
   EXPECT_FALSE(document.PartlyRead());
 }
 
