@@ -74,6 +74,30 @@ class TSalvageCommand final : public TCommand {
 
  private:
   TReport Salvage() {
+    CheckOut();
+    const TWholeFile damaged = LoadDamaged(damaged_path_);
+    // Again for the file that was opened, in case a name changed in between.
+    if (NamesFile(out_path_, damaged.identity)) {
+      throw ECommandError(TExitCode::Usage, out_path_, std::string(ct::kSameFile));
+    }
+    TSalvageFacts facts;
+    facts.path = damaged_path_;
+    facts.outPath = out_path_;
+    const TByteBuffer out = KeptSections(damaged.bytes, facts);
+    if (!ReadsAsSections(out, facts.kept)) {
+      throw ECommandError(TExitCode::Failure, out_path_, std::string(ct::kNotWrittenBack));
+    }
+    Write(out, damaged.identity);
+
+    TReport result;
+    result.form = json_ ? TOutputForm::Json : TOutputForm::Text;
+    result.salvage = std::move(facts);
+    return result;
+  }
+
+  // OUT is refused before the damaged file is read when it is the damaged file, when it
+  // exists without -f, or when no save may replace it.
+  void CheckOut() const {
     if (const std::optional<TFileIdentity> damaged = IdentityOf(damaged_path_)) {
       if (NamesFile(out_path_, *damaged)) {
         throw ECommandError(TExitCode::Usage, out_path_, std::string(ct::kSameFile));
@@ -89,16 +113,11 @@ class TSalvageCommand final : public TCommand {
     } catch (const EFileError& error) {
       throw FileFailure(out_path_, error);
     }
-    const TWholeFile damaged = LoadDamaged(damaged_path_);
-    // Again for the file that was opened, in case a name changed in between.
-    if (NamesFile(out_path_, damaged.identity)) {
-      throw ECommandError(TExitCode::Usage, out_path_, std::string(ct::kSameFile));
-    }
+  }
 
-    TSalvageFacts facts;
-    facts.path = damaged_path_;
-    facts.outPath = out_path_;
-    const std::span<const std::uint8_t> file(damaged.bytes);
+  // The sections of `file` that decode, as they are stored, one after another: the new file's
+  // bytes. `facts` learns each kept section and each stretch lost.
+  static TByteBuffer KeptSections(std::span<const std::uint8_t> file, TSalvageFacts& facts) {
     std::vector<TSectionFacts> sections;
     const TSalvageReport report = SalvageSections(
         file, [&](int row, const TSalvageEntry& entry, std::span<const std::uint8_t> bytes) {
@@ -107,7 +126,6 @@ class TSalvageCommand final : public TCommand {
           section.checksum = file[static_cast<std::size_t>(entry.offset) + 1];
           sections.push_back(std::move(section));
         });
-
     facts.kept = report.KeptCount();
     facts.lostBytes = report.LostBytes();
     TByteBuffer out;
@@ -126,15 +144,7 @@ class TSalvageCommand final : public TCommand {
       }
       facts.lines.push_back(std::move(line));
     }
-    if (!ReadsAsSections(out, facts.kept)) {
-      throw ECommandError(TExitCode::Failure, out_path_, std::string(ct::kNotWrittenBack));
-    }
-    Write(out, damaged.identity);
-
-    TReport result;
-    result.form = json_ ? TOutputForm::Json : TOutputForm::Text;
-    result.salvage = std::move(facts);
-    return result;
+    return out;
   }
 
   // Replaces OUT in one step, holding its lock if it exists (a rewrite of it running now must

@@ -110,10 +110,8 @@ class TScanCommand final : public TCommand {
   }
 
   // The document says whether the file is intact before it lists the sections, so it is
-  // written once the file has been read to its end. The facts of up to kHeldSections sections
-  // are kept meanwhile, and a file of no more is read once; a longer one is read again, each
-  // section's facts written as it comes. Whatever stops it, the document is closed with the
-  // error, out of memory included.
+  // written once the file has been read to its end. Whatever stops it, the document is closed
+  // with the error, out of memory included.
   static TReport ScanToJson(const std::string& path, TCommandContext& context) {
     TReport report;
     report.form = TOutputForm::Json;
@@ -124,44 +122,13 @@ class TScanCommand final : public TCommand {
     try {
       // Standard input keeps what it has read, for a second read of a file of many sections.
       TDatSource source(path, TDatSource::TPasses::Several);
-      int count = 0;
-      std::vector<TSectionFacts> held;
-      bool all_held = true;
-      const TOpenResult first = ReadEachSection(
-          source,
-          [&](int row, std::span<const std::uint8_t> bytes, const TStoredSection& stored) {
-            ++count;
-            if (all_held && held.size() == kHeldSections) {
-              all_held = false;
-              held.clear();
-              held.shrink_to_fit();
-            }
-            if (all_held) held.push_back(SectionFactsOf(row, bytes, stored));
-          },
-          context);
-      document.Begin(first.Intact());
-      // A short tail is read as an empty last section; the document names it as a tail.
-      const int sections = first.tailBytes > 0 ? count - 1 : count;
-      TOpenResult last = first;
-      int last_count = count;
-      if (all_held) {
-        for (const TSectionFacts& section : held) {
-          if (section.row < sections) document.Section(section);
-        }
-      } else {
-        last_count = 0;
-        last = ReadEachSection(
-            source,
-            [&](int row, std::span<const std::uint8_t> bytes, const TStoredSection& stored) {
-              ++last_count;
-              if (row < sections) document.Section(SectionFactsOf(row, bytes, stored));
-            },
-            context);
+      const TReadEnd last = WriteSections(source, document, context);
+      if (last.result.damage) {
+        damage = TPackDamage{last.result.damage->row, last.result.damage->message};
       }
-      if (last.damage) damage = TPackDamage{last.damage->row, last.damage->message};
-      tail_bytes = last.tailBytes;
-      report.failure = DamageOf(last, last_count, path);
-      if (!report.failure && !SameEnd(first, count, last, last_count)) {
+      tail_bytes = last.result.tailBytes;
+      report.failure = DamageOf(last.result, last.count, path);
+      if (!report.failure && last.changedMeanwhile) {
         report.failure =
             TFailure{TExitCode::Failure, path, std::string(texts::cli::kChangedWhileRead)};
       }
@@ -174,6 +141,55 @@ class TScanCommand final : public TCommand {
     }
     document.End(damage, tail_bytes, report.failure);
     return report;
+  }
+
+  // How the last read of the file ended, and after how many sections; whether it ended
+  // otherwise than the read before it, when there were two.
+  struct TReadEnd {
+    TOpenResult result;
+    int count = 0;
+    bool changedMeanwhile = false;
+  };
+
+  // Opens the document and writes each section's facts. The facts of up to kHeldSections
+  // sections are kept while the file is read, and a file of no more is read once; a longer one
+  // is read again, each section's facts written as it comes.
+  static TReadEnd WriteSections(TDatSource& source, TPackJsonWriter& document,
+                                TCommandContext& context) {
+    TReadEnd first;
+    std::vector<TSectionFacts> held;
+    bool all_held = true;
+    first.result = ReadEachSection(
+        source,
+        [&](int row, std::span<const std::uint8_t> bytes, const TStoredSection& stored) {
+          ++first.count;
+          if (all_held && held.size() == kHeldSections) {
+            all_held = false;
+            held.clear();
+            held.shrink_to_fit();
+          }
+          if (all_held) held.push_back(SectionFactsOf(row, bytes, stored));
+        },
+        context);
+    document.Begin(first.result.Intact());
+    // A short tail is read as an empty last section; the document names it as a tail.
+    const int sections = first.result.tailBytes > 0 ? first.count - 1 : first.count;
+    if (all_held) {
+      for (const TSectionFacts& section : held) {
+        if (section.row < sections) document.Section(section);
+      }
+      return first;
+    }
+    TReadEnd last;
+    last.result = ReadEachSection(
+        source,
+        [&](int row, std::span<const std::uint8_t> bytes, const TStoredSection& stored) {
+          ++last.count;
+          if (row < sections) document.Section(SectionFactsOf(row, bytes, stored));
+        },
+        context);
+    last.changedMeanwhile = !SameEnd(first.result, first.count, last.result, last.count);
+    return last;
   }
 
   TScanText text_;

@@ -32,8 +32,7 @@ class TBusy {
   TShell& shell_;
 };
 
-// How one attempt at writing the DAT file ended.
-enum class TSaveOutcome { Written, PartlyRead, ChangedOnDisk, NotCreatable };
+enum class TSaveOutcome : int { Written, PartlyRead, ChangedOnDisk, NotCreatable };
 
 }  // namespace manager_detail
 
@@ -255,39 +254,9 @@ TFlow<bool> TDatManager::SaveFile(std::string name) {
   // Any other goes to the default error display, the old file left as it was. A file that
   // could be read only in part, or that another program changed since it was read, is
   // overwritten only when the user says so.
-  // A skin with files of its own stores the bytes itself: there a file read in part is asked
-  // about before, as nothing else refuses the save.
-  TFileAccess* const files = shell_.Files();
   TIfChanged if_changed = TIfChanged::Refuse;
   for (;;) {
-    TSaveOutcome outcome = TSaveOutcome::Written;
-    std::optional<TByteBuffer> bytes;
-    try {
-      const TBusy busy(shell_);
-      if (!files) {
-        fDocument.SaveAs(name, {}, if_changed);
-      } else if (fDocument.OverwritesPartlyRead(name)) {
-        outcome = TSaveOutcome::PartlyRead;
-      } else {
-        bytes = fDocument.SaveToBytes();
-      }
-    } catch (const EPartlyRead&) {
-      outcome = TSaveOutcome::PartlyRead;
-    } catch (const EChangedOnDisk&) {
-      outcome = TSaveOutcome::ChangedOnDisk;
-    } catch (const EFCreateError&) {
-      outcome = TSaveOutcome::NotCreatable;
-    } catch (const EFReplaceError&) {
-      outcome = TSaveOutcome::NotCreatable;
-    }
-    if (bytes) {
-      if (co_await files->WriteDat(name, std::move(*bytes))) {
-        fDocument.BytesStoredAs(name);
-      } else {
-        outcome = TSaveOutcome::NotCreatable;
-      }
-    }
-    switch (outcome) {
+    switch (co_await TrySave(name, if_changed)) {
       case TSaveOutcome::Written:
         co_return true;
       case TSaveOutcome::NotCreatable:
@@ -309,6 +278,40 @@ TFlow<bool> TDatManager::SaveFile(std::string name) {
         break;
     }
   }
+}
+
+TFlow<TSaveOutcome> TDatManager::TrySave(std::string name, TIfChanged if_changed) {
+  // A skin with files of its own stores the bytes itself: there a file read in part is asked
+  // about before, as nothing else refuses the save.
+  TFileAccess* const files = shell_.Files();
+  TSaveOutcome outcome = TSaveOutcome::Written;
+  std::optional<TByteBuffer> bytes;
+  try {
+    const TBusy busy(shell_);
+    if (!files) {
+      fDocument.SaveAs(name, {}, if_changed);
+    } else if (fDocument.OverwritesPartlyRead(name)) {
+      outcome = TSaveOutcome::PartlyRead;
+    } else {
+      bytes = fDocument.SaveToBytes();
+    }
+  } catch (const EPartlyRead&) {
+    outcome = TSaveOutcome::PartlyRead;
+  } catch (const EChangedOnDisk&) {
+    outcome = TSaveOutcome::ChangedOnDisk;
+  } catch (const EFCreateError&) {
+    outcome = TSaveOutcome::NotCreatable;
+  } catch (const EFReplaceError&) {
+    outcome = TSaveOutcome::NotCreatable;
+  }
+  if (bytes) {
+    if (co_await files->WriteDat(name, std::move(*bytes))) {
+      fDocument.BytesStoredAs(name);
+    } else {
+      outcome = TSaveOutcome::NotCreatable;
+    }
+  }
+  co_return outcome;
 }
 
 TFlow<> TDatManager::Save1Click() {

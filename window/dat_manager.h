@@ -25,6 +25,11 @@
 
 namespace dat {
 
+namespace manager_detail {
+// How one attempt at writing the DAT file ended.
+enum class TSaveOutcome : int;
+}  // namespace manager_detail
+
 class TDatManager {
  public:
   // The shell and the view must outlive the window's behaviour.
@@ -92,6 +97,9 @@ class TDatManager {
   TFlow<bool> SaveDat(bool askName);
   // Writes the document as the DAT file `name`, which it takes as its name.
   TFlow<bool> SaveFile(std::string name);
+  // One attempt at it, and how it ended: written, or refused for a question to the user, or
+  // the file could not be made or put in place.
+  TFlow<manager_detail::TSaveOutcome> TrySave(std::string name, TIfChanged if_changed);
   TFlow<> Save1Click();
   TFlow<> SaveAs1Click();
   TFlow<> Exit1Click();
