@@ -385,35 +385,12 @@ void TWinDatManager::EndRowsDrag(bool drop) {
 
 LRESULT TWinDatManager::HandleList(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
-    case WM_LBUTTONDOWN: {
-      // Only a press without Shift or Ctrl on a selected row may pick the selection up; the
-      // list sees the press only once it is clear that it is no drag.
-      if ((wparam & (MK_SHIFT | MK_CONTROL)) != 0) break;
-      const LRESULT hit = SendMessageW(lbContents, LB_ITEMFROMPOINT, 0, lparam);
-      if (HIWORD(hit) != 0) break;
-      if (SendMessageW(lbContents, LB_GETSEL, LOWORD(hit), 0) <= 0) break;
-      pressed_ = true;
-      press_ = POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
-      press_at_ = lparam;
-      press_keys_ = wparam;
-      SetFocus(lbContents);
-      SetCapture(lbContents);
-      return 0;
-    }
+    case WM_LBUTTONDOWN:
+      if (PickUpRows(wparam, lparam)) return 0;
+      break;
     case WM_MOUSEMOVE:
       if (!pressed_) break;
-      if (!dragging_ &&
-          (std::abs(GET_X_LPARAM(lparam) - press_.x) >= GetSystemMetrics(SM_CXDRAG) ||
-           std::abs(GET_Y_LPARAM(lparam) - press_.y) >= GetSystemMetrics(SM_CYDRAG))) {
-        dragging_ = true;
-      }
-      if (dragging_) {
-        const int gap = GapAt(GET_Y_LPARAM(lparam));
-        if (gap != gap_) {
-          gap_ = gap;
-          InvalidateRect(lbContents, nullptr, TRUE);
-        }
-      }
+      MoveRowsDrag(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
       return 0;
     case WM_LBUTTONUP:
       if (!pressed_) break;
@@ -438,23 +415,54 @@ LRESULT TWinDatManager::HandleList(UINT message, WPARAM wparam, LPARAM lparam) {
       break;
     case WM_PAINT: {
       const LRESULT painted = DefSubclassProc(lbContents, message, wparam, lparam);
-      if (dragging_ && gap_ >= 0) {
-        const int top = int(SendMessageW(lbContents, LB_GETTOPINDEX, 0, 0));
-        const int height = int(SendMessageW(lbContents, LB_GETITEMHEIGHT, 0, 0));
-        RECT client{};
-        GetClientRect(lbContents, &client);
-        const int y = std::clamp((gap_ - top) * height, 0, int(client.bottom) - kDropLine);
-        const HDC dc = GetDC(lbContents);
-        RECT line{client.left, y - kDropLine / 2, client.right, y + kDropLine - kDropLine / 2};
-        FillRect(dc, &line, GetSysColorBrush(COLOR_WINDOWTEXT));
-        ReleaseDC(lbContents, dc);
-      }
+      if (dragging_ && gap_ >= 0) PaintDropLine();
       return painted;
     }
     default:
       break;
   }
   return DefSubclassProc(lbContents, message, wparam, lparam);
+}
+
+bool TWinDatManager::PickUpRows(WPARAM wparam, LPARAM lparam) {
+  // Only a press without Shift or Ctrl on a selected row may pick the selection up; the
+  // list sees the press only once it is clear that it is no drag.
+  if ((wparam & (MK_SHIFT | MK_CONTROL)) != 0) return false;
+  const LRESULT hit = SendMessageW(lbContents, LB_ITEMFROMPOINT, 0, lparam);
+  if (HIWORD(hit) != 0) return false;
+  if (SendMessageW(lbContents, LB_GETSEL, LOWORD(hit), 0) <= 0) return false;
+  pressed_ = true;
+  press_ = POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+  press_at_ = lparam;
+  press_keys_ = wparam;
+  SetFocus(lbContents);
+  SetCapture(lbContents);
+  return true;
+}
+
+void TWinDatManager::MoveRowsDrag(int x, int y) {
+  if (!dragging_ && (std::abs(x - press_.x) >= GetSystemMetrics(SM_CXDRAG) ||
+                     std::abs(y - press_.y) >= GetSystemMetrics(SM_CYDRAG))) {
+    dragging_ = true;
+  }
+  if (!dragging_) return;
+  const int gap = GapAt(y);
+  if (gap != gap_) {
+    gap_ = gap;
+    InvalidateRect(lbContents, nullptr, TRUE);
+  }
+}
+
+void TWinDatManager::PaintDropLine() const {
+  const int top = int(SendMessageW(lbContents, LB_GETTOPINDEX, 0, 0));
+  const int height = int(SendMessageW(lbContents, LB_GETITEMHEIGHT, 0, 0));
+  RECT client{};
+  GetClientRect(lbContents, &client);
+  const int y = std::clamp((gap_ - top) * height, 0, int(client.bottom) - kDropLine);
+  const HDC dc = GetDC(lbContents);
+  RECT line{client.left, y - kDropLine / 2, client.right, y + kDropLine - kDropLine / 2};
+  FillRect(dc, &line, GetSysColorBrush(COLOR_WINDOWTEXT));
+  ReleaseDC(lbContents, dc);
 }
 
 }  // namespace dat

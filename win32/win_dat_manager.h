@@ -60,6 +60,12 @@ class TWinDatManager : public TWindowView {
   // The gap nearest to a point of the list's client area: the row it lies before.
   [[nodiscard]] int GapAt(int y) const;
   void EndRowsDrag(bool drop);
+  // The steps of a drag of rows within the list: a press on a selected row picks them up
+  // (false when the press is the list's own), a move past the system's drag distance starts
+  // the drag and marks the gap, and the line drawn at the gap while it lasts.
+  bool PickUpRows(WPARAM wparam, LPARAM lparam);
+  void MoveRowsDrag(int x, int y);
+  void PaintDropLine() const;
 
   TWinShell& shell_;
   TDatManager manager_;
