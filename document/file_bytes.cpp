@@ -22,8 +22,8 @@ TTargetRule RuleFor(TIfExists if_exists) {
 
 }  // namespace
 
-ENotWrittenBack::ENotWrittenBack(std::string path)
-    : Exception(Format(texts::kNotWrittenBack, path)), path_(std::move(path)) {}
+ENotWrittenBack::ENotWrittenBack(const std::string& path)
+    : Exception(Format(texts::kNotWrittenBack, path)) {}
 
 TWholeFile LoadWholeFile(const std::string& path) {
   TFileStream file(path, TFileStream::TMode::OpenRead);

@@ -28,11 +28,7 @@ enum class TIfExists {
 // The new file does not hold, read back from the disk, the bytes that were saved.
 class ENotWrittenBack : public Exception {
  public:
-  explicit ENotWrittenBack(std::string path);
-  [[nodiscard]] const std::string& Path() const noexcept { return path_; }
-
- private:
-  std::string path_;
+  explicit ENotWrittenBack(const std::string& path);
 };
 
 // The whole of a file, read to its end whatever size the system reports, and which file it

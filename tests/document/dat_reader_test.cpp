@@ -19,22 +19,16 @@
 namespace dat {
 namespace {
 
-using test_support::AbcSection;
-using test_support::BadChecksumSection;
-using test_support::BytesOf;
-using test_support::Concat;
-using test_support::DatFileOf;
-using test_support::FenlowLevel;
-using test_support::TBytes;
+namespace ts = test_support;
 
-TDatReader ReaderOf(const TBytes& file, std::string name = "pack.dat") {
+TDatReader ReaderOf(const ts::TBytes& file, std::string name = "pack.dat") {
   auto stream = std::make_unique<TMemoryStream>();
   stream->Write(file);
   stream->Seek(0);
   return TDatReader(std::move(name), std::move(stream));
 }
 
-TBytes Held(std::span<const std::uint8_t> bytes) {
+ts::TBytes Held(std::span<const std::uint8_t> bytes) {
   return {bytes.begin(), bytes.end()};
 }
 
@@ -50,8 +44,8 @@ std::string ScanText(TDatReader& reader) {
 }
 
 TEST(DatReader, EveryScanReadsTheFileFromItsStart) {
-  TDatReader reader =
-      ReaderOf(Concat({DatFileOf({FenlowLevel("One"), BytesOf("abc")}), BadChecksumSection()}));
+  TDatReader reader = ReaderOf(ts::Concat(
+      {ts::DatFileOf({ts::FenlowLevel("One"), ts::BytesOf("abc")}), ts::BadChecksumSection()}));
   const std::string first = ScanText(reader);
   EXPECT_EQ(first, "0:2048 1:3 damage at 2");
   EXPECT_EQ(ScanText(reader), first);
@@ -59,25 +53,26 @@ TEST(DatReader, EveryScanReadsTheFileFromItsStart) {
 
 TEST(DatReader, TheIndexDecodesOnlyTheSectionAskedFor) {
   // The damaged payload in the middle is found only when its own row is decoded.
-  TDatReader reader = ReaderOf(Concat({AbcSection(), BadChecksumSection(), AbcSection(), {1, 2}}));
+  TDatReader reader =
+      ReaderOf(ts::Concat({ts::AbcSection(), ts::BadChecksumSection(), ts::AbcSection(), {1, 2}}));
   ASSERT_EQ(reader.Index().sections.size(), 3U);
   EXPECT_EQ(reader.Index().result.tailBytes, 2);
   EXPECT_FALSE(reader.Index().result.damage);
   // The short tail is one row more, as the list shows it.
   EXPECT_EQ(reader.ListedRows(), 4);
-  EXPECT_EQ(Held(reader.Section(2)->Bytes()), BytesOf("abc"));
+  EXPECT_EQ(Held(reader.Section(2)->Bytes()), ts::BytesOf("abc"));
   EXPECT_THROW(static_cast<void>(reader.Section(1)), EDamagedData);
-  EXPECT_EQ(Held(reader.Section(0)->Bytes()), BytesOf("abc"));
+  EXPECT_EQ(Held(reader.Section(0)->Bytes()), ts::BytesOf("abc"));
 }
 
 TEST(DatReader, ProposesNamesInTheFolderGiven) {
-  const TBytes level = FenlowLevel("One");
-  const TBytes other = BytesOf("abc");
+  const ts::TBytes level = ts::FenlowLevel("One");
+  const ts::TBytes other = ts::BytesOf("abc");
   struct TCase {
     std::string name;    // the reader's; empty for standard input
     std::string folder;  // where the files go
     int row;
-    const TBytes* bytes;
+    const ts::TBytes* bytes;
     std::string proposed;
   };
   const std::vector<TCase> cases = {
@@ -96,7 +91,7 @@ TEST(DatReader, ProposesNamesInTheFolderGiven) {
 }
 
 TEST(DatReader, AFileThatIsNotThereCannotBeOpened) {
-  const test_support::TTempDir dir;
+  const ts::TTempDir dir;
   EXPECT_THROW(TDatReader(dir.File("missing.dat")), EFOpenError);
   EXPECT_THROW(TDatReader(dir.Path()), EFOpenError);
 }

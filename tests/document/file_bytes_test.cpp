@@ -18,73 +18,69 @@
 namespace dat {
 namespace {
 
-using test_support::BytesOf;
-using test_support::ReadFileBytes;
-using test_support::TBytes;
-using test_support::TTempDir;
-using test_support::WriteFileBytes;
+namespace ts = test_support;
 
 TEST(SaveFileBytes, PutsTheBytesInPlaceOrLeavesTheOldFile) {
-  const TTempDir dir;
+  const ts::TTempDir dir;
   const std::string path = dir.File("out.dat");
-  const TBytes bytes = BytesOf("new bytes");
+  const ts::TBytes bytes = ts::BytesOf("new bytes");
   SaveFileBytes(path, bytes, TIfExists::Keep);
-  EXPECT_EQ(ReadFileBytes(path), bytes);
+  EXPECT_EQ(ts::ReadFileBytes(path), bytes);
 
   // A name that is taken is kept, as it is, unless the save may replace it.
-  WriteFileBytes(path, BytesOf("old"));
+  ts::WriteFileBytes(path, ts::BytesOf("old"));
   try {
     SaveFileBytes(path, bytes, TIfExists::Keep);
     ADD_FAILURE() << "a taken name was replaced";
   } catch (const EFCreateError& error) {
     EXPECT_EQ(error.ErrorNumber(), EEXIST);
   }
-  EXPECT_EQ(ReadFileBytes(path), BytesOf("old"));
+  EXPECT_EQ(ts::ReadFileBytes(path), ts::BytesOf("old"));
 
   // A last check that refuses abandons the save: the old file, and nothing beside it.
   struct ERefused {};
   EXPECT_THROW(
       SaveFileBytes(path, bytes, TIfExists::Replace, [](const std::string&) { throw ERefused(); }),
       ERefused);
-  EXPECT_EQ(ReadFileBytes(path), BytesOf("old"));
+  EXPECT_EQ(ts::ReadFileBytes(path), ts::BytesOf("old"));
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.dat"});
 
   SaveFileBytes(path, bytes, TIfExists::Replace);
-  EXPECT_EQ(ReadFileBytes(path), bytes);
+  EXPECT_EQ(ts::ReadFileBytes(path), bytes);
 }
 
 TEST(SaveFileBytes, RefusesAFolderBeforeAnyWork) {
-  const TTempDir dir;
+  const ts::TTempDir dir;
   EXPECT_THROW(CheckSaveTarget(dir.Path(), TIfExists::Replace), EFReplaceError);
-  EXPECT_THROW(SaveFileBytes(dir.Path(), BytesOf("x"), TIfExists::Replace), EFReplaceError);
-  WriteFileBytes(dir.File("taken.dat"), BytesOf("old"));
+  EXPECT_THROW(SaveFileBytes(dir.Path(), ts::BytesOf("x"), TIfExists::Replace), EFReplaceError);
+  ts::WriteFileBytes(dir.File("taken.dat"), ts::BytesOf("old"));
   EXPECT_THROW(CheckSaveTarget(dir.File("taken.dat"), TIfExists::Keep), EFCreateError);
   CheckSaveTarget(dir.File("taken.dat"), TIfExists::Replace);
   CheckSaveTarget(dir.File("free.dat"), TIfExists::Keep);
-  EXPECT_EQ(ReadFileBytes(dir.File("taken.dat")), BytesOf("old"));
+  EXPECT_EQ(ts::ReadFileBytes(dir.File("taken.dat")), ts::BytesOf("old"));
 }
 
 #ifndef _WIN32
 TEST(SaveFileBytes, WritesThroughALinkAndShowsTheLastCheckWhereItGoes) {
-  const TTempDir dir;
-  WriteFileBytes(dir.File("target.dat"), BytesOf("old"));
+  const ts::TTempDir dir;
+  ts::WriteFileBytes(dir.File("target.dat"), ts::BytesOf("old"));
   std::filesystem::create_symlink("target.dat", dir.File("link.dat"));
   std::string destination;
-  SaveFileBytes(dir.File("link.dat"), BytesOf("new"), TIfExists::Replace,
+  SaveFileBytes(dir.File("link.dat"), ts::BytesOf("new"), TIfExists::Replace,
                 [&](const std::string& where) { destination = where; });
   EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.dat")));
-  EXPECT_EQ(ReadFileBytes(dir.File("target.dat")), BytesOf("new"));
+  EXPECT_EQ(ts::ReadFileBytes(dir.File("target.dat")), ts::BytesOf("new"));
   EXPECT_TRUE(NamesFile(destination, *IdentityOf(dir.File("target.dat")))) << destination;
 }
 #endif
 
 TEST(LoadWholeFile, ReadsEveryByteAndKnowsWhichFileItWas) {
-  const TTempDir dir;
-  const TBytes bytes = BytesOf("some bytes of a damaged file");
-  WriteFileBytes(dir.File("a.dat"), bytes);
-  WriteFileBytes(dir.File("b.dat"), bytes);
+  const ts::TTempDir dir;
+  const ts::TBytes bytes = ts::BytesOf("some bytes of a damaged file");
+  ts::WriteFileBytes(dir.File("a.dat"), bytes);
+  ts::WriteFileBytes(dir.File("b.dat"), bytes);
   const TWholeFile loaded = LoadWholeFile(dir.File("a.dat"));
-  EXPECT_EQ(TBytes(loaded.bytes.begin(), loaded.bytes.end()), bytes);
+  EXPECT_EQ(ts::TBytes(loaded.bytes.begin(), loaded.bytes.end()), bytes);
   EXPECT_TRUE(NamesFile(dir.File("a.dat"), loaded.identity));
   EXPECT_TRUE(NamesFile(dir.Path() + "./a.dat", loaded.identity));
   EXPECT_FALSE(NamesFile(dir.File("b.dat"), loaded.identity));
