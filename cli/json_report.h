@@ -84,8 +84,9 @@ class TDiffJsonWriter {
 // {"format", "error"}: a command that failed before it had anything else to say.
 [[nodiscard]] nlohmann::ordered_json FailureJson(const TFailure& failure);
 
-// {"format", "error", "file", "out", "complete", "kept", "lost_bytes", "entries": [{"state": "kept", "offset",
-//  "size", "section": section} | {"state": "lost", "offset", "size", "message"}]}
+// {"format", "error", "file", "out", "complete", "kept", "lost_bytes", "entries":
+//  [{"state": "kept", "offset", "size", "section": section} |
+//   {"state": "lost", "offset", "size", "message"}]}
 [[nodiscard]] nlohmann::ordered_json SalvageJson(const TSalvageFacts& salvage);
 
 // The text to print: two-space indents, non-ASCII as UTF-8; a path that is not UTF-8 has its
