@@ -54,7 +54,10 @@ void SaveFileBytes(const std::string& path, std::span<const std::uint8_t> bytes,
   }
   TMemoryStream written;
   written.LoadFromFile(path);
-  if (!std::ranges::equal(written.Bytes(), bytes)) throw ENotWrittenBack(path);
+  const std::span<const std::uint8_t> held = written.Bytes();
+  if (!std::equal(held.begin(), held.end(), bytes.begin(), bytes.end())) {
+    throw ENotWrittenBack(path);
+  }
 }
 
 }  // namespace dat
