@@ -29,10 +29,12 @@ function ChooseFiles(input) {
 
 export class TPageFiles {
   // `input` is the file input that stands in for the open dialogs; `boxes` shows the name box
-  // that stands in for a save dialog where the browser has no save picker.
-  constructor(input, boxes) {
+  // that stands in for a save dialog where the browser has no save picker; `onHand(entries)`
+  // hears of the files each dialog or drop hands over.
+  constructor(input, boxes, onHand) {
     this.input = input;
     this.boxes = boxes;
+    this.onHand = onHand;
     // The files the last dialog or drop handed over, by name, until the window reads them.
     this.handed = new Map();
     // The files the last save dialog picked to write into, by name.
@@ -47,6 +49,7 @@ export class TPageFiles {
   // Files from a dialog or a drop ({file, handle}, the handle null where there is none); gives
   // the names the window knows them by.
   Hand(entries) {
+    this.onHand(entries);
     this.handed = new Map();
     for (const entry of entries) {
       const same = this.handed.get(entry.file.name) ?? [];

@@ -83,11 +83,22 @@ export class TPageDriver {
     return this.page.waitForSelector(`::-p-aria([name=${JSON.stringify(name)}][role="${role}"])`);
   }
 
+  // The page as a user looks at it: once the command that runs has shown what it did, or
+  // while it waits for an answer in a box. The window's work runs in a worker, so what a
+  // click does reaches the page a moment later.
+  async Settled() {
+    await this.page.waitForFunction(() =>
+      document.getElementById('window').getAttribute('aria-busy') === 'false'
+      || document.querySelector('[role="alertdialog"]') !== null);
+  }
+
   async Rows() {
+    await this.Settled();
     return this.page.$$eval('[role="listbox"] [role="option"]', (rows) => rows.map((r) => r.textContent));
   }
 
   async Selected() {
+    await this.Settled();
     return this.page.$$eval('[role="listbox"] [role="option"]', (rows) =>
       rows.flatMap((row, i) => (row.getAttribute('aria-selected') === 'true' ? [i] : [])));
   }
@@ -95,6 +106,7 @@ export class TPageDriver {
   // A point `where` of the way down a row; past the last row, where further rows of the same
   // height would be (an empty list's rows are 13 pixels high, the window's).
   async RowPoint(row, where = 0.5) {
+    await this.Settled();
     return this.page.$eval('[role="listbox"]', (list, r, w) => {
       const box = list.getBoundingClientRect();
       const rows = list.children;
