@@ -76,8 +76,7 @@ inline std::string OpenRefusal(const std::string& name, std::int64_t bytes) {
 // The message refusing to add files of `added` bytes to a document holding `held`, or empty.
 inline std::string AddRefusal(const std::string& names, std::int64_t held, std::int64_t added) {
   if (added <= HeldLimit() - held) return {};
-  return Format(kAddTooLarge, names, Megabytes(held + added, true),
-                Megabytes(HeldLimit(), false));
+  return Format(kAddTooLarge, names, Megabytes(held + added, true), Megabytes(HeldLimit(), false));
 }
 
 // The same as a reason for "Cannot open file", or empty.

@@ -10,6 +10,7 @@ import { closeSync, openSync, readFileSync, truncateSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
+import { Violations } from './axe.mjs';
 import { Launch } from './browser.mjs';
 import { TPageDriver } from './driver.mjs';
 import { FenlowLevel, ListOf, Noise, PackOf, TWorkDir } from './fixtures.mjs';
@@ -19,7 +20,7 @@ const kSite = fileURLToPath(new URL('../../build-web/site/', import.meta.url));
 const kTimeout = { timeout: 120_000 };
 // Enough level-like data for a save that lasts well over the half second after which the
 // progress bar shows.
-const kLargeSections = 40;
+const kLargeSections = 60;
 const kProgressLabel = 'Working, please wait\u2026';
 
 let browser;
@@ -111,6 +112,8 @@ describe('while a large pack is saved', () => {
       rows.map((row) => row.textContent));
     assert.equal(rowsWhileSaving.length, 1);
     assert.match(rowsWhileSaving[0], /^#01: /);
+    // The page as it works, its progress bar shown, is as accessible as at rest.
+    assert.deepEqual(await Violations(d), []);
 
     const [saved] = await saving;
     await d.Idle();
