@@ -41,6 +41,10 @@ async function Start() {
     try {
       if (message.kind === 'openDamage') {
         shown = { kind: 'message', id: message.id, text: OpenErrorText(core, message.name, message) };
+      } else if (message.kind === 'writeDat') {
+        // The DAT file goes to a download or a picked file as a Blob: made here, the copy of a
+        // large pack's bytes into it does not hold up the page.
+        shown = { ...message, bytes: new Blob([message.bytes], { type: 'application/octet-stream' }) };
       }
       self.postMessage({ posted: shown }, Transfers(shown));
     } catch (error) {
