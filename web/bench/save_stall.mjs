@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
-// The longest task on the page's main thread while it saves a large pack: the pack (SECTIONS
-// sections of 1 MiB of the benchmarks' level-like data, default 50) is opened through File >
-// Open..., then File > Save As... writes it (the name box and a download, as in a browser
-// without the File System Access API). Chromium's long-task entries (PerformanceObserver,
+// The longest task on the page's main thread while it opens and saves a large pack: the pack
+// (SECTIONS sections of 1 MiB of the benchmarks' level-like data, default 50) is opened
+// through File > Open... (the long tasks from the file chooser until the list shows), then
+// File > Save As... writes it (the name box and a download, as in a browser without the File
+// System Access API). Chromium's long-task entries (PerformanceObserver,
 // every task over 50 ms) are collected from the click on OK until the download has begun, and
 // the longest wait between two frames the page drew meanwhile (requestAnimationFrame).
 //   DATPACK=build/cli/datpack node web/bench/save_stall.mjs
@@ -40,8 +41,13 @@ try {
       for (const entry of list.getEntries()) window.longTasks.push(entry.duration);
     }).observe({ type: 'longtask' });
   });
+  const openStart = Date.now();
   await d.ChooseFiles([pack], () => d.Menu('File', 'Open...'));
   await d.Idle();
+  const opened = Date.now() - openStart;
+  const openTasks = await d.page.evaluate(() => window.longTasks);
+  console.log(`open of ${kSections} MiB: ${opened} ms until the list shows, ` +
+    `${openTasks.length} long tasks, the longest ${Math.max(0, ...openTasks).toFixed(0)} ms`);
   await d.Menu('File', 'Save As...');
   await d.page.evaluate(() => {
     window.longTasks = [];

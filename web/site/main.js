@@ -30,15 +30,6 @@ function Call(method, ...args) {
     worker.postMessage({ call, method, args });
   });
 }
-// An answer's bytes (a file read) move to the worker; the page keeps no copy.
-function CallHanding(method, args, bytes) {
-  const call = ++lastCall;
-  return new Promise((resolve, reject) => {
-    replies.set(call, { resolve, reject });
-    worker.postMessage({ call, method, args }, bytes ? [bytes.buffer] : []);
-  });
-}
-
 const { texts, controlTexts } = await new Promise((resolve, reject) => {
   worker.addEventListener('message', ({ data }) => {
     if (data.ready) resolve(data.ready);
@@ -100,6 +91,7 @@ const views = {
   focus: () => byId('lbContents').focus(),
   busy: ({ busy }) => progress.Busy(busy),
   progress: ({ value }) => progress.Value(value),
+  readFailed: ({ name }) => files.ReadFailed(name),
   ended: ({ fileName, saved }) => Ended(fileName, saved),
 };
 
@@ -112,8 +104,7 @@ async function Answer(message) {
   } catch (error) {
     await boxes.ShowMessage(await Call('errorDisplayText', String(error?.message ?? error)));
   }
-  const bytes = value?.bytes instanceof Uint8Array ? value.bytes : null;
-  await CallHanding('answer', [message.id, value ?? null], bytes);
+  await Call('answer', message.id, value ?? null);
 }
 
 // The window's messages, shown in the order it posted them.

@@ -64,6 +64,12 @@ export class TPageDriver {
     return driver;
   }
 
+  // Runs `fn` in the worker that holds the window and its document.
+  async InWorker(fn) {
+    const [worker] = this.page.workers();
+    await worker.evaluate(fn);
+  }
+
   // A file of the page's private file system, where the stand-in pickers put what is saved.
   async PrivateFile(name) {
     return new Uint8Array(await this.page.evaluate(async (file) => {
