@@ -19,7 +19,7 @@ import { kPageTexts } from './page_texts.js';
 import { TProgressBar } from './progress_bar.js';
 import { TUnsavedGuard } from './unsaved_guard.js';
 
-// The worker and its calls: each answered by a reply, in the order sent.
+// The worker and its calls, each answered by its reply.
 const worker = StartCore();
 const replies = new Map();
 let lastCall = 0;

@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: MIT
 // The progress bar of the window's long work (opening, compressing and saving a pack): while
 // the window works, the page shows that it is busy (the cursor), and once the work has lasted
-// half a second a labelled progressbar with how far it has come, until the work is over.
+// half a second a labelled progressbar with how far it has come, until the work is over. Work
+// that tells no progress (adding files) shows the bar without a value, as ARIA has it for work
+// of unknown length.
 const kShowAfterMs = 500;
 
 export class TProgressBar {
@@ -14,7 +16,7 @@ export class TProgressBar {
     this.fill = bar.querySelector('.progress-fill');
     bar.querySelector('.progress-label').textContent = label;
     this.timer = null;
-    this.Value(0);
+    this.Unknown();
   }
 
   Busy(busy) {
@@ -22,11 +24,16 @@ export class TProgressBar {
     this.timer = null;
     this.window.classList.toggle('working', busy);
     if (busy) {
-      this.Value(0);
+      this.Unknown();
       this.timer = setTimeout(() => { this.bar.hidden = false; }, kShowAfterMs);
     } else {
       this.bar.hidden = true;
     }
+  }
+
+  Unknown() {
+    this.bar.removeAttribute('aria-valuenow');
+    this.fill.style.inlineSize = '0';
   }
 
   // `fraction`: 0 to 1.
