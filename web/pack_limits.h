@@ -12,13 +12,13 @@
 //   Open keeps the file's bytes (N, copied into the module) until every section is decoded
 //   from them (D more). Measured with the module itself under Node.js, from its memory before
 //   and after, on one section of random bytes (the worst: nothing compresses), level-like
-//   bytes and zeros, 64 and 256 MiB: the memory grew by at most 1.48 (N + D), the allocator's
+//   bytes and zeros, 64 to 396 MiB: the memory grew by at most 1.49 (N + D), the allocator's
 //   own growth of 20 % ahead included. kOpenPeakPerByte = 2 leaves a margin over it.
 //
 //   Save keeps the sections (U), the compressed file growing in one buffer (about U again for
 //   random bytes; the old buffer and the new both alive while it grows), and the section
-//   being compressed and read back to check it. Measured the same way: at most 3.97 U (one
-//   section of 256 MiB of random bytes). kSavePeakPerByte = 5 leaves a margin for a heap
+//   being compressed and read back to check it. Measured the same way: at most 3.99 U (one
+//   section of 396 MiB of random bytes). kSavePeakPerByte = 5 leaves a margin for a heap
 //   broken up by earlier commands.
 //
 //   kReserve is what the module uses besides the document: its code's data and stack, the
@@ -28,6 +28,8 @@
 // of sections (at a 2 GiB maximum: 396 MiB), since a pack that is held must be savable too;
 // an Open also needs (N + D) * kOpenPeakPerByte <= maximum - kReserve, which follows from
 // N <= HeldLimit() and D <= HeldLimit(), as 2 (N + D) <= 4 HeldLimit() < 5 HeldLimit().
+// Checked at the limit: a pack of one section of 396 MiB of random bytes, opened and saved by
+// the module under Node.js, left its memory at 1673 MB of the 2147 MB.
 // What the undo history keeps of deleted or replaced sections is not counted.
 #include <emscripten/heap.h>
 
