@@ -11,9 +11,10 @@
 //
 //   Open keeps the file's bytes (N, copied into the module) until every section is decoded
 //   from them (D more). Measured with the module itself under Node.js, from its memory before
-//   and after (web/bench/memory_peak.mjs, MIB=64, 256 and 396), on one section of random bytes (the worst: nothing compresses), level-like
-//   bytes and zeros, 64 to 396 MiB: the memory grew by at most 1.49 (N + D), the allocator's
-//   own growth of 20 % ahead included. kOpenPeakPerByte = 2 leaves a margin over it.
+//   and after (web/bench/memory_peak.mjs, MIB=64, 256 and 396), on one section of random
+//   bytes (the worst: nothing compresses), level-like bytes and zeros: the memory grew by at
+//   most 1.49 (N + D), the allocator's own growth of 20 % ahead included. kOpenPeakPerByte = 2
+//   leaves a margin over it.
 //
 //   Save keeps the sections (U), the compressed file growing in one buffer (about U again for
 //   random bytes; the old buffer and the new both alive while it grows), and the section
