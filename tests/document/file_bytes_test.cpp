@@ -51,8 +51,10 @@ TEST(SaveFileBytes, PutsTheBytesInPlaceOrLeavesTheOldFile) {
 
 TEST(SaveFileBytes, RefusesAFolderBeforeAnyWork) {
   const ts::TTempDir dir;
-  EXPECT_THROW(CheckSaveTarget(dir.Path(), TIfExists::Replace), EFReplaceError);
-  EXPECT_THROW(SaveFileBytes(dir.Path(), ts::BytesOf("x"), TIfExists::Replace), EFReplaceError);
+  ts::CreateFolder(dir.File("folder"));
+  EXPECT_THROW(CheckSaveTarget(dir.File("folder"), TIfExists::Replace), EFReplaceError);
+  EXPECT_THROW(SaveFileBytes(dir.File("folder"), ts::BytesOf("x"), TIfExists::Replace),
+               EFReplaceError);
   ts::WriteFileBytes(dir.File("taken.dat"), ts::BytesOf("old"));
   EXPECT_THROW(CheckSaveTarget(dir.File("taken.dat"), TIfExists::Keep), EFCreateError);
   CheckSaveTarget(dir.File("taken.dat"), TIfExists::Replace);
