@@ -16,7 +16,6 @@
 #include "document/dat_file.h"
 #include "document/file_bytes.h"
 #include "platform/file_system.h"
-#include "platform/memory_stream.h"
 
 namespace dat {
 
@@ -30,20 +29,6 @@ TWholeFile LoadDamaged(const std::string& path) {
   } catch (const Exception& error) {
     throw FileFailure(path, error);
   }
-}
-
-// The new file's bytes must read back as exactly the kept sections before they are written.
-bool ReadsAsSections(std::span<const std::uint8_t> bytes, int sections) {
-  TMemoryStream stream;
-  stream.Write(bytes);
-  stream.Seek(0);
-  int count = 0;
-  try {
-    ScanDatFile(stream, [&](int, std::unique_ptr<TDatSection>) { ++count; });
-  } catch (const Exception&) {
-    return false;
-  }
-  return count == sections;
 }
 
 class TSalvageCommand final : public TCommand {
@@ -84,7 +69,8 @@ class TSalvageCommand final : public TCommand {
     facts.path = damaged_path_;
     facts.outPath = out_path_;
     const TByteBuffer out = KeptSections(damaged.bytes, facts);
-    if (!ReadsAsSections(out, facts.kept)) {
+    // The new file's bytes must read back as exactly the kept sections before they are written.
+    if (!HoldsSections(out, facts.kept)) {
       throw ECommandError(TExitCode::Failure, out_path_, std::string(ct::kNotWrittenBack));
     }
     Write(out, damaged.identity);

@@ -37,6 +37,19 @@ void ScanDatFile(TStream& source, const TSectionSink& take, const TProgress& pro
   }
 }
 
+bool HoldsSections(std::span<const std::uint8_t> bytes, int count) {
+  TMemoryStream stream;
+  stream.Write(bytes);
+  stream.Seek(0);
+  int read = 0;
+  try {
+    ScanDatFile(stream, [&](int, std::unique_ptr<TDatSection>) { ++read; });
+  } catch (const Exception&) {
+    return false;
+  }
+  return read == count;
+}
+
 void ReadDatFile(TStream& source, TSections& sections, const TProgress& progress) {
   ScanDatFile(
       source,

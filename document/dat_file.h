@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 
 #include "document/sections.h"
 #include "platform/errors.h"
@@ -40,6 +41,9 @@ using TSectionSink = std::function<void(int index, std::unique_ptr<TDatSection> 
 // each to `take` as soon as it is whole: a caller that drops them needs memory for the largest
 // section only, not the file.
 void ScanDatFile(TStream& source, const TSectionSink& take, const TProgress& progress = {});
+
+// Whether `bytes` read as a DAT file of exactly `count` sections, each of them intact.
+[[nodiscard]] bool HoldsSections(std::span<const std::uint8_t> bytes, int count);
 
 // Appends every section from the source's position to its end. A tail of 1 to 9 bytes becomes
 // an empty last section. On an error the section being read is dropped, those before it stay

@@ -46,6 +46,19 @@ std::vector<TBytes> Contents(const TSections& sections) {
   return contents;
 }
 
+TEST(HoldsSections, OnlyTheExactCountOfIntactSections) {
+  const TBytes two = Concat({AbcSection(), SingleASection()});
+  EXPECT_TRUE(HoldsSections(two, 2));
+  EXPECT_TRUE(HoldsSections({}, 0));
+  EXPECT_FALSE(HoldsSections(two, 1));
+  EXPECT_FALSE(HoldsSections(two, 3));
+  // A damaged one, or one the bytes cut short, is no section of them.
+  EXPECT_FALSE(HoldsSections(Concat({two, test_support::BadChecksumSection()}), 3));
+  TBytes cut = two;
+  cut.pop_back();
+  EXPECT_FALSE(HoldsSections(cut, 2));
+}
+
 TEST(ReadDatFile, ReadsSectionsBackToBackAndCountsBytes) {
   const auto file = StreamOf(Concat({AbcSection(), SingleASection()}));
   TSections sections;
