@@ -291,8 +291,8 @@ void TDatDocument::WriteSections(TStream& target, const TProgress& progress) con
   try {
     WriteDatFile(
         sections_, target,
-        [&](std::int64_t done, std::int64_t total) {
-          written = static_cast<int>(done);
+        [&](int sections_written, std::int64_t done, std::int64_t total) {
+          written = sections_written;
           if (progress) progress(done, total);
         },
         packed_hook_, write_options_);
@@ -339,8 +339,8 @@ TByteBuffer TDatDocument::SaveToBytes(const TProgress& progress) const {
   try {
     WriteDatFile(
         sections, file,
-        [&](std::int64_t done, std::int64_t total) {
-          written = static_cast<int>(done);
+        [&](int sections_written, std::int64_t done, std::int64_t total) {
+          written = sections_written;
           if (progress) progress(done, total);
         },
         packed_hook_, write_options_);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "codec/decompressor.h"
@@ -198,12 +199,16 @@ TEST_F(DatDocumentTest, SaveAsWritesEverySectionAndOpensToTheSameBytes) {
                      WriteFile("c", contents[2])});
   ASSERT_FALSE(document.Saved());
   const std::string path = dir.File("new.dat");
-  std::vector<std::int64_t> progress;
-  document.SaveAs(path, [&](std::int64_t done, std::int64_t) { progress.push_back(done); });
+  std::vector<std::pair<std::int64_t, std::int64_t>> progress;
+  document.SaveAs(
+      path, [&](std::int64_t done, std::int64_t total) { progress.emplace_back(done, total); });
   EXPECT_TRUE(document.Saved());
   EXPECT_EQ(document.FileName(), path);
   EXPECT_EQ(test_support::ReadFileBytes(path), test_support::DatFileOf(contents));
-  EXPECT_EQ(progress, (std::vector<std::int64_t>{1, 2, 3}));
+  // The sections' input bytes, after each section: the empty one adds none.
+  const auto level = static_cast<std::int64_t>(contents[0].size());
+  EXPECT_EQ(progress, (std::vector<std::pair<std::int64_t, std::int64_t>>{
+                          {level, level + 3}, {level, level + 3}, {level + 3, level + 3}}));
 
   TDatDocument again;
   EXPECT_TRUE(again.Open(path).Intact());
