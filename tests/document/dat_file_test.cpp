@@ -89,6 +89,33 @@ TEST(ReadDatFile, ReadsSectionsBackToBackAndCountsBytes) {
   EXPECT_EQ(calls, (TProgressCalls{{14, 26}, {26, 26}}));
 }
 
+// Inside a large section the bytes read stand for the share of its output decoded so far:
+// the count rises through the section's place in the file, never falls, and ends at the file.
+TEST(ReadDatFile, CountsInsideALargeSection) {
+  const TBytes large = test_support::LevelLike(5 << 20, 2048, 3);
+  const auto file =
+      StreamOf(Concat({AbcSection(), test_support::DatFileOf({large}), SingleASection()}));
+  const auto large_start = static_cast<std::int64_t>(AbcSection().size());
+  const std::int64_t large_end = file->Size() - static_cast<std::int64_t>(SingleASection().size());
+  TSections sections;
+  TProgressCalls calls;
+  ReadDatFile(*file, sections,
+              [&](std::int64_t done, std::int64_t total) { calls.emplace_back(done, total); });
+  EXPECT_EQ(Contents(sections), (std::vector<TBytes>{BytesOf("abc"), large, BytesOf("a")}));
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back(), (std::pair<std::int64_t, std::int64_t>{file->Size(), file->Size()}));
+  int inside = 0;
+  for (std::size_t k = 0; k < calls.size(); ++k) {
+    EXPECT_EQ(calls[k].second, file->Size());
+    if (k > 0) {
+      EXPECT_LE(calls[k - 1].first, calls[k].first);
+    }
+    inside += calls[k].first > large_start && calls[k].first < large_end;
+  }
+  // A call for each megabyte of its output but the last.
+  EXPECT_GE(inside, 4);
+}
+
 TEST(ReadDatFile, ZeroByteFileHasNoSections) {
   const auto file = StreamOf({});
   TSections sections;
