@@ -120,6 +120,14 @@ TEST_F(DatDocumentTest, OpenKeepsWhatWasReadAndReportsDamageAsData) {
        .damagedRow = std::nullopt,
        .message = "",
        .tailBytes = 1},
+      // Progress inside it, a megabyte of its output, stands for a place a few bytes short of
+      // its end: that is no tail.
+      {.name = "a large last section that compresses well",
+       .file = Concat({AbcSection(), test_support::DatFileOf({TBytes((1 << 20) + 300, 0)})}),
+       .sections = {BytesOf("abc"), TBytes((1 << 20) + 300, 0)},
+       .damagedRow = std::nullopt,
+       .message = "",
+       .tailBytes = 0},
   };
   for (const TOpenCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -137,6 +145,13 @@ TEST_F(DatDocumentTest, OpenKeepsWhatWasReadAndReportsDamageAsData) {
       // The error itself travels along, to be handled by kind.
       EXPECT_THROW(std::rethrow_exception(opened.damage->error), Exception);
     }
+
+    // Told its progress, the open finds the same.
+    document.New();
+    const TOpenResult watched = document.Open(path, [](int, std::int64_t, std::int64_t) {});
+    EXPECT_EQ(Contents(), c.sections);
+    EXPECT_EQ(watched.tailBytes, c.tailBytes);
+    EXPECT_EQ(watched.damage.has_value(), c.damagedRow.has_value());
 
     // The scan also tells where each section lies and what its header holds: the sections
     // follow each other from the file's start, and each checksum is its header's byte.
