@@ -392,8 +392,9 @@ class TChunkedEncoding {
       } else {
         TrueWalk(slice_end);
       }
-      steps_.Passed(position_);
       const double slice = std::chrono::duration<double>(TClock::now() - start).count();
+      // After the slice is timed: a progress that draws a line is no part of the walk's speed.
+      steps_.Passed(position_);
       const double rest_takes =
           slice / (position_ - from) * static_cast<double>(plan_.size - position_);
       // A slice that a page fault or another program held up looks slow: only a clear margin,

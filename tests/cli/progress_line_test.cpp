@@ -5,8 +5,8 @@
 // within the terminal's width, and wipes the line at the end; where standard error is a file
 // or a pipe, nothing at all appears.
 //
-// The commands run slowed down: stopped and resumed in turns, they work one part of ten of the
-// time, so that on any machine the work lasts well past the half second before the line
+// The commands run slowed down: stopped and resumed in turns, they work one part of fifteen of
+// the time, so that on any machine the work lasts well past the half second before the line
 // appears.
 #include <gtest/gtest.h>
 
@@ -100,9 +100,9 @@ TSlowRun RunSlowly(const std::vector<std::string>& args, const std::string& cwd,
   test_support::TChildProcess child(words, cwd, out_path, err_path);
   TSlowRun run;
   while (!child.Ended()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
     kill(child.Pid(), SIGSTOP);
-    std::this_thread::sleep_for(std::chrono::milliseconds(27));
+    std::this_thread::sleep_for(std::chrono::milliseconds(28));
     if (reader >= 0) static_cast<void>(ReadAvailable(reader, run.err));
     kill(child.Pid(), SIGCONT);
   }
