@@ -111,8 +111,9 @@ TSlowRun RunSlowly(const std::vector<std::string>& args, const std::string& cwd,
   return run;
 }
 
-// One command that reads or writes a large section: its words, the start of its line, and
-// where its standard output goes (a file of the folder; the captures when empty).
+// One command that reads or writes a large section: its words, the word its line starts with
+// (the file's name after it may be shortened to fit), and where its standard output goes (a
+// file of the folder; the captures when empty).
 struct TCommandCase {
   std::vector<std::string> args;
   std::string line;
@@ -123,9 +124,9 @@ struct TCommandCase {
 // decodes it; the DAT file holds it as its one section, small.dat a small level.
 const std::vector<TCommandCase>& Commands() {
   static const std::vector<TCommandCase> commands = {
-      {{"create", "-f", "new.dat", "levels-of-the-first-episode.lvl"}, "Writing new.dat: ", ""},
+      {{"create", "-f", "new.dat", "levels-of-the-first-episode.lvl"}, "Writing ", ""},
       {{"create", "-", "levels-of-the-first-episode.lvl"}, "Writing ", "out.dat"},
-      {{"add", "small.dat", "levels-of-the-first-episode.lvl"}, "Writing small.dat: ", ""},
+      {{"add", "small.dat", "levels-of-the-first-episode.lvl"}, "Writing ", ""},
       {{"test", "levels-of-the-first-episode.dat"}, "Reading ", ""},
       {{"list", "levels-of-the-first-episode.dat"}, "Reading ", ""},
       {{"extract", "levels-of-the-first-episode.dat", "-o", "out"}, "Extracting ", ""},
