@@ -3,27 +3,13 @@
 #include "cli/dat_open.h"
 
 #include "cli/cli_texts.h"
+#include "cli/command_progress.h"
 #include "cli/row_text.h"
 #include "platform/format.h"
 
 namespace dat {
 
 namespace ct = texts::cli;
-
-namespace {
-
-std::int64_t KiB(std::int64_t bytes) {
-  return (bytes + 1023) / 1024;
-}
-
-TReadProgress ReadingProgress(const std::string& path, TCommandContext& context) {
-  return [&path, &context](int sections, std::int64_t done, std::int64_t total) {
-    context.progress.Show(Format(ct::kProgressReading, std::string_view(path),
-                                 std::int64_t{sections}, KiB(done), KiB(total)));
-  };
-}
-
-}  // namespace
 
 void LockDat(TDatDocument& document, const std::string& path, bool no_wait) {
   try {
@@ -35,7 +21,7 @@ void LockDat(TDatDocument& document, const std::string& path, bool no_wait) {
 
 TOpenResult OpenDat(TDatDocument& document, const std::string& path, TCommandContext& context) {
   try {
-    return document.Open(path, ReadingProgress(path, context));
+    return document.Open(path, ReadingLine(path, context.progress));
   } catch (const EFileError& error) {
     throw FileFailure(path, error);
   }
@@ -43,7 +29,7 @@ TOpenResult OpenDat(TDatDocument& document, const std::string& path, TCommandCon
 
 TOpenResult ReadEachSection(TDatSource& source, const TSectionVisitor& visit,
                             TCommandContext& context) {
-  return source.Reader().Scan(visit, ReadingProgress(source.Path(), context));
+  return source.Reader().Scan(visit, ReadingLine(source.Path(), context.progress));
 }
 
 std::optional<TFailure> DamageOf(const TOpenResult& opened, int sections, const std::string& path) {

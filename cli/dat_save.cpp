@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "cli/cli_texts.h"
+#include "cli/command_progress.h"
 #include "cli/row_text.h"
 #include "platform/format.h"
 
@@ -12,20 +13,10 @@ namespace dat {
 
 namespace ct = texts::cli;
 
-namespace {
-
-TProgress WritingProgress(const std::string& path, TCommandContext& context) {
-  return [&path, &context](std::int64_t done, std::int64_t total) {
-    context.progress.Show(Format(ct::kProgressWriting, std::string_view(path), done, total));
-  };
-}
-
-}  // namespace
-
 TByteBuffer PackBytes(TDatDocument& document, const std::string& name, TCommandContext& context) {
   document.SetWriteOptions({.threads = context.threads});
   try {
-    return document.SaveToBytes(WritingProgress(name, context));
+    return document.SaveToBytes(WritingLine(name, context.progress));
   } catch (const EItemError& error) {
     throw ECommandError(TExitCode::Failure, name, SectionMessage(error.Index(), error.Message()));
   }
@@ -35,7 +26,7 @@ void SaveDat(TDatDocument& document, const std::string& path, TCommandContext& c
              TIfExists if_exists) {
   document.SetWriteOptions({.threads = context.threads});
   try {
-    document.SaveAs(path, WritingProgress(path, context), TIfChanged::Refuse, if_exists);
+    document.SaveAs(path, WritingLine(path, context.progress), TIfChanged::Refuse, if_exists);
   } catch (const EChangedOnDisk&) {
     throw ECommandError(TExitCode::Failure, path, std::string(ct::kChangedMeanwhile));
   } catch (const EFCreateError& error) {

@@ -18,6 +18,7 @@
 
 #include "cli/cli_texts.h"
 #include "cli/command_arguments.h"
+#include "cli/command_progress.h"
 #include "cli/dat_open.h"
 #include "cli/dat_source.h"
 #include "cli/row_list.h"
@@ -36,6 +37,36 @@ namespace dat {
 namespace {
 
 namespace ct = texts::cli;
+
+// The progress of an extract: the rows' bytes decoded, also inside a large one, and the files
+// written (or rows sent to standard output).
+class TExtractProgress {
+ public:
+  TExtractProgress(const std::vector<int>& rows, const TSectionIndex& index, TReadProgress line)
+      : line_(std::move(line)) {
+    for (const int row : rows) total_ += index.sections[static_cast<std::size_t>(row)].size;
+  }
+
+  // For the next row to decode: the bytes of its output decoded so far.
+  [[nodiscard]] TProgress Decoding() {
+    if (!line_) return {};
+    return [this](std::int64_t done, std::int64_t total) {
+      line_(written_, decoded_ + done, total_);
+      if (done == total) decoded_ += total;
+    };
+  }
+  // One more file written, or kept, or failed.
+  void Written() {
+    ++written_;
+    if (line_) line_(written_, decoded_, total_);
+  }
+
+ private:
+  TReadProgress line_;
+  std::int64_t total_ = 0;
+  std::int64_t decoded_ = 0;
+  int written_ = 0;
+};
 
 class TExtractCommand final : public TCommand {
  public:
@@ -64,11 +95,14 @@ class TExtractCommand final : public TCommand {
     TDatReader& reader = source.Reader();
     RefuseDamage(reader.Index().result, reader.ListedRows(), dat_path_);
     const std::vector<int> rows = RowsToExtract(given, reader);
-    if (to_stdout_) return ExtractToStandardOutput(reader, rows, context);
+    TExtractProgress progress(
+        rows, reader.Index(),
+        ExtractingLine(dat_path_, static_cast<int>(rows.size()), context.progress));
+    if (to_stdout_) return ExtractToStandardOutput(reader, rows, progress, context);
     const std::vector<std::string> named =
         name_template ? NamedTargets(reader, rows, *name_template) : std::vector<std::string>();
     MakeOutputFolder();
-    return ExtractToFiles(reader, rows, named, context);
+    return ExtractToFiles(reader, rows, named, progress);
   }
 
  private:
@@ -93,15 +127,17 @@ class TExtractCommand final : public TCommand {
   }
 
   TReport ExtractToStandardOutput(TDatReader& reader, const std::vector<int>& rows,
+                                  TExtractProgress& progress,
                                   const TCommandContext& context) const {
     for (const int row : rows) {
-      const std::shared_ptr<const TDatSection> section = Section(reader, row);
+      const std::shared_ptr<const TDatSection> section = Section(reader, row, progress.Decoding());
       try {
         WriteStandardOutput(section->Bytes());
       } catch (const Exception& error) {
         throw ECommandError(TExitCode::Failure, std::string(ct::kStandardOutput),
                             MessageWithReason(error));
       }
+      progress.Written();
     }
     // The file names are the verbose lines of extract, printed anyway; standard output
     // carries the bytes, so the rows are named on standard error.
@@ -115,7 +151,7 @@ class TExtractCommand final : public TCommand {
 
   // Each row into its file: the template's name when there is one, otherwise the proposed one.
   TReport ExtractToFiles(TDatReader& reader, const std::vector<int>& rows,
-                         const std::vector<std::string>& named, TCommandContext& context) const {
+                         const std::vector<std::string>& named, TExtractProgress& progress) const {
     TReport report;
     report.files.resize(rows.size());
     const std::string folder = Folder();
@@ -125,7 +161,7 @@ class TExtractCommand final : public TCommand {
           const int row = rows[k];
           std::shared_ptr<const TDatSection> section;
           try {
-            section = Section(reader, row);
+            section = Section(reader, row, progress.Decoding());
           } catch (const ECommandError& error) {
             report.files[k].path = dat_path_;
             throw Exception(error.Message());
@@ -138,16 +174,16 @@ class TExtractCommand final : public TCommand {
         [&](std::size_t k, TExtractOutcome outcome, const Exception* error) {
           if (error != nullptr) report.files[k].error = ErrorAbout(report.files[k].path, *error);
           report.files[k].kept = outcome == TExtractOutcome::Kept;
-          context.progress.Show(Format(ct::kProgressExtracting, static_cast<std::int64_t>(k + 1),
-                                       static_cast<std::int64_t>(rows.size())));
+          progress.Written();
         });
     return report;
   }
 
   // The section at a row, decoded. ECommandError naming the row when its data is damaged.
-  [[nodiscard]] std::shared_ptr<const TDatSection> Section(TDatReader& reader, int row) const {
+  [[nodiscard]] std::shared_ptr<const TDatSection> Section(TDatReader& reader, int row,
+                                                           const TProgress& progress = {}) const {
     try {
-      return reader.Section(row);
+      return reader.Section(row, progress);
     } catch (const Exception& error) {
       throw ECommandError(TExitCode::Failure, dat_path_, SectionMessage(row, error.Message()));
     }

@@ -30,8 +30,8 @@ int TDatReader::ListedRows() {
   return static_cast<int>(index.sections.size()) + (index.result.tailBytes > 0 ? 1 : 0);
 }
 
-std::unique_ptr<TDatSection> TDatReader::Section(int row) {
-  return ReadIndexedSection(*stream_, Index().sections.at(static_cast<std::size_t>(row)));
+std::unique_ptr<TDatSection> TDatReader::Section(int row, const TProgress& progress) {
+  return ReadIndexedSection(*stream_, Index().sections.at(static_cast<std::size_t>(row)), progress);
 }
 
 std::string TDatReader::ProposedName(int row, std::span<const std::uint8_t> bytes,

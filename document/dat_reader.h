@@ -41,8 +41,8 @@ class TDatReader {
   // empty row more.
   [[nodiscard]] int ListedRows();
   // The section at a row of the index, decoded; the decompressor's error (a damaged payload,
-  // a checksum that does not match) when it cannot be.
-  [[nodiscard]] std::unique_ptr<TDatSection> Section(int row);
+  // a checksum that does not match) when it cannot be. Progress as ReadIndexedSection's.
+  [[nodiscard]] std::unique_ptr<TDatSection> Section(int row, const TProgress& progress = {});
 
   // The name Extract proposes for the section at `row`, whose bytes are `bytes`, written into
   // `folder` (with its trailing separator; empty for the current folder): the file's name
