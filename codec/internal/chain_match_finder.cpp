@@ -14,7 +14,6 @@
 namespace dat {
 namespace {
 
-constexpr int kChains = 4;
 [[maybe_unused]] constexpr std::int32_t kMaxChainWindow =
     std::numeric_limits<std::uint16_t>::max() + 1;
 
@@ -51,9 +50,8 @@ void PrefetchForWrite(const void* address) {
 // Enough buckets that unequal keys rarely share one within the window (a shared bucket costs
 // a wasted step on the walk, and on incompressible input a position searched in vain), few
 // enough that the tables stay in cache and a small input does not pay for a large table. The
-// short chains get 32 buckets per position of their window (their tables are small: 224 KiB
-// together for a large input), the long chain 16 (256 KiB): on random bytes one position in
-// seven then has a candidate to search, against one in five with 16 buckets each.
+// short chains get 32 buckets per position of their window (their tables are small: 80 KiB
+// together for a large input), the long chain 16 (256 KiB).
 [[nodiscard]] int HashBits(std::size_t size, std::int32_t window, int per_window_bits) {
   const int for_window = std::bit_width(static_cast<std::uint32_t>(window)) + per_window_bits;
   return std::clamp(static_cast<int>(std::bit_width(size)), 8, std::clamp(for_window, 8, 16));
@@ -104,10 +102,11 @@ TChainMatchFinder::TChainMatchFinder(const TMatchLimits& limits, std::int32_t bl
   long_key_ = std::clamp(limits.minLongLength, 1, 8);
   repeat_wins_ =
       limits.longWindow > 1 && limits.maxLength >= limits.minLongLength && limits.maxLength >= 1;
+  // A repeat of 4 bytes repeats 3, so the 3-byte chain, over the larger of the two windows,
+  // holds the candidates of both.
   chains_ = {{{long_key_, limits.longWindow},
               {2, limits.copy2Window},
-              {3, limits.copy3Window},
-              {4, limits.copy4Window}}};
+              {3, std::max(limits.copy3Window, limits.copy4Window)}}};
   for (TChain& chain : chains_) {
     chain.mask = chain.key >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * chain.key)) - 1;
   }
@@ -184,7 +183,7 @@ void TChainMatchFinder::BuildBlock(std::int32_t start) {
   // The last bytes, where keys run out and 8 bytes cannot be loaded at once.
   for (; p >= start && size - p < 8; --p) {
     const std::uint64_t bytes = KeyAt(begin + p, end, size - p);
-    for (int c = 0; c < kChains; ++c) {
+    for (std::size_t c = 0; c < kChains; ++c) {
       links[p].next[c] = size - p >= chains_[c].key ? chains_[c].Link(p, bytes) : 0;
     }
   }
@@ -204,7 +203,7 @@ void TChainMatchFinder::BuildBlock(std::int32_t start) {
     const std::uint64_t bytes = KeyAt(begin + p, end, 8);
     TLinks& here = links[p];
     if (runs_link_to_next && bytes == (bytes & 0xFF) * 0x0101010101010101ull) {
-      here.next[0] = here.next[1] = here.next[2] = here.next[3] = 1;
+      here.next[0] = here.next[1] = here.next[2] = 1;
       in_run = true;
       continue;
     }
@@ -220,7 +219,6 @@ void TChainMatchFinder::BuildBlock(std::int32_t start) {
     here.next[0] = chains[0].Link(p, bytes);
     here.next[1] = chains[1].Link(p, bytes);
     here.next[2] = chains[2].Link(p, bytes);
-    here.next[3] = chains[3].Link(p, bytes);
   }
 }
 

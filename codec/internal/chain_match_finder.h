@@ -12,18 +12,20 @@
 //
 // Here a backward scan links every position to the next position whose leading bytes hash
 // alike, once for each key: the long match's minimum length (6 bytes) and the short matches'
-// 2, 3 and 4 bytes. A link holds the distance to that next position, or 0 when it lies
-// outside the key's window (then every later one does too), so a link fits in 16 bits and a
-// position's four links share 8 bytes. Walking a chain from a position visits, in increasing
-// distance, a superset of the positions whose leading bytes equal the position's own: every
-// candidate that can match at least the key length is on it, and a hash collision only adds
-// a candidate that the byte comparison then rejects.
+// 2 and 3 bytes (a repeat of 4 bytes is one of 3 bytes, so the 3-byte chain, over the 4-byte
+// match's larger window, serves both). A link holds the distance to that next position, or 0
+// when it lies outside the key's window (then every later one does too), so a link fits in
+// 16 bits and a position's three links share 6 bytes. (A fourth chain for 4-byte keys cost a
+// fifth of the time on random bytes and a tenth on text, and spared no walk as much.) Walking a
+// chain from a position visits, in increasing distance, a superset of the positions whose leading
+// bytes equal the position's own: every candidate that can match at least the key length is on it,
+// and a hash collision only adds a candidate that the byte comparison then rejects.
 //
 // A link depends only on the positions up to a window ahead. So the links are built for a
 // block of 64 Ki positions at a time, as the compressor reaches it: the scan starts two
 // windows past the block, keeps the links of the block and of the window after it (where
 // walks from inside the block can go) and lets the last window only fill the hash buckets.
-// The links then stay in cache, and their memory is fixed (about 600 KiB, or 2.1 MiB for the
+// The links then stay in cache, and their memory is fixed (about 430 KiB, or 1.5 MiB for the
 // compressor's own finder, which builds 256 Ki positions at a time) whatever the input.
 // In a run of one byte every key equals the next position's, so the scan links each such
 // position to the next without hashing it.
@@ -65,11 +67,12 @@
 // candidates that cannot win: the answer is the one the long chain gives. Whether a block has
 // the deep chain changes only the time, never the answer.
 //
-// Short match: walk the chain of the asked length nearest first and return the first exact
-// repeat (usually the first candidate); the walk ends at the window's edge or when a candidate
-// would reach either of the last two input bytes, because every later candidate would then too.
-// This is the exhaustive search's "first match in increasing distance", so the distance is the
-// same.
+// Short match: walk the chain of the asked length (for 4 bytes the 3-byte chain: every
+// 4-byte repeat lies on it) nearest first and return the first exact repeat of the asked
+// length (usually the first candidate); the walk ends at the asked length's window edge or
+// when a candidate would reach either of the last two input bytes, because every later
+// candidate would then too. This is the exhaustive search's "first match in increasing
+// distance", so the distance is the same.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -111,9 +114,8 @@ class TChainMatchFinder final : public TMatchFinder {
   [[nodiscard]] bool NoCandidateAt(std::int32_t position) {
     if (RepeatsNextAt(position)) return false;
     Cover(position);
-    std::uint64_t links;
-    std::memcpy(&links, &links_[position - block_start_], sizeof links);
-    return links == 0;
+    const TLinks& links = links_[position - block_start_];
+    return (links.next[0] | links.next[1] | links.next[2]) == 0;
   }
 
  private:
@@ -162,12 +164,15 @@ class TChainMatchFinder final : public TMatchFinder {
     // when that lies outside the window.
     [[nodiscard]] std::uint16_t Link(std::int32_t p, std::uint64_t bytes);
   };
-  // The links of one position, side by side so that a step reads one cache line: the long
-  // chain's, then the 2-, 3- and 4-byte chains' (at index length - 1).
+  // The chains: the long one, then the 2- and the 3-byte one (which serves 4 bytes too).
+  static constexpr std::size_t kChains = 3;
+  // The chain that holds the candidates of a short match of `length` bytes.
+  [[nodiscard]] static int ShortChain(std::int32_t length) { return length == 2 ? 1 : 2; }
+  // The links of one position, side by side so that a step reads one cache line.
   struct TLinks {
-    std::uint16_t next[4];
+    std::uint16_t next[kChains];
   };
-  static_assert(sizeof(TLinks) == sizeof(std::uint64_t));
+  static_assert(sizeof(TLinks) == kChains * sizeof(std::uint16_t));
 
   // The links of a block cover the positions from its start to a reach past its end, where
   // walks from inside the block can go.
@@ -188,7 +193,7 @@ class TChainMatchFinder final : public TMatchFinder {
   std::int32_t block_size_;
   // The farthest any walk goes from its position: the largest window.
   std::int32_t reach_;
-  std::array<TChain, 4> chains_;
+  std::array<TChain, kChains> chains_;
   // The long chain's key length: every position of a run at least this far from its end is
   // on one chain.
   std::int32_t long_key_ = 0;
@@ -296,7 +301,7 @@ inline TLongMatch TChainMatchFinder::FindLongMatch(std::int32_t position) {
 
 inline std::int32_t TChainMatchFinder::FindShortMatch(std::int32_t position, std::int32_t length) {
   const std::int32_t window = limits_.ShortWindow(length);
-  const int chain = length - 1;
+  const int chain = ShortChain(length);
   const std::uint8_t* in = input_.data();
   std::int32_t i = position;
   Cover(position);
