@@ -57,16 +57,17 @@ void PrefetchForWrite(const void* address) {
   return std::clamp(static_cast<int>(std::bit_width(size)), 8, std::clamp(for_window, 8, 16));
 }
 
-// The deep chain's hash of the `key` bytes at `p` (1 to 16, all before `end`).
-[[nodiscard]] std::uint32_t DeepHash(const std::uint8_t* p, const std::uint8_t* end,
-                                     std::int32_t key, int bits) {
+// The deep chains' key of the `key` bytes at `p` (1 to 16, all before `end`), mixed into 64
+// bits.
+[[nodiscard]] std::uint64_t DeepKey(const std::uint8_t* p, const std::uint8_t* end,
+                                    std::int32_t key) {
   constexpr std::uint64_t kMix = 0xC2B2AE3D27D4EB4Full;
   // The program's key in two plain loads: the room checks of KeyAt cost 3 to 4 % of the
   // time on repeated records.
-  if (key == 16) return HashKey(Load64(p) ^ std::rotl(Load64(p + 8) * kMix, 31), bits);
+  if (key == 16) return Load64(p) ^ std::rotl(Load64(p + 8) * kMix, 31);
   const std::uint64_t low = KeyAt(p, end, std::min(key, 8));
   const std::uint64_t high = key > 8 ? KeyAt(p + 8, end, key - 8) : 0;
-  return HashKey(low ^ std::rotl(high * kMix, 31), bits);
+  return low ^ std::rotl(high * kMix, 31);
 }
 
 // The deep chain is built for a block when, in the block before, more steps than input bytes
@@ -74,7 +75,8 @@ void PrefetchForWrite(const void* address) {
 // Building a position's deep link costs about one step, and the deep chain spares a part of
 // those steps only: of 16 MiB of cells drawn from 8 records it spares 85 % (2.5 such steps a
 // byte), from 2 records 41 % (2.6 a byte), from 64 records 12 % (0.2 a byte, where building
-// it made the whole a third slower).
+// it made the whole a third slower). The deeper chain is built by the same rule, counting the
+// steps taken with the best at its key.
 constexpr std::int64_t kBuildDeep = 1;
 constexpr std::int64_t kKeepDeep = 4;
 
@@ -119,11 +121,15 @@ void TChainMatchFinder::Reset(std::span<const std::uint8_t> input) {
   block_end_ = 0;
   deep_built_ = false;
   deep_steps_ = 0;
+  deeper_built_ = false;
+  deeper_steps_ = 0;
   if (input.empty()) {
     links_.reset();
     heads_ = {};
     deep_links_.reset();
     deep_heads_ = {};
+    deeper_links_.reset();
+    deeper_heads_ = {};
     return;
   }
   const auto size = static_cast<std::int32_t>(input.size());
@@ -141,6 +147,9 @@ void TChainMatchFinder::Reset(std::span<const std::uint8_t> input) {
         static_cast<std::size_t>(std::min<std::int64_t>(size, span)));
     deep_bits_ = HashBits(input.size(), limits_.longWindow, 2);
     deep_heads_.assign(std::size_t{1} << deep_bits_, 0);
+    deeper_links_ = MakeUninitializedArray<std::uint16_t>(
+        static_cast<std::size_t>(std::min<std::int64_t>(size, span)));
+    deeper_heads_.assign(std::size_t{1} << deep_bits_, 0);
   }
   std::size_t first = 0;
   for (TChain& chain : chains_) {
@@ -154,6 +163,7 @@ void TChainMatchFinder::ClearHeads() {
   // An empty bucket holds a position so far ahead that its distance exceeds every window.
   std::fill(heads_.begin(), heads_.end(), std::numeric_limits<std::int32_t>::max());
   std::fill(deep_heads_.begin(), deep_heads_.end(), std::numeric_limits<std::int32_t>::max());
+  std::fill(deeper_heads_.begin(), deeper_heads_.end(), std::numeric_limits<std::int32_t>::max());
 }
 
 // Links every position of the block, and of the reach after it, to the next position with the
@@ -169,7 +179,11 @@ void TChainMatchFinder::BuildBlock(std::int32_t start) {
   deep_built_ = deep_mode_ == TDeepChain::Always ||
                 (deep_mode_ == TDeepChain::WherePays &&
                  deep_steps_ * (deep_built_ ? kKeepDeep : kBuildDeep) > walked);
+  deeper_built_ =
+      deep_mode_ == TDeepChain::Always ||
+      (deep_built_ && deeper_steps_ * (deeper_built_ ? kKeepDeep : kBuildDeep) > walked);
   deep_steps_ = 0;
+  deeper_steps_ = 0;
   block_start_ = start;
   block_end_ =
       static_cast<std::int32_t>(std::min<std::int64_t>(size, std::int64_t{start} + block_size_));
@@ -222,23 +236,39 @@ void TChainMatchFinder::BuildBlock(std::int32_t start) {
   }
 }
 
-// The deep chain's links over the block's scan, as the long chain's are built (see BuildBlock):
-// positions too near the end to hold the key are on no chain.
+// The deep chains' links over the block's scan, as the long chain's are built (see
+// BuildBlock): positions too near the end to hold a key are on no chain of it. The deeper
+// chain's key hash mixes the deep key of the position with that of the position a key later.
 void TChainMatchFinder::BuildDeepLinks(std::int32_t scan_end) {
   const auto size = static_cast<std::int32_t>(input_.size());
   const std::uint8_t* begin = input_.data();
   const std::uint8_t* end = begin + size;
   std::uint16_t* links = deep_links_.get() - block_start_;
+  std::uint16_t* deeper = deeper_links_.get() - block_start_;
   const auto window = static_cast<std::uint32_t>(limits_.longWindow);
+  constexpr std::uint64_t kMix = 0x9FB21C651E98DF25ull;
   for (std::int32_t p = scan_end - 1; p >= block_start_; --p) {
     if (size - p < deep_key_) {
       links[p] = 0;
+      deeper[p] = 0;
       continue;
     }
-    std::int32_t& head = deep_heads_[DeepHash(begin + p, end, deep_key_, deep_bits_)];
+    const std::uint64_t key = DeepKey(begin + p, end, deep_key_);
+    std::int32_t& head = deep_heads_[HashKey(key, deep_bits_)];
     const auto distance = static_cast<std::uint32_t>(head - p);
     head = p;
     links[p] = distance < window ? static_cast<std::uint16_t>(distance) : 0;
+    if (!deeper_built_) continue;
+    if (size - p < 2 * deep_key_) {
+      deeper[p] = 0;
+      continue;
+    }
+    const std::uint64_t key2 =
+        key ^ std::rotl(DeepKey(begin + p + deep_key_, end, deep_key_) * kMix, 17);
+    std::int32_t& head2 = deeper_heads_[HashKey(key2, deep_bits_)];
+    const auto distance2 = static_cast<std::uint32_t>(head2 - p);
+    head2 = p;
+    deeper[p] = distance2 < window ? static_cast<std::uint16_t>(distance2) : 0;
   }
 }
 

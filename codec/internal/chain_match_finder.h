@@ -66,6 +66,13 @@
 // a run on the deep chain are those whose 16 bytes lie inside the run), and leaves out only
 // candidates that cannot win: the answer is the one the long chain gives. Whether a block has
 // the deep chain changes only the time, never the answer.
+// Cells of two kinds still put a hundred candidates on the deep chain, most of them sharing 30
+// bytes and more with here. So a block whose walks took many steps with the best already at 32
+// bytes gets a deeper chain as well, of positions whose first 32 bytes hash alike, and the
+// walk goes on along it once its best reaches 32 bytes at a candidate: by the same argument,
+// with 32 for 16, every later candidate that can still win lies on that candidate's deeper
+// chain. (On 16 MiB of cells drawn from 2 records this took a seventh off the whole time; on
+// 8 records, whose walks seldom reach 32 bytes, the blocks do not build it.)
 //
 // Short match: walk the chain of the asked length (for 4 bytes the 3-byte chain: every
 // 4-byte repeat lies on it) nearest first and return the first exact repeat of the asked
@@ -92,10 +99,12 @@ class TChainMatchFinder final : public TMatchFinder {
   // Positions whose links are built at a time; with the reach around them they stay in cache.
   static constexpr std::int32_t kBlockSize = 1 << 16;
 
-  // The key of the deep chain, which the long-match walk follows once its best reaches it.
+  // The key of the deep chain, which the long-match walk follows once its best reaches it; the
+  // deeper chain's is twice as long.
   static constexpr std::int32_t kDeepKey = 16;
-  // When the deep chain is built for a block: where the previous block's walks made many steps
-  // that it would have spared (the program's choice), always, or never. Tests force each.
+  // When the deep chains are built for a block: each where the previous block's walks made many
+  // steps that it would have spared (the program's choice), both always, or never. Tests force
+  // each.
   enum class TDeepChain : std::uint8_t { WherePays, Always, Never };
 
   // Windows up to 65536 (the chains store distances in 16 bits) and any lengths. Tests pass
@@ -185,8 +194,9 @@ class TChainMatchFinder final : public TMatchFinder {
   [[nodiscard]] std::uint16_t Next(std::int32_t i, int chain) const {
     return links_[i - block_start_].next[chain];
   }
-  [[nodiscard]] std::uint16_t NextDeep(std::int32_t i) const {
-    return deep_links_[i - block_start_];
+  // The deep chain's link at `level` 1, the deeper chain's at 2.
+  [[nodiscard]] std::uint16_t NextDeep(std::int32_t i, int level) const {
+    return level == 1 ? deep_links_[i - block_start_] : deeper_links_[i - block_start_];
   }
 
   TMatchLimits limits_;
@@ -218,6 +228,11 @@ class TChainMatchFinder final : public TMatchFinder {
   // Long-chain steps taken in this block while the best already reached the deep key: the
   // steps the deep chain spares. They decide whether the next block builds it.
   std::int64_t deep_steps_ = 0;
+  // The deeper chain, of 2 * deep_key_ bytes, the same way; built only with the deep chain.
+  bool deeper_built_ = false;
+  std::vector<std::int32_t> deeper_heads_;
+  std::unique_ptr<std::uint16_t[]> deeper_links_;
+  std::int64_t deeper_steps_ = 0;
 };
 
 inline TLongMatch TChainMatchFinder::FindLongMatch(std::int32_t position) {
@@ -260,18 +275,23 @@ inline TLongMatch TChainMatchFinder::FindLongMatch(std::int32_t position) {
   if (RepeatsNextAt(position)) return {1, limits_.maxLength};
   std::int32_t i = position;
   Cover(position);
-  // The key of the chain walked: the long chain's, then the deep chain's once the best reaches
-  // it at a candidate, from which the deep chain goes on (see the header).
-  bool deep = false;
+  // The chain walked (0 the long one, 1 the deep one, 2 the deeper one) and its key: the long
+  // chain's, then a deep chain's once the best reaches its key at a candidate, from which that
+  // chain goes on (see the header).
+  int deep = 0;
   std::int32_t key = long_key_;
   std::int32_t steps_at_deep_key = 0;
-  for (std::uint16_t step = Next(position, 0); step != 0; step = deep ? NextDeep(i) : Next(i, 0)) {
+  std::int32_t steps_at_deeper_key = 0;
+  for (std::uint16_t step = Next(position, 0); step != 0;
+       step = deep != 0 ? NextDeep(i, deep) : Next(i, 0)) {
     i += step;
     steps_at_deep_key += best >= deep_key_ ? 1 : 0;
+    steps_at_deeper_key += best >= 2 * deep_key_ ? 1 : 0;
     if (i - position >= limits_.longWindow || !try_candidate(i)) break;
-    if (!deep && deep_built_ && best >= deep_key_ && distance == i - position) {
-      deep = true;
-      key = deep_key_;
+    if (deep_built_ && deep < (deeper_built_ ? 2 : 1) && best >= (deep + 1) * deep_key_ &&
+        distance == i - position) {
+      deep = deeper_built_ && best >= 2 * deep_key_ ? 2 : 1;
+      key = deep * deep_key_;
     }
     if (last_index_ - i < 7 || in[i] != here[0] || !IsRun8(in + i)) continue;
     // Inside a run of here's first byte, see the header: of the run's candidates only the
@@ -295,6 +315,7 @@ inline TLongMatch TChainMatchFinder::FindLongMatch(std::int32_t position) {
     }
   }
   deep_steps_ += steps_at_deep_key;
+  deeper_steps_ += steps_at_deeper_key;
   if (best < limits_.minLongLength) return {};
   return {distance, best};
 }
