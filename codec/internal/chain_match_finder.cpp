@@ -123,13 +123,14 @@ void TChainMatchFinder::Reset(std::span<const std::uint8_t> input) {
   deep_steps_ = 0;
   deeper_built_ = false;
   deeper_steps_ = 0;
+  // The deeper chain's memory is taken when a block first builds it (most inputs never do).
+  deeper_links_.reset();
+  deeper_heads_ = {};
   if (input.empty()) {
     links_.reset();
     heads_ = {};
     deep_links_.reset();
     deep_heads_ = {};
-    deeper_links_.reset();
-    deeper_heads_ = {};
     return;
   }
   const auto size = static_cast<std::int32_t>(input.size());
@@ -147,9 +148,6 @@ void TChainMatchFinder::Reset(std::span<const std::uint8_t> input) {
         static_cast<std::size_t>(std::min<std::int64_t>(size, span)));
     deep_bits_ = HashBits(input.size(), limits_.longWindow, 2);
     deep_heads_.assign(std::size_t{1} << deep_bits_, 0);
-    deeper_links_ = MakeUninitializedArray<std::uint16_t>(
-        static_cast<std::size_t>(std::min<std::int64_t>(size, span)));
-    deeper_heads_.assign(std::size_t{1} << deep_bits_, 0);
   }
   std::size_t first = 0;
   for (TChain& chain : chains_) {
@@ -184,6 +182,11 @@ void TChainMatchFinder::BuildBlock(std::int32_t start) {
       (deep_built_ && deeper_steps_ * (deeper_built_ ? kKeepDeep : kBuildDeep) > walked);
   deep_steps_ = 0;
   deeper_steps_ = 0;
+  if (deeper_built_ && !deeper_links_) {
+    deeper_links_ = MakeUninitializedArray<std::uint16_t>(static_cast<std::size_t>(
+        std::min<std::int64_t>(size, std::int64_t{block_size_} + 2 * std::int64_t{reach_})));
+    deeper_heads_.assign(std::size_t{1} << deep_bits_, std::numeric_limits<std::int32_t>::max());
+  }
   block_start_ = start;
   block_end_ =
       static_cast<std::int32_t>(std::min<std::int64_t>(size, std::int64_t{start} + block_size_));
@@ -244,13 +247,13 @@ void TChainMatchFinder::BuildDeepLinks(std::int32_t scan_end) {
   const std::uint8_t* begin = input_.data();
   const std::uint8_t* end = begin + size;
   std::uint16_t* links = deep_links_.get() - block_start_;
-  std::uint16_t* deeper = deeper_links_.get() - block_start_;
+  std::uint16_t* deeper = deeper_built_ ? deeper_links_.get() - block_start_ : nullptr;
   const auto window = static_cast<std::uint32_t>(limits_.longWindow);
   constexpr std::uint64_t kMix = 0x9FB21C651E98DF25ull;
   for (std::int32_t p = scan_end - 1; p >= block_start_; --p) {
     if (size - p < deep_key_) {
       links[p] = 0;
-      deeper[p] = 0;
+      if (deeper_built_) deeper[p] = 0;
       continue;
     }
     const std::uint64_t key = DeepKey(begin + p, end, deep_key_);
