@@ -125,7 +125,7 @@ run-web: web
 
 # The page in headless Chromium, checked against datpack from the release build.
 test-web: build web web-modules
-	cd web && DATPACK=$(abspath $(BUILD_DIR))/cli/datpack node --test --test-concurrency=1 tests/page.test.mjs tests/accessibility.test.mjs tests/application.test.mjs tests/layout.test.mjs
+	cd web && DATPACK=$(abspath $(BUILD_DIR))/cli/datpack node --test --test-concurrency=1 tests/page.test.mjs tests/accessibility.test.mjs tests/application.test.mjs tests/layout.test.mjs tests/large_packs.test.mjs
 
 # docs/web-screenshot.png: the page with the window's sample pack open, beside docs/screenshot.png.
 screenshot-web: build web web-modules

@@ -7,11 +7,16 @@
 // answer carries an id, and the page answers it with answer(id, value) when the user or the
 // browser has; the command waits for that answer (a pending reply) and goes on from there. The
 // page hands in the list's selection with every event, so nothing is asked of it on the spot:
-// the module could run apart from the page, in a worker, with the same messages.
+// the module runs apart from the page, in a worker (site/core_worker.js), with the same
+// messages.
 //
 // The page keeps its DOM, its file access and its drags: which file input or picker shows a
 // dialog, where a section written under its proposed name goes (a folder, a zip), what is
-// said beyond the window's own texts after a damaged Open.
+// said beyond the window's own texts after a damaged Open. The page tells the sizes of the
+// files it hands over (Handed), so that a pack too large for the page is refused before it is
+// read, with nothing changed (web/pack_limits.h).
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,8 +26,12 @@
 #include <utility>
 #include <vector>
 
+#include "document/stored_sections.h"
 #include "document/title_text.h"
+#include "document/window_texts.h"
+#include "platform/memory_stream.h"
 #include "web/binding_values.h"
+#include "web/pack_limits.h"
 #include "window/dat_manager.h"
 #include "window/file_access.h"
 #include "window/file_types.h"
@@ -114,13 +123,40 @@ class TPageWindow final : public TShell, public TWindowView, public TFileAccess 
   val OpenDropped(const std::string& name, const val& selection) {
     return web::Guarded([&] {
       TakeSelection(selection);
-      window_.OpenDropped(name);
+      const std::string refusal = SizeRefusal({name}, true);
+      if (refusal.empty()) {
+        window_.OpenDropped(name);
+      } else {
+        Refuse(refusal);
+      }
     });
   }
   val AddDropped(const val& names, const val& selection) {
     return web::Guarded([&] {
       TakeSelection(selection);
-      window_.AddDropped(web::TextsOf(names));
+      const std::vector<std::string> files = web::TextsOf(names);
+      const std::string refusal = SizeRefusal(files, false);
+      if (refusal.empty()) {
+        window_.AddDropped(files);
+      } else {
+        Refuse(refusal);
+      }
+    });
+  }
+  // The files the page hands over next, [{name, size}]: the names its next answer to an open
+  // dialog, or its next drop, gives.
+  val Handed(const val& files) {
+    return web::Guarded([&] {
+      web::CheckKind(files.isArray(), "an array of files");
+      handed_sizes_.clear();
+      const auto count = files["length"].as<std::size_t>();
+      for (std::size_t i = 0; i < count; ++i) {
+        const val file = files[i];
+        web::CheckKind(IsObject(file) && file["name"].isString() && file["size"].isNumber(),
+                       "an array of files");
+        auto& size = handed_sizes_[file["name"].as<std::string>()];
+        size = std::max(size, std::int64_t(file["size"].as<double>()));
+      }
     });
   }
   val DragDrop(const val& rows, int before) {
@@ -150,16 +186,31 @@ class TPageWindow final : public TShell, public TWindowView, public TFileAccess 
   }
 
   // TShell
+  // Files too large for the page are refused here, before the command reads them or changes
+  // anything: the box says so, and the dialog counts as cancelled. The DAT dialog (Open) names
+  // a pack that takes the document's place; the others (Add, Replace) add to it.
   [[nodiscard]] TReply<TDialogResult> ExecuteOpenDialog(const TDialogSettings& settings) override {
     val message = Message("open");
     message.set("accept", settings.defaultExt);
     message.set("multiSelect", settings.multiSelect);
-    return Request<TDialogResult>(message, [index = settings.filterIndex](const val& answer) {
+    TPendingReply<TDialogResult> dialog;
+    const bool opens = settings.filter == texts::kDatFileTypes;
+    Send(message, [this, dialog, opens, index = settings.filterIndex](const val& answer) mutable {
       TDialogResult result{.filterIndex = index};
       if (answer.isArray()) result.files = web::TextsOf(answer);
       result.accepted = !result.files.empty();
-      return result;
+      const std::string refusal = result.accepted ? SizeRefusal(result.files, opens) : "";
+      if (refusal.empty()) {
+        dialog.Resolve(std::move(result));
+        return;
+      }
+      val box = Message("message");
+      box.set("text", refusal);
+      Send(box, [dialog, index](const val&) mutable {
+        dialog.Resolve(TDialogResult{.filterIndex = index});
+      });
     });
+    return dialog.Reply();
   }
   [[nodiscard]] std::unique_ptr<TSaveDialog> CreateSaveDialog() override {
     return std::make_unique<TPageSaveDialog>(*this);
@@ -221,6 +272,22 @@ class TPageWindow final : public TShell, public TWindowView, public TFileAccess 
     Post(message);
   }
   void FocusList() override { Post(Message("focus")); }
+  // The page shows a progress bar on work that lasts; it hears of each thousandth of the way.
+  void ShowBusy(bool busy) override {
+    progress_shown_ = -1;
+    val message = Message("busy");
+    message.set("busy", busy);
+    Post(message);
+  }
+  void ShowProgress(std::int64_t done, std::int64_t total) override {
+    if (total <= 0) return;
+    const auto part = int(std::clamp<std::int64_t>(done, 0, total) * 1000 / total);
+    if (part == progress_shown_) return;
+    progress_shown_ = part;
+    val message = Message("progress");
+    message.set("value", double(part) / 1000.0);
+    Post(message);
+  }
   // A page is not ended by its program; it has no Exit.
   void Close() override {}
 
@@ -229,11 +296,11 @@ class TPageWindow final : public TShell, public TWindowView, public TFileAccess 
     val message = Message("read");
     message.set("name", name);
     message.set("opened", opened);
-    return Request<TFileBytes>(message, [](const val& answer) {
+    return Request<TFileBytes>(message, [this, opened](const val& answer) {
       TFileBytes read;
       if (!IsObject(answer)) return read;
       if (answer["bytes"].instanceof (val::global("Uint8Array"))) {
-        read.bytes = web::FromArray(answer["bytes"]);
+        read = TakeBytes(answer["bytes"], opened);
       } else if (answer["reason"].isString()) {
         read.reason = answer["reason"].as<std::string>();
       }
@@ -299,12 +366,62 @@ class TPageWindow final : public TShell, public TWindowView, public TFileAccess 
   template <typename T, typename Convert>
   TReply<T> Request(val message, Convert convert) {
     TPendingReply<T> pending;
+    Send(std::move(message),
+         [pending, convert](const val& answer) mutable { pending.Resolve(convert(answer)); });
+    return pending.Reply();
+  }
+  // A message whose answer goes to `answered`.
+  void Send(val message, std::function<void(const val&)> answered) {
     const int id = ++last_id_;
-    pending_.emplace(
-        id, [pending, convert](const val& answer) mutable { pending.Resolve(convert(answer)); });
+    pending_.emplace(id, std::move(answered));
     message.set("id", id);
     Post(message);
-    return pending.Reply();
+  }
+  // What the window reads of the bytes that arrived, unless they are more than the page can
+  // hold: every file comes in here, so this check holds whatever the page asked before. A DAT
+  // file is measured by what its sections decode to as well, from their headers.
+  [[nodiscard]] TFileBytes TakeBytes(const val& array, bool opened) const {
+    TFileBytes read;
+    const auto size = std::int64_t(array["length"].as<double>());
+    read.reason = web::TooLargeReason(opened ? size : HeldBytes() + size);
+    if (!read.reason.empty()) return read;
+    TByteBuffer bytes = web::FromArray(array);
+    if (opened) {
+      TMemoryStream stream;
+      stream.Assign(std::move(bytes));
+      std::int64_t decoded = 0;
+      for (const TStoredSection& section : ReadStoredSections(stream)) decoded += section.size;
+      bytes = stream.Release();
+      read.reason = web::TooLargeReason(decoded);
+      if (!read.reason.empty()) return read;
+    }
+    read.bytes = std::move(bytes);
+    return read;
+  }
+  [[nodiscard]] std::int64_t HeldBytes() const {
+    std::int64_t held = 0;
+    const TSections& sections = window_.Sections();
+    for (int row = 0; row < sections.Count(); ++row) held += sections.Items(row).Size();
+    return held;
+  }
+  // The refusal of the files named, by the sizes the page handed them with: one pack to open
+  // in the document's place, or files to add to it. Empty when they fit.
+  [[nodiscard]] std::string SizeRefusal(const std::vector<std::string>& names, bool opens) const {
+    std::int64_t total = 0;
+    for (const std::string& name : names) {
+      const auto size = handed_sizes_.find(name);
+      if (size != handed_sizes_.end()) total += size->second;
+    }
+    if (opens) return names.empty() ? std::string() : web::OpenRefusal(names.front(), total);
+    std::string listed;
+    for (const std::string& name : names) listed += (listed.empty() ? "" : ", ") + name;
+    return web::AddRefusal(listed, HeldBytes(), total);
+  }
+  // A command refused before it began: the box, then the end of a command as any other.
+  void Refuse(std::string text) {
+    window_.Start([](TPageWindow& self, std::string shown) -> TFlow<> {
+      co_await self.ShowMessage(shown);
+    }(*this, std::move(text)));
   }
   TReply<TDone> Box(const char* kind, std::string_view text) {
     val message = Message(kind);
@@ -324,6 +441,8 @@ class TPageWindow final : public TShell, public TWindowView, public TFileAccess 
   int last_id_ = 0;
   int row_count_ = 0;
   TRowSelection selection_;
+  std::map<std::string, std::int64_t> handed_sizes_;
+  int progress_shown_ = -1;
   TDatManager window_{*this, *this};
 };
 
@@ -348,6 +467,7 @@ EMSCRIPTEN_BINDINGS(dat_window) {
       .function("run", &TPageWindow::Run)
       .function("openDropped", &TPageWindow::OpenDropped)
       .function("addDropped", &TPageWindow::AddDropped)
+      .function("handed", &TPageWindow::Handed)
       .function("dragDrop", &TPageWindow::DragDrop)
       .function("answer", &TPageWindow::Answer)
       .function("enabled", &TPageWindow::Enabled);

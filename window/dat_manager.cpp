@@ -235,7 +235,11 @@ TFlow<> TDatManager::OpenFile(std::string path) {
   if (!failed) {
     try {
       const TBusy busy(shell_);
-      TOpenResult opened = bytes ? fDocument.OpenBytes(path, *bytes) : fDocument.Open(path);
+      const TReadProgress progress = [this](int, std::int64_t done, std::int64_t total) {
+        shell_.ShowProgress(done, total);
+      };
+      TOpenResult opened =
+          bytes ? fDocument.OpenBytes(path, *bytes, progress) : fDocument.Open(path, progress);
       damage = std::move(opened.damage);
     } catch (...) {
       failed = std::current_exception();
@@ -279,17 +283,20 @@ TFlow<bool> TDatManager::SaveFile(std::string name) {
   // about before, as nothing else refuses the save.
   TFileAccess* const files = shell_.Files();
   TIfChanged if_changed = TIfChanged::Refuse;
+  const TProgress progress = [this](std::int64_t done, std::int64_t total) {
+    shell_.ShowProgress(done, total);
+  };
   for (;;) {
     TSaveOutcome outcome = TSaveOutcome::Written;
     std::optional<TByteBuffer> bytes;
     try {
       const TBusy busy(shell_);
       if (!files) {
-        fDocument.SaveAs(name, {}, if_changed);
+        fDocument.SaveAs(name, progress, if_changed);
       } else if (fDocument.OverwritesPartlyRead(name)) {
         outcome = TSaveOutcome::PartlyRead;
       } else {
-        bytes = fDocument.SaveToBytes();
+        bytes = fDocument.SaveToBytes(progress);
       }
     } catch (const EPartlyRead&) {
       outcome = TSaveOutcome::PartlyRead;

@@ -6,6 +6,7 @@
 // this interface, so tests can answer its dialogs from a script and each skin (Qt, Windows,
 // the web page) stays a thin translation. Every answer is a TReply (window/flow.h): a desktop
 // shell's is there at once, the page's comes when the user has answered.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -72,6 +73,12 @@ class TShell {
   // The busy cursor on (a command compresses, decompresses or moves file bytes and blocks the
   // window meanwhile) and off again. Nothing by default.
   virtual void ShowBusy(bool busy) { static_cast<void>(busy); }
+  // How far the work under the busy cursor has come, as a fraction done/total (the bytes read
+  // of a file being opened, what the save has written of the sections). Nothing by default.
+  virtual void ShowProgress(std::int64_t done, std::int64_t total) {
+    static_cast<void>(done);
+    static_cast<void>(total);
+  }
 
   // A DAT file `name` that opened only up to the section at `row` (0-based), which could not be
   // read (`message`, the reader's own words): the default error display, unless the skin says

@@ -2,9 +2,11 @@
 // SPDX-License-Identifier: MIT
 // Makes the one-file page: the built site's index.html with its style sheet, its scripts and
 // the WebAssembly inlined, so that it runs opened from a file (file://), where a browser loads
-// no module and no .wasm from beside it. esbuild bundles the page's modules, with the module
-// whose .wasm is inlined (Emscripten's single-file link) in place of the site's. The site's
-// manifest and service worker have no meaning for a file and are left out.
+// no module, no worker and no .wasm from beside it. esbuild bundles the worker's modules, with
+// the module whose .wasm is inlined (Emscripten's single-file link) in place of the site's,
+// into one script, and then the page's, with that script inlined as the text that the page
+// starts its worker from (a Blob: a browser starts no worker from a file:// address). The
+// site's manifest and service worker have no meaning for a file and are left out.
 //   node single_file.mjs SITE_DIR SINGLE_CORE_MJS OUTPUT_HTML
 import { build } from 'esbuild';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
@@ -16,23 +18,43 @@ if (!output) {
   process.exit(2);
 }
 
-const bundled = await build({
-  entryPoints: [join(site, 'main.js')],
-  bundle: true,
-  format: 'esm',
-  target: 'es2022',
-  platform: 'browser',
-  minify: true,
-  write: false,
-  logLevel: 'warning',
-  plugins: [{
-    name: 'single-core',
-    setup(b) {
-      b.onResolve({ filter: /(^|\/)dat_core\.mjs$/ }, () => ({ path: singleCore }));
-    },
-  }],
+// `plugin` puts the one-file page's own modules in place of the site's.
+async function Bundle(entry, plugin, options = {}) {
+  const bundled = await build({
+    entryPoints: [join(site, entry)],
+    bundle: true,
+    format: 'esm',
+    ...options,
+    target: 'es2022',
+    platform: 'browser',
+    minify: true,
+    write: false,
+    logLevel: 'warning',
+    plugins: [plugin],
+  });
+  return bundled.outputFiles[0].text;
+}
+
+const worker = await Bundle('core_worker.js', {
+  name: 'single-core',
+  setup(b) {
+    b.onResolve({ filter: /(^|\/)dat_core\.mjs$/ }, () => ({ path: singleCore }));
+  },
+}, { format: 'iife', define: { 'import.meta.url': 'self.location.href' } });
+const script = await Bundle('main.js', {
+  name: 'single-worker',
+  setup(b) {
+    b.onResolve({ filter: /(^|\/)core_start\.js$/ }, () => ({ path: 'core_start', namespace: 'single' }));
+    b.onLoad({ filter: /^core_start$/, namespace: 'single' }, () => ({
+      contents: `const kWorker = ${JSON.stringify(worker)};
+export function StartCore() {
+  const url = URL.createObjectURL(new Blob([kWorker], { type: 'text/javascript' }));
+  return new Worker(url);
+}`,
+      loader: 'js',
+    }));
+  },
 });
-const script = bundled.outputFiles[0].text;
 const style = readFileSync(join(site, 'page.css'), 'utf8');
 const icon = readFileSync(join(site, 'icons', 'datmanager-192.png')).toString('base64');
 

@@ -8,10 +8,6 @@
 export const kCanPickFiles =
   typeof window.showSaveFilePicker === 'function' && typeof window.showDirectoryPicker === 'function';
 
-export async function ReadFile(file) {
-  return new Uint8Array(await file.arrayBuffer());
-}
-
 // The user's choice was to cancel, not a failure.
 function Cancelled(error) {
   return error instanceof DOMException && error.name === 'AbortError';

@@ -1,44 +1,53 @@
 // SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // The page as a skin of the window. The window's behaviour is the desktop windows' own, in C++
-// compiled to WebAssembly (DatWindow): the page hands it each event of its controls with the
-// list's selection, and shows what the window asks for in its messages: the rows and the
-// selection, the message boxes, the file choosers, the files to read and write. A message
-// that wants an answer is answered when the user or the browser has; the command waits for
-// it. One command at a time: while one runs, the page is busy and takes no other.
-import DatCore from './dat_core.mjs';
+// compiled to WebAssembly (DatWindow), which runs in a worker with the document, so that the
+// page stays responsive while a large pack is opened or saved: the page hands it each event of
+// its controls with the list's selection, and shows what the window asks for in its messages:
+// the rows and the selection, the message boxes, the file choosers, the files to read and
+// write, the progress of long work. A message that wants an answer is answered when the user
+// or the browser has; the command waits for it. One command at a time, as in the window: one
+// given while another runs waits for it, and then runs once.
+import { StartCore } from './core_start.js';
 import { TBoxes } from './dialogs.js';
 import { ListenForLaunches } from './launch_files.js';
 import { TListBox } from './list_box.js';
 import { TMenuBar, TPopupMenu } from './menus.js';
 import { KeepOffline } from './offline.js';
-import { OpenErrorText } from './open_message.js';
 import { TPageFiles } from './page_files.js';
+import { kPageTexts } from './page_texts.js';
+import { TProgressBar } from './progress_bar.js';
 import { TUnsavedGuard } from './unsaved_guard.js';
 
-// The core hands a failure back as the call's result, an Error, instead of throwing it out of
-// WebAssembly; it is thrown here.
-function Checked(target) {
-  return new Proxy(target, {
-    get(object, name) {
-      const member = object[name];
-      if (typeof member !== 'function') return member;
-      return (...args) => {
-        const result = member.apply(object, args);
-        if (result instanceof Error) throw result;
-        return result;
-      };
-    },
+// The worker and its calls, each answered by its reply.
+const worker = StartCore();
+const replies = new Map();
+let lastCall = 0;
+function Call(method, ...args) {
+  const call = ++lastCall;
+  return new Promise((resolve, reject) => {
+    replies.set(call, { resolve, reject });
+    worker.postMessage({ call, method, args });
   });
 }
-
-const datCore = await DatCore();
-const core = Checked(datCore);
-const texts = core.texts();
+const { texts, controlTexts } = await new Promise((resolve, reject) => {
+  worker.addEventListener('message', ({ data }) => {
+    if (data.ready) resolve(data.ready);
+    else if (data.failed) reject(new Error(data.failed));
+    else if (data.posted) Show(data.posted);
+    else if (replies.has(data.reply)) {
+      const { resolve: done, reject: failed } = replies.get(data.reply);
+      replies.delete(data.reply);
+      if ('error' in data) failed(new Error(data.error));
+      else done(data.value);
+    }
+  });
+  worker.addEventListener('error', (event) => reject(event.error ?? new Error(event.message)));
+});
 const byId = (id) => document.getElementById(id);
 
 byId('caption').textContent = texts.WindowCaption;
-for (const [name, text] of Object.entries(core.controlTexts())) {
+for (const [name, text] of Object.entries(controlTexts)) {
   const control = byId(name);
   if (control) control.textContent = text;
 }
@@ -47,11 +56,16 @@ for (const [name, text] of Object.entries(core.controlTexts())) {
 const documentState = { name: '', isSaved: true, fileName() { return this.name; }, saved() { return this.isSaved; } };
 const unsavedGuard = new TUnsavedGuard(documentState, texts.WindowCaption);
 const boxes = new TBoxes(byId('dialogs'), texts);
-const files = new TPageFiles(byId('fileInput'), boxes);
+// The window hears the size of each file handed to it, to refuse a pack too large for the page
+// before it is read.
+const files = new TPageFiles(byId('fileInput'), boxes, (handed) => {
+  Call('handed', handed.map(({ file }) => ({ name: file.name, size: file.size }))).catch(console.error);
+});
+const progress = new TProgressBar(byId('progress'), byId('window'), kPageTexts.WorkProgress);
 const lbContents = new TListBox(byId('lbContents'), {
-  onRowsDragged: (rows, before) => Command((w) => w.dragDrop(rows, before)),
+  onRowsDragged: (rows, before) => Command(() => Call('dragDrop', rows, before)),
   onFilesDropped: (dropped) =>
-    Command((w) => w.addDropped(files.Hand(dropped.map((file) => ({ file, handle: null }))), Selection())),
+    Command(() => Call('addDropped', files.Hand(dropped.map((file) => ({ file, handle: null }))), Selection())),
   onContextMenu: (x, y) => PopupMenu1.Popup(x, y),
 });
 const Selection = () => lbContents.SelectedRows();
@@ -61,7 +75,6 @@ const requests = {
   message: ({ text }) => boxes.ShowMessage(text),
   error: ({ text }) => boxes.ShowMessage(text),
   ask: ({ text, withCancel }) => boxes.Ask(text, withCancel),
-  openDamage: ({ name, damageRow, message }) => boxes.ShowMessage(OpenErrorText(core, name, { damageRow, message })),
   open: (m) => files.open(m),
   save: (m) => files.save(m),
   read: (m) => files.read(m),
@@ -76,6 +89,9 @@ const views = {
   select: ({ rows }) => lbContents.SelectRows(rows, false),
   show: ({ row }) => lbContents.ShowRow(row),
   focus: () => byId('lbContents').focus(),
+  busy: ({ busy }) => progress.Busy(busy),
+  progress: ({ value }) => progress.Value(value),
+  readFailed: ({ name }) => files.ReadFailed(name),
   ended: ({ fileName, saved }) => Ended(fileName, saved),
 };
 
@@ -86,61 +102,63 @@ async function Answer(message) {
   try {
     value = await requests[message.kind](message);
   } catch (error) {
-    await boxes.ShowMessage(core.errorDisplayText(String(error?.message ?? error)));
+    await boxes.ShowMessage(await Call('errorDisplayText', String(error?.message ?? error)));
   }
-  fWindow.answer(message.id, value ?? null);
+  await Call('answer', message.id, value ?? null);
 }
 
-// The window posts its messages while it runs; they are shown in order once it has returned.
-const posted = [];
-function Post(message) {
-  posted.push(message);
-  if (posted.length === 1) queueMicrotask(ShowPosted);
+// The window's messages, shown in the order it posted them.
+function Show(message) {
+  if (message.kind in views) views[message.kind](message);
+  else Answer(message).catch((error) => console.error(error));
 }
-function ShowPosted() {
-  for (const message of posted.splice(0)) {
-    if (message.kind in views) views[message.kind](message);
-    else Answer(message);
-  }
-}
-const fWindow = Checked(new datCore.DatWindow({ post: Post }));
 
+// The commands given and not yet run, and the end of the one that runs.
+const waiting = [];
 let ended = null;
 function Ended(fileName, saved) {
   documentState.name = fileName;
   documentState.isSaved = saved;
   unsavedGuard.Refresh();
-  byId('window').setAttribute('aria-busy', 'false');
   const done = ended;
   ended = null;
   done?.();
+  StartNext();
 }
 
-// Starts a command unless one runs; resolves when it has ended.
-function Command(start) {
-  if (ended !== null) return Promise.resolve();
-  byId('window').setAttribute('aria-busy', 'true');
-  const finished = new Promise((resolve) => { ended = resolve; });
-  const failed = (error) => {
-    console.error(error);
-    Ended(documentState.name, documentState.isSaved);
-  };
-  try {
-    Promise.resolve(start(fWindow)).catch(failed);
-  } catch (error) {
-    failed(error);
+function StartNext() {
+  if (ended !== null) return;
+  const next = waiting.shift();
+  if (!next) {
+    byId('window').setAttribute('aria-busy', 'false');
+    return;
   }
-  return finished;
+  byId('window').setAttribute('aria-busy', 'true');
+  ended = next.resolve;
+  const mine = ended;
+  // A call the window refused ends its command here, unless it has ended already.
+  next.start().catch((error) => {
+    console.error(error);
+    if (ended === mine) Ended(documentState.name, documentState.isSaved);
+  });
 }
 
-const Run = (id) => Command((w) => w.run(id, Selection()));
+// Runs a command once the commands before it have ended; resolves when it has ended.
+function Command(start) {
+  return new Promise((resolve) => {
+    waiting.push({ start, resolve });
+    StartNext();
+  });
+}
+
+const Run = (id) => Command(() => Call('run', id, Selection()));
 // A DAT file the page was given (dropped on it, or launched by the system): opened as Open
 // opens it, after the save-first question.
-const OpenGiven = (file, handle) => Command((w) => w.openDropped(files.Hand([{ file, handle }])[0], Selection()));
+const OpenGiven = (file, handle) => Command(() => Call('openDropped', files.Hand([{ file, handle }])[0], Selection()));
 
 new TMenuBar(byId('menubar'), Run);
 const PopupMenu1 = new TPopupMenu(byId('PopupMenu1'), {
-  enable: (id) => fWindow.enabled(Selection())[id],
+  enabled: () => Call('enabled', Selection()),
   run: Run,
   returnFocus: byId('lbContents'),
 });

@@ -115,12 +115,15 @@ export class TMenuBar {
   }
 }
 
-// The list's context menu. `enable(id)` says whether an entry can act now; `run(id)` runs it.
+// The list's context menu. `enabled()` resolves to whether each entry can act now, by its id;
+// `run(id)` runs one.
 export class TPopupMenu {
-  constructor(menu, { enable, run, returnFocus }) {
+  constructor(menu, { enabled, run, returnFocus }) {
     this.menu = menu;
-    this.enable = enable;
+    this.enabled = enabled;
     this.returnFocus = returnFocus;
+    // Each popup asks anew; only the last one asked opens.
+    this.asked = 0;
     MenuKeys(menu, {
       close: (refocus) => this.Close(refocus),
       choose: (item) => {
@@ -135,10 +138,13 @@ export class TPopupMenu {
   }
 
   // Only here do entries show whether they can act: the buttons and the bar's entries always
-  // can.
-  Popup(x, y) {
+  // can. The window answers once the work it does now (a save) is over.
+  async Popup(x, y) {
+    const asked = ++this.asked;
+    const enabled = await this.enabled();
+    if (asked !== this.asked) return;
     for (const item of Items(this.menu)) {
-      item.setAttribute('aria-disabled', this.enable(item.id) ? 'false' : 'true');
+      item.setAttribute('aria-disabled', enabled[item.id] ? 'false' : 'true');
     }
     this.menu.hidden = false;
     const width = this.menu.offsetWidth;

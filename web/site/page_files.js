@@ -6,7 +6,7 @@
 // picked to save into, the folder or the zip that sections written under their proposed names
 // go into, or a download. Each method answers one message of the window (page_window.cpp).
 import {
-  Download, kCanPickFiles, PickFolder, PickSaveFile, ReadFile, WriteFile, WriteInFolder,
+  Download, kCanPickFiles, PickFolder, PickSaveFile, WriteFile, WriteInFolder,
 } from './file_access.js';
 import { DownloadZip } from './zip_download.js';
 
@@ -29,10 +29,12 @@ function ChooseFiles(input) {
 
 export class TPageFiles {
   // `input` is the file input that stands in for the open dialogs; `boxes` shows the name box
-  // that stands in for a save dialog where the browser has no save picker.
-  constructor(input, boxes) {
+  // that stands in for a save dialog where the browser has no save picker; `onHand(entries)`
+  // hears of the files each dialog or drop hands over.
+  constructor(input, boxes, onHand) {
     this.input = input;
     this.boxes = boxes;
+    this.onHand = onHand;
     // The files the last dialog or drop handed over, by name, until the window reads them.
     this.handed = new Map();
     // The files the last save dialog picked to write into, by name.
@@ -47,6 +49,7 @@ export class TPageFiles {
   // Files from a dialog or a drop ({file, handle}, the handle null where there is none); gives
   // the names the window knows them by.
   Hand(entries) {
+    this.onHand(entries);
     this.handed = new Map();
     for (const entry of entries) {
       const same = this.handed.get(entry.file.name) ?? [];
@@ -77,17 +80,17 @@ export class TPageFiles {
     return typed === null ? null : { name: typed, typed: true };
   }
 
-  async read({ name, opened }) {
+  // The file itself goes to the window, which reads it beside the page: copying a large
+  // pack's bytes into memory would hold up the page's thread.
+  read({ name, opened }) {
     const entry = this.handed.get(name)?.shift() ?? null;
-    try {
-      if (entry === null) throw new Error('The file was not handed to the page.');
-      const bytes = await ReadFile(entry.file);
-      if (opened) this.documentFile = { name, handle: entry.handle };
-      return { bytes };
-    } catch (error) {
-      if (opened) this.documentFile = null;
-      return { reason: String(error.message ?? error) };
-    }
+    if (opened) this.documentFile = entry === null ? null : { name, handle: entry.handle };
+    return entry === null ? { reason: 'The file was not handed to the page.' } : { file: entry.file };
+  }
+
+  // The window could not read the file `name` that read() handed over.
+  ReadFailed(name) {
+    if (this.documentFile?.name === name) this.documentFile = null;
   }
 
   // Save asks where to write unless the browser gave the page the document's file to write

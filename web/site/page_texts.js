@@ -13,4 +13,6 @@ export const kPageTexts = {
   DamagedSection:
     'Section #%s of %s is damaged: it and the sections after it were not loaded. ' +
     'The list shows the sections before it; saving now writes only those.',
+  // The label of the progress bar of work that lasts (opening, saving, adding a large file).
+  WorkProgress: 'Working, please wait\u2026',
 };

@@ -120,8 +120,9 @@ describe('the one-file page', () => {
     assert.equal(saved.name, 'pack.dat');
     assert.deepEqual(saved.bytes, PackOfLetters('bac'));
     assert.deepEqual(await Violations(d), []);
-    // Nothing was loaded but the file itself and what it holds inline.
-    assert.deepEqual(requests.filter((r) => !r.startsWith('data:') && !r.endsWith('/datmanager.html')), []);
+    // Nothing was loaded but the file itself and what it holds inline (the worker's script, made
+    // a blob: by the page).
+    assert.deepEqual(requests.filter((r) => !/^(data|blob):/.test(r) && !r.endsWith('/datmanager.html')), []);
     assert.deepEqual(d.errors, []);
     await d.Close();
   });

@@ -64,6 +64,12 @@ export class TPageDriver {
     return driver;
   }
 
+  // Runs `fn` in the worker that holds the window and its document.
+  async InWorker(fn) {
+    const [worker] = this.page.workers();
+    await worker.evaluate(fn);
+  }
+
   // A file of the page's private file system, where the stand-in pickers put what is saved.
   async PrivateFile(name) {
     return new Uint8Array(await this.page.evaluate(async (file) => {
@@ -83,11 +89,22 @@ export class TPageDriver {
     return this.page.waitForSelector(`::-p-aria([name=${JSON.stringify(name)}][role="${role}"])`);
   }
 
+  // The page as a user looks at it: once the command that runs has shown what it did, or
+  // while it waits for an answer in a box. The window's work runs in a worker, so what a
+  // click does reaches the page a moment later.
+  async Settled() {
+    await this.page.waitForFunction(() =>
+      document.getElementById('window').getAttribute('aria-busy') === 'false'
+      || document.querySelector('[role="alertdialog"]') !== null);
+  }
+
   async Rows() {
+    await this.Settled();
     return this.page.$$eval('[role="listbox"] [role="option"]', (rows) => rows.map((r) => r.textContent));
   }
 
   async Selected() {
+    await this.Settled();
     return this.page.$$eval('[role="listbox"] [role="option"]', (rows) =>
       rows.flatMap((row, i) => (row.getAttribute('aria-selected') === 'true' ? [i] : [])));
   }
@@ -95,6 +112,7 @@ export class TPageDriver {
   // A point `where` of the way down a row; past the last row, where further rows of the same
   // height would be (an empty list's rows are 13 pixels high, the window's).
   async RowPoint(row, where = 0.5) {
+    await this.Settled();
     return this.page.$eval('[role="listbox"]', (list, r, w) => {
       const box = list.getBoundingClientRect();
       const rows = list.children;

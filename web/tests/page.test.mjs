@@ -355,7 +355,8 @@ describe('a file read only in part', () => {
 
   test('a file the browser could not read asks before it becomes an empty file', kTimeout, async () => {
     const d = await TPageDriver.Start(browser.browser, url);
-    await d.page.evaluate(() => {
+    // The window reads the files it is handed in its worker, beside the page.
+    await d.InWorker(() => {
       File.prototype.arrayBuffer = () => Promise.reject(new DOMException('The file could not be read', 'NotReadableError'));
     });
     await d.ChooseFiles([pack], () => d.Menu('File', 'Open...'));
