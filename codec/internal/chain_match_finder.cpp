@@ -250,6 +250,11 @@ void TChainMatchFinder::BuildDeepLinks(std::int32_t scan_end) {
   std::uint16_t* deeper = deeper_built_ ? deeper_links_.get() - block_start_ : nullptr;
   const auto window = static_cast<std::uint32_t>(limits_.longWindow);
   constexpr std::uint64_t kMix = 0x9FB21C651E98DF25ull;
+  // The deep keys of the last positions scanned, by position modulo their number: the deeper
+  // key of p is made of p's and that of p + deep_key_, scanned deep_key_ steps before (loading
+  // and mixing those 16 bytes again cost records of two kinds a tenth of the time).
+  std::array<std::uint64_t, 32> recent{};
+  static_assert(recent.size() > 16);
   for (std::int32_t p = scan_end - 1; p >= block_start_; --p) {
     if (size - p < deep_key_) {
       links[p] = 0;
@@ -257,6 +262,7 @@ void TChainMatchFinder::BuildDeepLinks(std::int32_t scan_end) {
       continue;
     }
     const std::uint64_t key = DeepKey(begin + p, end, deep_key_);
+    recent[static_cast<std::size_t>(p) % recent.size()] = key;
     std::int32_t& head = deep_heads_[HashKey(key, deep_bits_)];
     const auto distance = static_cast<std::uint32_t>(head - p);
     head = p;
@@ -266,8 +272,11 @@ void TChainMatchFinder::BuildDeepLinks(std::int32_t scan_end) {
       deeper[p] = 0;
       continue;
     }
-    const std::uint64_t key2 =
-        key ^ std::rotl(DeepKey(begin + p + deep_key_, end, deep_key_) * kMix, 17);
+    // The first deep_key_ positions of the scan have no such key scanned yet.
+    const std::uint64_t later =
+        p + deep_key_ < scan_end ? recent[static_cast<std::size_t>(p + deep_key_) % recent.size()]
+                                 : DeepKey(begin + p + deep_key_, end, deep_key_);
+    const std::uint64_t key2 = key ^ std::rotl(later * kMix, 17);
     std::int32_t& head2 = deeper_heads_[HashKey(key2, deep_bits_)];
     const auto distance2 = static_cast<std::uint32_t>(head2 - p);
     head2 = p;
