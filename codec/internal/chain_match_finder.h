@@ -116,7 +116,13 @@ class TChainMatchFinder final : public TMatchFinder {
   [[nodiscard]] const TMatchLimits& Limits() const override { return limits_; }
   void Reset(std::span<const std::uint8_t> input) override;
   // Defined here so that the compressor, which calls them for every step, can inline them.
-  [[nodiscard]] TLongMatch FindLongMatch(std::int32_t position) override;
+  [[nodiscard]] TLongMatch FindLongMatch(std::int32_t position) override {
+    if (RepeatsNextAt(position)) return {1, limits_.maxLength};
+    Cover(position);
+    // Most positions of level-like data have short repeats only: their long chain is empty.
+    if (Next(position, 0) == 0) return {};
+    return WalkLongChain(position);
+  }
   [[nodiscard]] std::int32_t FindShortMatch(std::int32_t position, std::int32_t length) override;
 
   // True when no chain goes on from `position`: then there is no long match and no short one.
@@ -189,6 +195,8 @@ class TChainMatchFinder final : public TMatchFinder {
     if (position < block_start_ || position >= block_end_) BuildBlock(position);
   }
   void BuildBlock(std::int32_t start);
+  // FindLongMatch's walk along the chains, for a position whose long chain goes on.
+  [[nodiscard]] TLongMatch WalkLongChain(std::int32_t position);
   void BuildDeepLinks(std::int32_t scan_end);
   void ClearHeads();
   [[nodiscard]] std::uint16_t Next(std::int32_t i, int chain) const {
@@ -235,7 +243,7 @@ class TChainMatchFinder final : public TMatchFinder {
   std::int64_t deeper_steps_ = 0;
 };
 
-inline TLongMatch TChainMatchFinder::FindLongMatch(std::int32_t position) {
+inline TLongMatch TChainMatchFinder::WalkLongChain(std::int32_t position) {
   const std::uint8_t* in = input_.data();
   const std::uint8_t* here = in + position;
   std::int32_t best = 0;
@@ -272,9 +280,7 @@ inline TLongMatch TChainMatchFinder::FindLongMatch(std::int32_t position) {
     }
     return true;
   };
-  if (RepeatsNextAt(position)) return {1, limits_.maxLength};
   std::int32_t i = position;
-  Cover(position);
   // The chain walked (0 the long one, 1 the deep one, 2 the deeper one) and its key: the long
   // chain's, then a deep chain's once the best reaches its key at a candidate, from which that
   // chain goes on (see the header).
