@@ -138,10 +138,19 @@ inline constexpr std::string_view kDidMove = "moved %s to #%s";
 inline constexpr std::string_view kDidImport = "imported %s #%s as #%s";
 inline constexpr std::string_view kDidWrite = "wrote #%s";
 
-// Progress, on a terminal only.
-inline constexpr std::string_view kProgressReading = "Reading %s: %d sections, %d kB of %d kB";
-inline constexpr std::string_view kProgressWriting = "Writing %s: %d of %d sections";
-inline constexpr std::string_view kProgressExtracting = "Extracting: %d of %d sections";
+// Progress, on a terminal only: the file, then the figures (for reading, after the sections
+// read so far; for extracting, after the sections written so far of those to write).
+inline constexpr std::string_view kProgressReading = "Reading %s: %s, %s";
+inline constexpr std::string_view kProgressWriting = "Writing %s: %s";
+inline constexpr std::string_view kProgressExtracting = "Extracting %s: %d of %d sections, %s";
+// The figures: the bytes done of all (in the unit of all) and the share done, or only the
+// bytes where the whole is unknown (standard input); the speed; the time left.
+inline constexpr std::string_view kProgressShare = "%s of %s (%d %)";
+inline constexpr std::string_view kProgressRate = "%s, %s/s";
+inline constexpr std::string_view kProgressLeft = "%s, %s left";
+inline constexpr std::string_view kSecondsLeft = "%d s";
+inline constexpr std::string_view kMinutesLeft = "%d min %s s";
+inline constexpr std::string_view kHoursLeft = "%d h %s min";
 
 // Errors of datpack's own.
 // The window's row text ("#02") and the codec's or platform's message.

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "cli/cli_texts.h"
+#include "cli/command_progress.h"
 #include "document/natural_order.h"
 #include "document/section_kind.h"
 #include "platform/format.h"
@@ -17,14 +18,6 @@
 namespace dat {
 
 namespace ct = texts::cli;
-
-namespace {
-
-std::int64_t KiB(std::int64_t bytes) {
-  return (bytes + 1023) / 1024;
-}
-
-}  // namespace
 
 std::string SectionMessage(int index, std::string_view message) {
   return Format(ct::kDamagedSection, RowNumber(index), message);
@@ -67,20 +60,9 @@ void LockDat(TDatDocument& document, const std::string& path, bool no_wait) {
   }
 }
 
-namespace {
-
-TReadProgress ReadingProgress(const std::string& path, TCommandContext& context) {
-  return [&path, &context](int sections, std::int64_t done, std::int64_t total) {
-    context.progress.Show(Format(ct::kProgressReading, std::string_view(path),
-                                 std::int64_t{sections}, KiB(done), KiB(total)));
-  };
-}
-
-}  // namespace
-
 TOpenResult OpenDat(TDatDocument& document, const std::string& path, TCommandContext& context) {
   try {
-    return document.Open(path, ReadingProgress(path, context));
+    return document.Open(path, ReadingLine(path, context.progress));
   } catch (const EFileError& error) {
     throw FileFailure(path, error);
   }
@@ -88,7 +70,7 @@ TOpenResult OpenDat(TDatDocument& document, const std::string& path, TCommandCon
 
 TOpenResult ReadEachSection(TDatSource& source, const TSectionVisitor& visit,
                             TCommandContext& context) {
-  return ScanDat(source.Stream(), visit, ReadingProgress(source.Path(), context));
+  return ScanDat(source.Stream(), visit, ReadingLine(source.Path(), context.progress));
 }
 
 std::optional<TFailure> DamageOf(const TOpenResult& opened, int sections, const std::string& path) {
@@ -126,20 +108,10 @@ TDatDocument OpenToRewrite(const std::string& path, bool no_wait, TCommandContex
   return document;
 }
 
-namespace {
-
-TProgress WritingProgress(const std::string& path, TCommandContext& context) {
-  return [&path, &context](std::int64_t done, std::int64_t total) {
-    context.progress.Show(Format(ct::kProgressWriting, std::string_view(path), done, total));
-  };
-}
-
-}  // namespace
-
 TByteBuffer PackBytes(TDatDocument& document, const std::string& name, TCommandContext& context) {
   document.SetWriteOptions({.threads = context.threads});
   try {
-    return document.SaveToBytes(WritingProgress(name, context));
+    return document.SaveToBytes(WritingLine(name, context.progress));
   } catch (const EItemError& error) {
     throw ECommandError(TExitCode::Failure, name, SectionMessage(error.Index(), error.Message()));
   }
@@ -149,7 +121,7 @@ void SaveDat(TDatDocument& document, const std::string& path, TCommandContext& c
              TIfExists if_exists) {
   document.SetWriteOptions({.threads = context.threads});
   try {
-    document.SaveAs(path, WritingProgress(path, context), TIfChanged::Refuse, if_exists);
+    document.SaveAs(path, WritingLine(path, context.progress), TIfChanged::Refuse, if_exists);
   } catch (const EChangedOnDisk&) {
     throw ECommandError(TExitCode::Failure, path, std::string(ct::kChangedMeanwhile));
   } catch (const EFCreateError& error) {

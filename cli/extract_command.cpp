@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "cli/cli_texts.h"
+#include "cli/command_progress.h"
 #include "cli/command_support.h"
 #include "cli/dat_source.h"
 #include "cli/row_list.h"
@@ -35,6 +36,36 @@ namespace dat {
 namespace {
 
 namespace ct = texts::cli;
+
+// The progress of an extract: the rows' bytes decoded, also inside a large one, and the files
+// written (or rows sent to standard output).
+class TExtractProgress {
+ public:
+  TExtractProgress(const std::vector<int>& rows, const TSectionIndex& index, TReadProgress line)
+      : line_(std::move(line)) {
+    for (const int row : rows) total_ += index.sections[static_cast<std::size_t>(row)].size;
+  }
+
+  // For the next row to decode: the bytes of its output decoded so far.
+  [[nodiscard]] TProgress Decoding() {
+    if (!line_) return {};
+    return [this](std::int64_t done, std::int64_t total) {
+      line_(written_, decoded_ + done, total_);
+      if (done == total) decoded_ += total;
+    };
+  }
+  // One more file written, or kept, or failed.
+  void Written() {
+    ++written_;
+    if (line_) line_(written_, decoded_, total_);
+  }
+
+ private:
+  TReadProgress line_;
+  std::int64_t total_ = 0;
+  std::int64_t decoded_ = 0;
+  int written_ = 0;
+};
 
 class TExtractCommand final : public TCommand {
  public:
@@ -76,15 +107,19 @@ class TExtractCommand final : public TCommand {
     if (given.Empty()) {
       for (int i = 0; i < static_cast<int>(index.sections.size()); ++i) rows.push_back(i);
     }
+    TExtractProgress progress(
+        rows, index, ExtractingLine(dat_path_, static_cast<int>(rows.size()), context.progress));
     if (to_stdout_) {
       for (const int row : rows) {
-        const std::shared_ptr<const TDatSection> section = Section(source, index, row);
+        const std::shared_ptr<const TDatSection> section =
+            Section(source, index, row, progress.Decoding());
         try {
           WriteStandardOutput(section->Bytes());
         } catch (const Exception& error) {
           throw ECommandError(TExitCode::Failure, std::string(ct::kStandardOutput),
                               MessageWithReason(error));
         }
+        progress.Written();
       }
       // The file names are the verbose lines of extract, printed anyway; standard output
       // carries the bytes, so the rows are named on standard error.
@@ -109,7 +144,7 @@ class TExtractCommand final : public TCommand {
           const int row = rows[k];
           std::shared_ptr<const TDatSection> section;
           try {
-            section = Section(source, index, row);
+            section = Section(source, index, row, progress.Decoding());
           } catch (const ECommandError& error) {
             report.files[k].path = dat_path_;
             throw Exception(error.Message());
@@ -122,8 +157,7 @@ class TExtractCommand final : public TCommand {
         [&](std::size_t k, TExtractOutcome outcome, const Exception* error) {
           if (error != nullptr) report.files[k].error = ErrorAbout(report.files[k].path, *error);
           report.files[k].kept = outcome == TExtractOutcome::Kept;
-          context.progress.Show(Format(ct::kProgressExtracting, static_cast<std::int64_t>(k + 1),
-                                       static_cast<std::int64_t>(rows.size())));
+          progress.Written();
         });
     return report;
   }
@@ -131,10 +165,11 @@ class TExtractCommand final : public TCommand {
  private:
   // The section at a row, decoded. ECommandError naming the row when its data is damaged.
   [[nodiscard]] std::shared_ptr<const TDatSection> Section(TDatSource& source,
-                                                           const TSectionIndex& index,
-                                                           int row) const {
+                                                           const TSectionIndex& index, int row,
+                                                           const TProgress& progress = {}) const {
     try {
-      return ReadIndexedSection(source.Stream(), index.sections[static_cast<std::size_t>(row)]);
+      return ReadIndexedSection(source.Stream(), index.sections[static_cast<std::size_t>(row)],
+                                progress);
     } catch (const Exception& error) {
       throw ECommandError(TExitCode::Failure, dat_path_, SectionMessage(row, error.Message()));
     }

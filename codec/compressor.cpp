@@ -82,7 +82,10 @@ std::int32_t TDosDatCompressor::PackSection(std::span<const std::uint8_t> input,
 TByteBuffer TDosDatCompressor::PackSectionBytes(std::span<const std::uint8_t> input) {
   const auto size = static_cast<std::int64_t>(input.size());
   if (size > kLargestSectionInput) ThrowTooLarge(size);
-  if (size == 0) return TByteBuffer(kEmptySection.begin(), kEmptySection.end());
+  if (size == 0) {
+    if (progress_) progress_(0, 0);
+    return TByteBuffer(kEmptySection.begin(), kEmptySection.end());
+  }
 
   struct TGuard {
     TDosDatCompressor& self;
@@ -122,6 +125,7 @@ TByteBuffer TDosDatCompressor::PackSectionBytes(std::span<const std::uint8_t> in
                           static_cast<std::uint32_t>(size));
   bytes::StoreBigEndian32(&section[format::kCompressedSizeOffset],
                           static_cast<std::uint32_t>(section_size));
+  if (progress_) progress_(size, size);
   return section;
 }
 
@@ -133,16 +137,31 @@ void TDosDatCompressor::Encode(std::span<const std::uint8_t> input) {
   if (threads > 1 && size > chunk) {
     std::int32_t threads_after = options_.threadsAfter;
     if (threads_after < 0 && options_.chunkSize > 0) threads_after = 0;
-    EncodeInChunks(input, *Finder, Output, parts_, threads, chunk, threads_after);
+    EncodeInChunks(input, *Finder, Output, parts_, threads, chunk, threads_after, &progress_);
     return;
   }
+  TTokenWriter writer(Output, input.data());
+  TProgressSteps steps(&progress_, size);
+  const auto walk = [&](auto& finder) {
+    if (!steps.Listening()) {
+      static_cast<void>(Walk(finder, 0, size, writer));
+      return;
+    }
+    // A step is taken wherever the walk stands, whatever came before, so the walk cut into
+    // stretches takes the steps of the walk in one piece.
+    for (std::int32_t position = 0; position < size;) {
+      const auto stop = static_cast<std::int32_t>(
+          std::min<std::int64_t>(size, std::int64_t{position} + kProgressStep));
+      position = Walk(finder, position, stop, writer);
+      steps.Passed(position);
+    }
+  };
   // The program's finder by its own type, so that its calls are made directly (and inlined)
   // rather than through the interface.
-  TTokenWriter writer(Output, input.data());
   if (auto* chain = dynamic_cast<TChainMatchFinder*>(Finder.get())) {
-    static_cast<void>(Walk(*chain, 0, size, writer));
+    walk(*chain);
   } else {
-    static_cast<void>(Walk(*Finder, 0, size, writer));
+    walk(*Finder);
   }
   writer.Flush();
 }

@@ -42,6 +42,7 @@
 #include <span>
 #include <vector>
 
+#include "codec/codec_progress.h"
 #include "codec/internal/bit_writer.h"
 #include "codec/match_finder.h"
 #include "codec/stream_part.h"
@@ -91,6 +92,9 @@ class TDosDatCompressor {
   // own (a token ends at each part's edge), so that the section can be read back on several
   // threads too. Empty after a walk on one thread.
   [[nodiscard]] const std::vector<TStreamPart>& StreamParts() const { return parts_; }
+  // Told how many input bytes each section's walk has passed (codec_progress.h), on the
+  // calling thread, on one thread or several; none by default.
+  void SetProgress(TCodecProgress progress) { progress_ = std::move(progress); }
 
  private:
   void Encode(std::span<const std::uint8_t> input);
@@ -99,6 +103,7 @@ class TDosDatCompressor {
   std::unique_ptr<TMatchFinder> Finder;
   TPackOptions options_;
   std::vector<TStreamPart> parts_;
+  TCodecProgress progress_;
   // The payload of one PackSection, released when it ends. The bit writer keeps its own
   // position (OutIndex, FreeBits) and room: its buffer is sized once from the proven bound on
   // the payload (bit_writer.h), and every store checks that room, so the compressor tracks

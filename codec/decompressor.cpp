@@ -60,10 +60,12 @@ std::int32_t TDosDatDecompressor::UnpackSection(TStream& source, TStream& target
     const std::uint32_t checksum =
         path_ == TDecodePath::Literal
             ? DecodePayload(payload_bytes, output_bytes, header.BitCount, header.DSize)
-            : DecodePayloadFast(payload_bytes, output_bytes, header.BitCount, header.DSize);
+            : DecodePayloadFast(payload_bytes, output_bytes, header.BitCount, header.DSize,
+                                &progress_);
     if (checksum != header.Checksum) throw EChecksumError(std::string(texts::kChecksumError));
     // A section that decoded produced every output byte, so its buffer held all of them.
     if (window != header.DSize) throw std::logic_error("section output outgrew its bound");
+    if (progress_) progress_(header.DSize, header.DSize);
   };
 
   // Appending to bytes in memory, the section is decoded into its final place, and taken
@@ -89,8 +91,9 @@ std::int32_t TDosDatDecompressor::UnpackSection(TStream& source, TStream& target
   return header.DSize;
 }
 
-void UnpackNextSection(TStream& source, TStream& target) {
+void UnpackNextSection(TStream& source, TStream& target, const TCodecProgress& progress) {
   TDosDatDecompressor decompressor;
+  decompressor.SetProgress(progress);
   static_cast<void>(decompressor.UnpackSection(source, target));
 }
 

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "codec/bit_format.h"
+#include "codec/codec_progress.h"
 #include "codec/section_header.h"
 #include "platform/errors.h"
 #include "platform/stream.h"
@@ -46,12 +47,17 @@ class TDosDatDecompressor {
   // bytes (a header) were left; those are consumed. Writes nothing to the target unless the
   // whole section decoded and its checksum matched.
   std::int32_t UnpackSection(TStream& source, TStream& target);
+  // Told how many bytes of each section's output have been produced (codec_progress.h); the
+  // last call, with done == total, only once the section decoded and its checksum matched.
+  // None by default.
+  void SetProgress(TCodecProgress progress) { progress_ = std::move(progress); }
 
  private:
   TDecodePath path_;
+  TCodecProgress progress_;
 };
 
 // One section through a decompressor made for it alone; the byte count is not needed.
-void UnpackNextSection(TStream& source, TStream& target);
+void UnpackNextSection(TStream& source, TStream& target, const TCodecProgress& progress = {});
 
 }  // namespace dat

@@ -101,21 +101,25 @@ class THeaderTap final : public TStream {
 TOpenResult ReadSections(TStream& file, const TSectionSink& take, const TReadProgress& progress) {
   // Where the last two sections ended: a last section that took fewer bytes than a header is
   // the tail the reader turned into an empty section.
+  // The reader has read a section to its end when it hands it over. (Progress is told inside
+  // a large section too, so it cannot tell where sections end.)
   int count = 0;
-  std::int64_t last_end = 0;
-  std::int64_t end = 0;
-  const auto on_section = [&](std::int64_t done, std::int64_t total) {
-    last_end = end;
-    end = done;
-    if (progress) progress(count, done, total);
-  };
+  std::int64_t last_end = file.Position();
+  std::int64_t end = last_end;
   const auto counted = [&](int index, std::unique_ptr<TDatSection> section) {
     take(index, std::move(section));
     count = index + 1;
+    last_end = end;
+    end = file.Position();
   };
+  // No progress asked for, none is counted.
+  TProgress told;
+  if (progress) {
+    told = [&](std::int64_t done, std::int64_t total) { progress(count, done, total); };
+  }
   TOpenResult result;
   try {
-    ScanDatFile(file, counted, on_section);
+    ScanDatFile(file, counted, told);
   } catch (const Exception& error) {
     result.damage = TDamage{count, error.Message(), std::current_exception()};
     return result;
@@ -291,8 +295,8 @@ void TDatDocument::WriteSections(TStream& target, const TProgress& progress) con
   try {
     WriteDatFile(
         sections_, target,
-        [&](std::int64_t done, std::int64_t total) {
-          written = static_cast<int>(done);
+        [&](int sections_written, std::int64_t done, std::int64_t total) {
+          written = sections_written;
           if (progress) progress(done, total);
         },
         packed_hook_, write_options_);
@@ -339,8 +343,8 @@ TByteBuffer TDatDocument::SaveToBytes(const TProgress& progress) const {
   try {
     WriteDatFile(
         sections, file,
-        [&](std::int64_t done, std::int64_t total) {
-          written = static_cast<int>(done);
+        [&](int sections_written, std::int64_t done, std::int64_t total) {
+          written = sections_written;
           if (progress) progress(done, total);
         },
         packed_hook_, write_options_);

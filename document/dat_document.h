@@ -60,7 +60,9 @@ struct TOpenResult {
   [[nodiscard]] bool Intact() const { return !damage && tailBytes == 0; }
 };
 
-// Called after each section read: the sections so far, the bytes read and the file's size.
+// Called after each section read, and inside a large section about every megabyte decoded:
+// the sections read so far, the file's bytes read (inside a section, the share of its bytes
+// that its output decoded so far stands for) and the file's size.
 using TReadProgress = std::function<void(int sections, std::int64_t done, std::int64_t total)>;
 
 // Sees each section of a file being scanned: its row, its bytes, which are gone after it, and
@@ -196,7 +198,10 @@ class TDatDocument {
   [[nodiscard]] bool ChangedOnDisk() const;
 
   // Writes every section, in order, as the DAT file under the document's name (which must be
-  // set), and marks the document saved. Progress counts sections. Before any section is
+  // set), and marks the document saved. Progress counts the bytes of the sections' input
+  // (uncompressed): called after each section is written and, inside a large section, about
+  // every megabyte compressed, so that `done / total` is the share done; it ends at `total`.
+  // Before any section is
   // compressed: EPartlyRead when the name is that of the file the document was only partly
   // read from (OverwritesPartlyRead), EChangedOnDisk when the file was changed by another
   // program (unless told to overwrite it), EFReplaceError when the name is a folder, a FIFO or
@@ -214,6 +219,7 @@ class TDatDocument {
               TIfChanged if_changed = TIfChanged::Refuse, TIfExists if_exists = TIfExists::Replace);
   // The DAT file that Save would write, as bytes for a caller that stores them itself; the
   // document does not change. EItemError naming the row when a section cannot be compressed.
+  // Progress as Save's.
   [[nodiscard]] TByteBuffer SaveToBytes(const TProgress& progress = {}) const;
   // The caller has stored the bytes of SaveToBytes, with no command in between, as the file
   // `name`, which becomes the document's name: the document is saved, as after Save. The

@@ -28,10 +28,23 @@ void ScanDatFile(TStream& source, const TSectionSink& take, const TProgress& pro
   // tail shows as an empty last section and the loop ends. A stream that reads as its bytes
   // arrive reads one byte ahead to tell whether another section follows, and its size grows
   // as it is read.
+  // Inside a section, the share of its stored bytes that the output decoded so far is of the
+  // whole output. The reader has read the payload before it decodes, so the section ends at
+  // the source's position. The product is below 2^63: the section holds less than 2^31 + 10
+  // bytes, and its output less than 2^31.
+  std::int64_t at = start;
+  TCodecProgress inside;
+  if (progress) {
+    inside = [&](std::int64_t done, std::int64_t total) {
+      if (done >= total) return;  // the section's end is told once it is taken
+      progress(at - start + (source.Position() - at) * done / total, source.Size() - start);
+    };
+  }
   for (int index = 0; !source.AtEnd(); ++index) {
     // On an error the bytes being filled go with this frame; the sections before are taken.
     TMemoryStream bytes;
-    UnpackNextSection(source, bytes);
+    at = source.Position();
+    UnpackNextSection(source, bytes, inside);
     take(index, std::make_unique<TDatSection>(bytes.Release()));
     if (progress) progress(source.Position() - start, source.Size() - start);
   }
@@ -60,9 +73,11 @@ constexpr std::int64_t kStreamPerCheckThread = 64 * 1024;
 
 // One section compressed and read back.
 std::unique_ptr<TMemoryStream> PackAndCheck(int index, const TDatSection& section, int threads,
-                                            const TPackedSectionHook& before_check) {
+                                            const TPackedSectionHook& before_check,
+                                            const TCodecProgress& progress = {}) {
   // The compressor takes the section's bytes where they are; a section is always whole.
   TDosDatCompressor compressor({.threads = threads});
+  compressor.SetProgress(progress);
   auto packed = std::make_unique<TMemoryStream>();
   packed->Assign(compressor.PackSectionBytes(section.Bytes()));
   if (before_check) before_check(index, *packed);
@@ -111,16 +126,33 @@ std::vector<TGroup> GroupsOf(const TSections& sections) {
 
 }  // namespace
 
-void WriteDatFile(const TSections& sections, TStream& target, const TProgress& progress,
+void WriteDatFile(const TSections& sections, TStream& target, const TWriteProgress& progress,
                   const TPackedSectionHook& before_check, const TWriteOptions& options) {
   const int count = sections.Count();
   const int threads = options.threads > 0 ? options.threads : ThreadCount();
+  std::int64_t total = 0;
+  for (int i = 0; i < count; ++i) total += sections.Items(i).Size();
+  // The sections written, and their input bytes.
+  int written = 0;
+  std::int64_t done = 0;
   const auto write = [&](int index, const TMemoryStream& packed) {
     target.Write(packed.Bytes());
-    if (progress) progress(index + 1, count);
+    written = index + 1;
+    done += sections.Items(index).Size();
+    if (progress) progress(written, done, total);
   };
+  // Inside a section compressed on the calling thread, its bytes compressed so far; its end is
+  // told once it is written.
+  TCodecProgress inside;
+  if (progress) {
+    inside = [&](std::int64_t section_done, std::int64_t section_total) {
+      if (section_done < section_total) progress(written, done + section_done, total);
+    };
+  }
   if (threads == 1) {
-    for (int i = 0; i < count; ++i) write(i, *PackAndCheck(i, sections.Items(i), 1, before_check));
+    for (int i = 0; i < count; ++i) {
+      write(i, *PackAndCheck(i, sections.Items(i), 1, before_check, inside));
+    }
     return;
   }
   std::vector<TGroup> groups = GroupsOf(sections);
@@ -143,8 +175,8 @@ void WriteDatFile(const TSections& sections, TStream& target, const TProgress& p
       },
       [&](std::int64_t, TGroup*& group) {
         if (group->large) {
-          write(group->first,
-                *PackAndCheck(group->first, sections.Items(group->first), threads, before_check));
+          write(group->first, *PackAndCheck(group->first, sections.Items(group->first), threads,
+                                            before_check, inside));
           return;
         }
         for (std::size_t k = 0; k < group->packed.size(); ++k) {

@@ -14,8 +14,13 @@
 
 namespace dat {
 
-// Called after each section with the work done so far and the whole of it.
+// Called as the work goes on with the work done so far and the whole of it, in bytes: after
+// each section, and inside a large section about every megabyte. `done` never falls and ends
+// at `total`.
 using TProgress = std::function<void(std::int64_t done, std::int64_t total)>;
+
+// The same for a write, with the number of sections written so far.
+using TWriteProgress = std::function<void(int written, std::int64_t done, std::int64_t total)>;
 
 // Sees each compressed section, by its 0-based index, before it is read back. Only the tests
 // use it, to corrupt one and show that such a section never reaches the file. On several
@@ -44,7 +49,8 @@ void ScanDatFile(TStream& source, const TSectionSink& take, const TProgress& pro
 // Appends every section from the source's position to its end. A tail of 1 to 9 bytes becomes
 // an empty last section. On an error the section being read is dropped, those before it stay
 // appended, and the error goes on to the caller. Progress counts the source's bytes from the
-// position it started at.
+// position it started at; inside a section, the share of its bytes that its output decoded so
+// far stands for.
 void ReadDatFile(TStream& source, TSections& sections, const TProgress& progress = {});
 
 struct TWriteOptions {
@@ -55,13 +61,14 @@ struct TWriteOptions {
 
 // Writes every section, from its start, in list order. Each section is compressed, then read
 // back and compared with its bytes before it is written: ESectionCheckError, with nothing of
-// that section written, when they differ. Progress counts sections.
+// that section written, when they differ. Progress counts the bytes of the sections' input:
+// those of every section written, and inside a large section those compressed so far.
 //
 // On several threads, workers compress and read back the sections a few ahead of the one
 // being written, which is still written in list order as soon as it is ready; a large section
 // is compressed on all threads by itself when its turn comes. An error stops the work at the
 // failing section, after every section before it was written, as on one thread.
-void WriteDatFile(const TSections& sections, TStream& target, const TProgress& progress = {},
+void WriteDatFile(const TSections& sections, TStream& target, const TWriteProgress& progress = {},
                   const TPackedSectionHook& before_check = {}, const TWriteOptions& options = {});
 
 }  // namespace dat

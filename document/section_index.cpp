@@ -25,10 +25,11 @@ TSectionIndex IndexSections(TStream& source) {
   return index;
 }
 
-std::unique_ptr<TDatSection> ReadIndexedSection(TStream& source, const TStoredSection& stored) {
+std::unique_ptr<TDatSection> ReadIndexedSection(TStream& source, const TStoredSection& stored,
+                                                const TProgress& progress) {
   source.Seek(stored.offset);
   TMemoryStream bytes;
-  UnpackNextSection(source, bytes);
+  UnpackNextSection(source, bytes, progress);
   return std::make_unique<TDatSection>(bytes.Release());
 }
 

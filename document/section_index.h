@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/dat_document.h"
+#include "document/dat_file.h"
 #include "document/stored_sections.h"
 #include "platform/stream.h"
 
@@ -27,8 +28,10 @@ struct TSectionIndex {
 [[nodiscard]] TSectionIndex IndexSections(TStream& source);
 
 // Decodes the section that `stored` describes: its bytes, or the decompressor's error (a
-// damaged payload, a checksum that does not match).
+// damaged payload, a checksum that does not match). Progress counts the bytes of its output
+// decoded, about every megabyte, and once more when it is whole.
 [[nodiscard]] std::unique_ptr<TDatSection> ReadIndexedSection(TStream& source,
-                                                              const TStoredSection& stored);
+                                                              const TStoredSection& stored,
+                                                              const TProgress& progress = {});
 
 }  // namespace dat

@@ -9,5 +9,8 @@ namespace dat {
 [[nodiscard]] bool StandardErrorIsTerminal();
 // Whether standard output goes to a terminal.
 [[nodiscard]] bool StandardOutputIsTerminal();
+// How many columns the terminal of standard error has now (it may be resized while the
+// program runs); 0 when it does not say.
+[[nodiscard]] int StandardErrorColumns();
 
 }  // namespace dat

@@ -175,7 +175,7 @@ class TChunkedEncoding {
  public:
   TChunkedEncoding(std::span<const std::uint8_t> input, TMatchFinder& finder, TBitWriter& output,
                    std::vector<TStreamPart>& parts, int threads, std::int32_t chunk,
-                   std::int32_t threads_after)
+                   std::int32_t threads_after, const TCodecProgress* progress)
       : input_(input),
         plan_(static_cast<std::int32_t>(input.size()), threads, chunk),
         limits_(finder.Limits()),
@@ -184,7 +184,8 @@ class TChunkedEncoding {
         own_finder_(dynamic_cast<TChainMatchFinder*>(&finder)),
         output_(output),
         parts_(parts),
-        writer_(output, input.data()) {
+        writer_(output, input.data()),
+        steps_(progress, static_cast<std::int64_t>(input.size())) {
     // Kept steps hold distances in 16 bits (every window is at most 65536) and lengths in 13.
     if (limits_.maxLength > TToken::kMaxLength) {
       throw std::invalid_argument("match length limit too large for several threads");
@@ -213,7 +214,10 @@ class TChunkedEncoding {
       RunInOrder<TChunkWalk>(
           plan_.chunks - first, plan_.threads, plan_.threads,
           [this, first](int worker, std::int64_t k) { return WalkChunk(worker, first + k); },
-          [this, first](std::int64_t k, TChunkWalk& walk) { AdoptChunk(JobOf(first + k), walk); });
+          [this, first](std::int64_t k, TChunkWalk& walk) {
+            AdoptChunk(JobOf(first + k), walk);
+            steps_.Passed(position_);
+          });
     }
     // Every chunk's walk runs to its end, the last one to the input's end.
     if (position_ != plan_.size) throw std::logic_error("chunk walks did not cover the input");
@@ -389,6 +393,8 @@ class TChunkedEncoding {
         TrueWalk(slice_end);
       }
       const double slice = std::chrono::duration<double>(TClock::now() - start).count();
+      // After the slice is timed: a progress that draws a line is no part of the walk's speed.
+      steps_.Passed(position_);
       const double rest_takes =
           slice / (position_ - from) * static_cast<double>(plan_.size - position_);
       // A slice that a page fault or another program held up looks slow: only a clear margin,
@@ -455,6 +461,8 @@ class TChunkedEncoding {
   std::vector<TStreamPart>& parts_;
   TTokenWriter writer_;
   std::int32_t position_ = 0;  // where the true walk has got to
+  // Told where the true walk has got to, on the calling thread.
+  TProgressSteps steps_;
 };
 
 }  // namespace
@@ -486,8 +494,8 @@ std::int32_t AutoChunkSize(std::int32_t size, int threads) {
 
 void EncodeInChunks(std::span<const std::uint8_t> input, TMatchFinder& finder, TBitWriter& output,
                     std::vector<TStreamPart>& parts, int threads, std::int32_t chunk,
-                    std::int32_t threads_after) {
-  TChunkedEncoding(input, finder, output, parts, threads, chunk, threads_after).Run();
+                    std::int32_t threads_after, const TCodecProgress* progress) {
+  TChunkedEncoding(input, finder, output, parts, threads, chunk, threads_after, progress).Run();
 }
 
 }  // namespace dat

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "codec/codec_progress.h"
 #include "codec/internal/bit_writer.h"
 #include "codec/match_finder.h"
 #include "codec/stream_part.h"
@@ -22,9 +23,10 @@ namespace dat {
 // (`parts`, whose ends the caller fills in). The true walk goes `threads_after` bytes alone
 // before the threads start: 0 starts them at once, -1 when they pay. The program's own finder
 // (TChainMatchFinder) also walks across the chunks' edges with a short-block finder of its
-// kind; any other finder walks them itself.
+// kind; any other finder walks them itself. `progress`, when there is one, is told how far
+// the true walk has got, on the calling thread, chunk by chunk in order.
 void EncodeInChunks(std::span<const std::uint8_t> input, TMatchFinder& finder, TBitWriter& output,
                     std::vector<TStreamPart>& parts, int threads, std::int32_t chunk,
-                    std::int32_t threads_after);
+                    std::int32_t threads_after, const TCodecProgress* progress = nullptr);
 
 }  // namespace dat

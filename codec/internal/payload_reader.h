@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <span>
 
+#include "codec/codec_progress.h"
 #include "codec/stream_part.h"
 
 namespace dat {
@@ -69,11 +70,13 @@ struct TDecodeState {
 // Same arguments, same result, same exception and message as DecodePayload, but fast: a
 // 64-bit bit reservoir and copies checked once per token. Whenever a token is not provably
 // in range, the section is decoded again by the literal reader, which then reports exactly
-// what it meets.
+// what it meets. `progress`, when given, is told how much of the output the fast reader has
+// produced (codec_progress.h), but not the end: the caller knows when the section is whole.
 [[nodiscard]] std::uint32_t DecodePayloadFast(std::span<const std::uint8_t> source,
                                               std::span<std::uint8_t> destination,
                                               std::uint8_t bit_count,
-                                              std::int32_t decompressed_size);
+                                              std::int32_t decompressed_size,
+                                              const TCodecProgress* progress = nullptr);
 
 // What ComparePayloadFast found.
 struct TPayloadComparison {

@@ -35,6 +35,7 @@
 #include <optional>
 
 #include "codec/bit_format.h"
+#include "codec/codec_progress.h"
 #include "codec/internal/payload_reader.h"
 #include "platform/bytes.h"
 
@@ -95,10 +96,25 @@ class TFastReader {
     return Checksum();
   }
 
+  // Run, telling `progress` how far the output has got about every kProgressStep bytes; the
+  // same tokens are read, a stretch of output at a time.
+  std::optional<std::uint32_t> RunTelling(const TCodecProgress& progress) {
+    TProgressSteps steps(&progress, output_size_);
+    while (remaining_ > stop_) {
+      if (!RunTokensDownTo(std::max(stop_, remaining_ - kProgressStep))) return std::nullopt;
+      steps.Passed(output_size_ - remaining_);
+    }
+    return Checksum();
+  }
+
   // Reads tokens until the output is produced down to the stop; false when the literal
   // reader must decide, or a token would cross the stop, or a byte differed.
-  bool RunTokens() {
-    while (remaining_ > stop_) {
+  bool RunTokens() { return RunTokensDownTo(stop_); }
+
+  // The same, pausing once the output is produced down to `until` (at or above the stop; the
+  // last token may go below it, not below the stop).
+  bool RunTokensDownTo(std::int64_t until) {
+    while (remaining_ > until) {
       if (available_ < kLongCopyTokenBits) Refill();
       const std::uint64_t top = reservoir_;
       int token_bits;
@@ -333,14 +349,15 @@ class TFastReader {
 
 std::uint32_t DecodePayloadFast(std::span<const std::uint8_t> source,
                                 std::span<std::uint8_t> destination, std::uint8_t bit_count,
-                                std::int32_t decompressed_size) {
+                                std::int32_t decompressed_size, const TCodecProgress* progress) {
   // A buffer smaller than the output means the payload cannot fill it: the section fails,
   // and only the literal reader knows where. Bit counts the writer never produces go there too.
   if (static_cast<std::int64_t>(destination.size()) == decompressed_size && bit_count >= 1 &&
       bit_count <= 8) {
-    if (const auto checksum = TFastReader<false>(source, destination, bit_count).Run()) {
-      return *checksum;
-    }
+    TFastReader<false> reader(source, destination, bit_count);
+    const std::optional<std::uint32_t> checksum =
+        progress != nullptr && *progress ? reader.RunTelling(*progress) : reader.Run();
+    if (checksum) return *checksum;
   }
   return DecodePayload(source, destination, bit_count, decompressed_size);
 }

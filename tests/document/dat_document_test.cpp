@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "codec/decompressor.h"
@@ -119,6 +120,14 @@ TEST_F(DatDocumentTest, OpenKeepsWhatWasReadAndReportsDamageAsData) {
        .damagedRow = std::nullopt,
        .message = "",
        .tailBytes = 1},
+      // Progress inside it, a megabyte of its output, stands for a place a few bytes short of
+      // its end: that is no tail.
+      {.name = "a large last section that compresses well",
+       .file = Concat({AbcSection(), test_support::DatFileOf({TBytes((1 << 20) + 300, 0)})}),
+       .sections = {BytesOf("abc"), TBytes((1 << 20) + 300, 0)},
+       .damagedRow = std::nullopt,
+       .message = "",
+       .tailBytes = 0},
   };
   for (const TOpenCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -136,6 +145,13 @@ TEST_F(DatDocumentTest, OpenKeepsWhatWasReadAndReportsDamageAsData) {
       // The error itself travels along, to be handled by kind.
       EXPECT_THROW(std::rethrow_exception(opened.damage->error), Exception);
     }
+
+    // Told its progress, the open finds the same.
+    document.New();
+    const TOpenResult watched = document.Open(path, [](int, std::int64_t, std::int64_t) {});
+    EXPECT_EQ(Contents(), c.sections);
+    EXPECT_EQ(watched.tailBytes, c.tailBytes);
+    EXPECT_EQ(watched.damage.has_value(), c.damagedRow.has_value());
 
     // The scan also tells where each section lies and what its header holds: the sections
     // follow each other from the file's start, and each checksum is its header's byte.
@@ -198,12 +214,16 @@ TEST_F(DatDocumentTest, SaveAsWritesEverySectionAndOpensToTheSameBytes) {
                      WriteFile("c", contents[2])});
   ASSERT_FALSE(document.Saved());
   const std::string path = dir.File("new.dat");
-  std::vector<std::int64_t> progress;
-  document.SaveAs(path, [&](std::int64_t done, std::int64_t) { progress.push_back(done); });
+  std::vector<std::pair<std::int64_t, std::int64_t>> progress;
+  document.SaveAs(
+      path, [&](std::int64_t done, std::int64_t total) { progress.emplace_back(done, total); });
   EXPECT_TRUE(document.Saved());
   EXPECT_EQ(document.FileName(), path);
   EXPECT_EQ(test_support::ReadFileBytes(path), test_support::DatFileOf(contents));
-  EXPECT_EQ(progress, (std::vector<std::int64_t>{1, 2, 3}));
+  // The sections' input bytes, after each section: the empty one adds none.
+  const auto level = static_cast<std::int64_t>(contents[0].size());
+  EXPECT_EQ(progress, (std::vector<std::pair<std::int64_t, std::int64_t>>{
+                          {level, level + 3}, {level, level + 3}, {level + 3, level + 3}}));
 
   TDatDocument again;
   EXPECT_TRUE(again.Open(path).Intact());

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,38 @@ using test_support::SingleASection;
 using test_support::TBytes;
 
 using TProgressCalls = std::vector<std::pair<std::int64_t, std::int64_t>>;
+// A write's progress calls: the sections written, the bytes done, the bytes of all.
+using TWriteCalls = std::vector<std::tuple<int, std::int64_t, std::int64_t>>;
+
+TWriteProgress Recording(TWriteCalls& calls) {
+  return [&calls](int written, std::int64_t done, std::int64_t total) {
+    calls.emplace_back(written, done, total);
+  };
+}
+
+// After each section written, the sections so far and the input bytes of all of them, then
+// those of the whole list.
+TWriteCalls SectionEnds(const std::vector<TBytes>& contents) {
+  std::int64_t total = 0;
+  for (const TBytes& bytes : contents) total += static_cast<std::int64_t>(bytes.size());
+  TWriteCalls ends;
+  std::int64_t done = 0;
+  for (std::size_t k = 0; k < contents.size(); ++k) {
+    done += static_cast<std::int64_t>(contents[k].size());
+    ends.emplace_back(static_cast<int>(k + 1), done, total);
+  }
+  return ends;
+}
+
+// The calls made once a section was written: the first with each count of sections (those
+// inside a section carry the count of the sections before it).
+TWriteCalls EndsOf(const TWriteCalls& calls) {
+  TWriteCalls ends;
+  for (const auto& call : calls) {
+    if (ends.empty() || std::get<0>(call) != std::get<0>(ends.back())) ends.push_back(call);
+  }
+  return ends;
+}
 
 using test_support::Concat;
 
@@ -54,6 +87,33 @@ TEST(ReadDatFile, ReadsSectionsBackToBackAndCountsBytes) {
               [&](std::int64_t done, std::int64_t total) { calls.emplace_back(done, total); });
   EXPECT_EQ(Contents(sections), (std::vector<TBytes>{BytesOf("abc"), BytesOf("a")}));
   EXPECT_EQ(calls, (TProgressCalls{{14, 26}, {26, 26}}));
+}
+
+// Inside a large section the bytes read stand for the share of its output decoded so far:
+// the count rises through the section's place in the file, never falls, and ends at the file.
+TEST(ReadDatFile, CountsInsideALargeSection) {
+  const TBytes large = test_support::LevelLike(5 << 20, 2048, 3);
+  const auto file =
+      StreamOf(Concat({AbcSection(), test_support::DatFileOf({large}), SingleASection()}));
+  const auto large_start = static_cast<std::int64_t>(AbcSection().size());
+  const std::int64_t large_end = file->Size() - static_cast<std::int64_t>(SingleASection().size());
+  TSections sections;
+  TProgressCalls calls;
+  ReadDatFile(*file, sections,
+              [&](std::int64_t done, std::int64_t total) { calls.emplace_back(done, total); });
+  EXPECT_EQ(Contents(sections), (std::vector<TBytes>{BytesOf("abc"), large, BytesOf("a")}));
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back(), (std::pair<std::int64_t, std::int64_t>{file->Size(), file->Size()}));
+  int inside = 0;
+  for (std::size_t k = 0; k < calls.size(); ++k) {
+    EXPECT_EQ(calls[k].second, file->Size());
+    if (k > 0) {
+      EXPECT_LE(calls[k - 1].first, calls[k].first);
+    }
+    inside += calls[k].first > large_start && calls[k].first < large_end;
+  }
+  // A call for each megabyte of its output but the last.
+  EXPECT_GE(inside, 4);
 }
 
 TEST(ReadDatFile, ZeroByteFileHasNoSections) {
@@ -92,11 +152,11 @@ TEST(WriteDatFile, WritesEachSectionWholeInOrderWithNothingElse) {
   TSections sections = test_support::SectionsOf(contents);
 
   TMemoryStream file;
-  TProgressCalls calls;
-  WriteDatFile(sections, file,
-               [&](std::int64_t done, std::int64_t total) { calls.emplace_back(done, total); });
+  TWriteCalls calls;
+  WriteDatFile(sections, file, Recording(calls));
   EXPECT_EQ(BytesOfSection(file), test_support::DatFileOf(contents));
-  EXPECT_EQ(calls, (TProgressCalls{{1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}}));
+  // Small sections: one call each, once it is written, counting their input bytes.
+  EXPECT_EQ(calls, SectionEnds(contents));
 
   file.Seek(0);
   TSections again;
@@ -210,7 +270,8 @@ TEST(WriteDatFile, ASectionThatDoesNotReadBackIsNeverWritten) {
 
 // Many small sections (which the workers take in groups), empty ones, ones that expand, and
 // large ones that are compressed on every thread by themselves: every thread count writes the file
-// of one thread, reporting progress section by section in list order.
+// of one thread, reporting progress section by section in list order, and inside the large
+// ones as they are compressed.
 TEST(WriteDatFile, EveryThreadCountWritesTheFileOfOneThread) {
   std::vector<TBytes> contents;
   const test_support::TTokenStep worst[] = {{.literals = 9, .copyLength = 2}};
@@ -236,20 +297,30 @@ TEST(WriteDatFile, EveryThreadCountWritesTheFileOfOneThread) {
   contents.insert(contents.begin() + 7, test_support::LevelLike(3 << 19, 2048, 1));
   contents.push_back(test_support::RandomBytes(1 << 20, 2));
   const TBytes want = test_support::DatFileOf(contents);
-  TProgressCalls want_calls;
-  for (std::size_t k = 1; k <= contents.size(); ++k) {
-    want_calls.emplace_back(static_cast<std::int64_t>(k),
-                            static_cast<std::int64_t>(contents.size()));
-  }
+  const TWriteCalls want_ends = SectionEnds(contents);
+  const std::int64_t total = std::get<2>(want_ends.back());
+  // The large level's bytes start after the seven sections before it.
+  const std::int64_t level_start = std::get<1>(want_ends[6]);
+  const std::int64_t level_end = std::get<1>(want_ends[7]);
   for (const int threads : {1, 2, 3, 8}) {
     TSections sections = test_support::SectionsOf(contents);
     TMemoryStream file;
-    TProgressCalls calls;
-    WriteDatFile(sections, file,
-                 [&](std::int64_t done, std::int64_t total) { calls.emplace_back(done, total); },
-                 {}, {.threads = threads});
+    TWriteCalls calls;
+    WriteDatFile(sections, file, Recording(calls), {}, {.threads = threads});
     EXPECT_TRUE(BytesOfSection(file) == want) << threads << " threads";
-    EXPECT_EQ(calls, want_calls) << threads << " threads";
+    EXPECT_EQ(EndsOf(calls), want_ends) << threads << " threads";
+    // Inside the large level, its bytes compressed so far: the bytes never fall, and the
+    // whole stays the whole.
+    bool inside_level = false;
+    for (std::size_t k = 0; k < calls.size(); ++k) {
+      const auto [written, done, all] = calls[k];
+      EXPECT_EQ(all, total) << threads << " threads";
+      if (k > 0) {
+        EXPECT_LE(std::get<1>(calls[k - 1]), done) << threads << " threads";
+      }
+      inside_level = inside_level || (written == 7 && done > level_start && done < level_end);
+    }
+    EXPECT_TRUE(inside_level) << threads << " threads: no call inside the large section";
   }
 }
 
