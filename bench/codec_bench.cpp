@@ -297,17 +297,8 @@ double Ms(double seconds) {
   return seconds * 1000;
 }
 
-}  // namespace
-}  // namespace dat
-
-int main(int argc, char** argv) {
-  using namespace dat;
-  benchmark::Initialize(&argc, argv);
-  const int threads = ThreadCount();
-  std::vector<std::unique_ptr<TPrepared>> prepared;
-  for (TCorpusFile& file : Corpus()) {
-    prepared.push_back(std::make_unique<TPrepared>(Prepare(std::move(file))));
-  }
+// Every benchmark of every corpus file, named kind/ours-or-other/file for the table.
+void RegisterBenchmarks(const std::vector<std::unique_ptr<TPrepared>>& prepared, int threads) {
   for (const auto& p : prepared) {
     const std::string& n = p->file.name;
     benchmark::RegisterBenchmark(("compress/ours/" + n).c_str(), CompressOurs, p.get())
@@ -332,67 +323,96 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("decompress/inflate/" + n).c_str(), DecompressZlib, p.get())
         ->Unit(benchmark::kMillisecond);
   }
-  TCollectingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+}
 
-  const auto time = [&](const std::string& kind, const std::string& name) {
-    const auto it = reporter.seconds.find(kind + "/" + name);
+// A ratio with two significant digits at least, so that ratios far below 1 still say
+// something; "-" when either time is missing.
+std::string RatioText(double a, double b) {
+  char text[32];
+  if (a < 0 || b <= 0) return "-";
+  std::snprintf(text, sizeof text, a / b >= 0.1 ? "%.2f" : "%.4f", a / b);
+  return text;
+}
+
+// Milliseconds with two decimals; "skipped" for a benchmark that did not run.
+std::string MsText(double seconds) {
+  char text[32];
+  if (seconds < 0) return "skipped";
+  std::snprintf(text, sizeof text, "%.2f", Ms(seconds));
+  return text;
+}
+
+// One Markdown table row of `cells`.
+void PrintRow(const std::vector<std::string>& cells) {
+  std::string row = "|";
+  for (const std::string& cell : cells) row += " " + cell + " |";
+  std::printf("%s\n", row.c_str());
+}
+
+// The speed table's row of one corpus file, from the times the reporter collected.
+std::vector<std::string> SpeedRow(const TPrepared& p, const TCollectingReporter& reporter) {
+  const std::string& n = p.file.name;
+  const auto time = [&](const std::string& kind) {
+    const auto it = reporter.seconds.find(kind + "/" + n);
     return it == reporter.seconds.end() ? -1.0 : it->second;
   };
-  const auto ratio = [](double a, double b) {
-    char text[32];
-    if (a < 0 || b <= 0) return std::string("-");
-    // Two significant digits at least, so that ratios far below 1 still say something.
-    std::snprintf(text, sizeof text, a / b >= 0.1 ? "%.2f" : "%.4f", a / b);
-    return std::string(text);
-  };
-  const auto ms = [](double seconds) {
-    char text[32];
-    if (seconds < 0) return std::string("skipped");
-    std::snprintf(text, sizeof text, "%.2f", Ms(seconds));
-    return std::string(text);
-  };
+  const double ours = time("compress/ours");
+  const double literal = time("compress/literal");
+  const double z6 = time("compress/zlib-6");
+  const double z1 = time("compress/zlib-1");
+  const double decode = time("decompress/ours");
+  const double inflate = time("decompress/inflate");
+  const double save = time("save/ours");
+  const double save_all = time("save/ours-all");
+  // What the read-back adds to compressing, as a share of compressing.
+  char share[32] = "-";
+  if (save > 0 && ours > 0) {
+    std::snprintf(share, sizeof share, "%.1f %%", 100 * (save - ours) / ours);
+  }
+  std::string literal_text = MsText(literal);
+  if (literal < 0 && !p.literalInBudget) {
+    char text[64];
+    std::snprintf(text, sizeof text, "skipped (~%.0f s)", p.literalEstimate);
+    literal_text = text;
+  }
+  return {n,
+          std::to_string(p.file.Size()),
+          MsText(ours),
+          MsText(z6),
+          MsText(z1),
+          literal_text,
+          RatioText(ours, z6),
+          RatioText(ours, z1),
+          RatioText(ours, literal),
+          MsText(decode),
+          MsText(inflate),
+          RatioText(decode, inflate),
+          MsText(save),
+          share,
+          MsText(save_all),
+          RatioText(save_all, z1),
+          RatioText(save, save_all),
+          std::to_string(p.oursSize),
+          std::to_string(p.zlib6Size)};
+}
+
+void PrintSpeedTable(const std::vector<std::unique_ptr<TPrepared>>& prepared,
+                     const TCollectingReporter& reporter, int threads) {
   std::printf(
       "\n| corpus | bytes | ours | zlib-6 | zlib-1 | literal | ours/zlib-6 | ours/zlib-1 | "
       "ours/literal | decode ours | inflate | decode ours/inflate | save | read-back share | "
       "save, all threads | save all/zlib-1 | threads speed-up | section bytes | zlib-6 bytes |\n"
       "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
       "---:|\n");
-  for (const auto& p : prepared) {
-    const std::string& n = p->file.name;
-    const double ours = time("compress/ours", n);
-    const double literal = time("compress/literal", n);
-    const double z6 = time("compress/zlib-6", n);
-    const double z1 = time("compress/zlib-1", n);
-    const double decode = time("decompress/ours", n);
-    const double inflate = time("decompress/inflate", n);
-    const double save = time("save/ours", n);
-    const double save_all = time("save/ours-all", n);
-    // What the read-back adds to compressing, as a share of compressing.
-    char share[32] = "-";
-    if (save > 0 && ours > 0)
-      std::snprintf(share, sizeof share, "%.1f %%", 100 * (save - ours) / ours);
-    std::string literal_text = ms(literal);
-    if (literal < 0 && !p->literalInBudget) {
-      char text[64];
-      std::snprintf(text, sizeof text, "skipped (~%.0f s)", p->literalEstimate);
-      literal_text = text;
-    }
-    std::printf(
-        "| %s | %zu | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | "
-        "%zu | %zu |\n",
-        n.c_str(), p->file.Size(), ms(ours).c_str(), ms(z6).c_str(), ms(z1).c_str(),
-        literal_text.c_str(), ratio(ours, z6).c_str(), ratio(ours, z1).c_str(),
-        ratio(ours, literal).c_str(), ms(decode).c_str(), ms(inflate).c_str(),
-        ratio(decode, inflate).c_str(), ms(save).c_str(), share, ms(save_all).c_str(),
-        ratio(save_all, z1).c_str(), ratio(save, save_all).c_str(), p->oursSize, p->zlib6Size);
-  }
+  for (const auto& p : prepared) PrintRow(SpeedRow(*p, reporter));
   std::printf(
       "\nTimes in milliseconds per corpus file (a pack: one section per level); zlib on one "
       "thread; \"all threads\": %d threads on %d CPUs.\n",
       threads, UsableCpus());
+}
 
+// The peak heap of compressing and decompressing 8 MiB of level-like and of random bytes.
+void PrintHeapTable() {
   std::printf(
       "\n| peak heap, 8 MiB | compressing | per input byte | decompressing | payload + output |\n"
       "|---|---:|---:|---:|---:|\n");
@@ -407,5 +427,24 @@ int main(int argc, char** argv) {
                 static_cast<double>(compress.peak) / static_cast<double>(input.size()),
                 decompress.peak, payload_and_output);
   }
+}
+
+}  // namespace
+}  // namespace dat
+
+int main(int argc, char** argv) {
+  using namespace dat;
+  benchmark::Initialize(&argc, argv);
+  const int threads = ThreadCount();
+  std::vector<std::unique_ptr<TPrepared>> prepared;
+  for (TCorpusFile& file : Corpus()) {
+    prepared.push_back(std::make_unique<TPrepared>(Prepare(std::move(file))));
+  }
+  RegisterBenchmarks(prepared, threads);
+  TCollectingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  PrintSpeedTable(prepared, reporter, threads);
+  PrintHeapTable();
   return 0;
 }

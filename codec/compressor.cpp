@@ -35,7 +35,7 @@ constexpr std::array<std::uint8_t, format::kMinSectionSize> kEmptySection = {
 // The compressor's own finder, which takes every step on one thread, builds its links 256 Ki
 // positions at a time: each block's scan covers two windows past it, so a larger block scans
 // fewer positions twice (3 % of them rather than 12.5 %), which saved 2 to 4 % of one core's
-// time on every kind of 16 MiB file; its links take 2.1 MiB instead of 0.6 MiB. The workers,
+// time on every kind of 16 MiB file; its links take 1.5 MiB instead of 0.4 MiB. The workers,
 // one finder each, keep the finder's own block size.
 constexpr std::int32_t kSerialBlock = 1 << 18;
 

@@ -98,7 +98,9 @@ class TBitWriter {
   // byte of the payload is written before it is read.
   void Reset(std::size_t capacity, std::size_t front = 0);
   // Appends the low `count` bits (at most 16) of `value`, bit 0 first.
-  void PutBits(int count, std::uint32_t value) {
+  // Inlined by force: the greedy walk calls it for every literal, and inside the walk, a large
+  // function, the compilers kept it a call (levels and random bytes took 2 to 3 % longer).
+  [[gnu::always_inline]] void PutBits(int count, std::uint32_t value) {
     // Locals, because the byte stores below could alias the members as far as the compiler
     // knows.
     std::uint64_t reg = (register_ << count) | Reversed(count, value);

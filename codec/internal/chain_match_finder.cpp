@@ -14,7 +14,6 @@
 namespace dat {
 namespace {
 
-constexpr int kChains = 4;
 [[maybe_unused]] constexpr std::int32_t kMaxChainWindow =
     std::numeric_limits<std::uint16_t>::max() + 1;
 
@@ -51,24 +50,24 @@ void PrefetchForWrite(const void* address) {
 // Enough buckets that unequal keys rarely share one within the window (a shared bucket costs
 // a wasted step on the walk, and on incompressible input a position searched in vain), few
 // enough that the tables stay in cache and a small input does not pay for a large table. The
-// short chains get 32 buckets per position of their window (their tables are small: 224 KiB
-// together for a large input), the long chain 16 (256 KiB): on random bytes one position in
-// seven then has a candidate to search, against one in five with 16 buckets each.
+// short chains get 32 buckets per position of their window (their tables are small: 80 KiB
+// together for a large input), the long chain 16 (256 KiB).
 [[nodiscard]] int HashBits(std::size_t size, std::int32_t window, int per_window_bits) {
   const int for_window = std::bit_width(static_cast<std::uint32_t>(window)) + per_window_bits;
   return std::clamp(static_cast<int>(std::bit_width(size)), 8, std::clamp(for_window, 8, 16));
 }
 
-// The deep chain's hash of the `key` bytes at `p` (1 to 16, all before `end`).
-[[nodiscard]] std::uint32_t DeepHash(const std::uint8_t* p, const std::uint8_t* end,
-                                     std::int32_t key, int bits) {
+// The deep chains' key of the `key` bytes at `p` (1 to 16, all before `end`), mixed into 64
+// bits.
+[[nodiscard]] std::uint64_t DeepKey(const std::uint8_t* p, const std::uint8_t* end,
+                                    std::int32_t key) {
   constexpr std::uint64_t kMix = 0xC2B2AE3D27D4EB4Full;
   // The program's key in two plain loads: the room checks of KeyAt cost 3 to 4 % of the
   // time on repeated records.
-  if (key == 16) return HashKey(Load64(p) ^ std::rotl(Load64(p + 8) * kMix, 31), bits);
+  if (key == 16) return Load64(p) ^ std::rotl(Load64(p + 8) * kMix, 31);
   const std::uint64_t low = KeyAt(p, end, std::min(key, 8));
   const std::uint64_t high = key > 8 ? KeyAt(p + 8, end, key - 8) : 0;
-  return HashKey(low ^ std::rotl(high * kMix, 31), bits);
+  return low ^ std::rotl(high * kMix, 31);
 }
 
 // The deep chain is built for a block when, in the block before, more steps than input bytes
@@ -76,7 +75,8 @@ void PrefetchForWrite(const void* address) {
 // Building a position's deep link costs about one step, and the deep chain spares a part of
 // those steps only: of 16 MiB of cells drawn from 8 records it spares 85 % (2.5 such steps a
 // byte), from 2 records 41 % (2.6 a byte), from 64 records 12 % (0.2 a byte, where building
-// it made the whole a third slower).
+// it made the whole a third slower). The deeper chain is built by the same rule, counting the
+// steps taken with the best at its key.
 constexpr std::int64_t kBuildDeep = 1;
 constexpr std::int64_t kKeepDeep = 4;
 
@@ -104,10 +104,11 @@ TChainMatchFinder::TChainMatchFinder(const TMatchLimits& limits, std::int32_t bl
   long_key_ = std::clamp(limits.minLongLength, 1, 8);
   repeat_wins_ =
       limits.longWindow > 1 && limits.maxLength >= limits.minLongLength && limits.maxLength >= 1;
+  // A repeat of 4 bytes repeats 3, so the 3-byte chain, over the larger of the two windows,
+  // holds the candidates of both.
   chains_ = {{{long_key_, limits.longWindow},
               {2, limits.copy2Window},
-              {3, limits.copy3Window},
-              {4, limits.copy4Window}}};
+              {3, std::max(limits.copy3Window, limits.copy4Window)}}};
   for (TChain& chain : chains_) {
     chain.mask = chain.key >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * chain.key)) - 1;
   }
@@ -120,6 +121,11 @@ void TChainMatchFinder::Reset(std::span<const std::uint8_t> input) {
   block_end_ = 0;
   deep_built_ = false;
   deep_steps_ = 0;
+  deeper_built_ = false;
+  deeper_steps_ = 0;
+  // The deeper chain's memory is taken when a block first builds it (most inputs never do).
+  deeper_links_.reset();
+  deeper_heads_ = {};
   if (input.empty()) {
     links_.reset();
     heads_ = {};
@@ -155,6 +161,7 @@ void TChainMatchFinder::ClearHeads() {
   // An empty bucket holds a position so far ahead that its distance exceeds every window.
   std::fill(heads_.begin(), heads_.end(), std::numeric_limits<std::int32_t>::max());
   std::fill(deep_heads_.begin(), deep_heads_.end(), std::numeric_limits<std::int32_t>::max());
+  std::fill(deeper_heads_.begin(), deeper_heads_.end(), std::numeric_limits<std::int32_t>::max());
 }
 
 // Links every position of the block, and of the reach after it, to the next position with the
@@ -170,7 +177,16 @@ void TChainMatchFinder::BuildBlock(std::int32_t start) {
   deep_built_ = deep_mode_ == TDeepChain::Always ||
                 (deep_mode_ == TDeepChain::WherePays &&
                  deep_steps_ * (deep_built_ ? kKeepDeep : kBuildDeep) > walked);
+  deeper_built_ =
+      deep_mode_ == TDeepChain::Always ||
+      (deep_built_ && deeper_steps_ * (deeper_built_ ? kKeepDeep : kBuildDeep) > walked);
   deep_steps_ = 0;
+  deeper_steps_ = 0;
+  if (deeper_built_ && !deeper_links_) {
+    deeper_links_ = MakeUninitializedArray<std::uint16_t>(static_cast<std::size_t>(
+        std::min<std::int64_t>(size, std::int64_t{block_size_} + 2 * std::int64_t{reach_})));
+    deeper_heads_.assign(std::size_t{1} << deep_bits_, std::numeric_limits<std::int32_t>::max());
+  }
   block_start_ = start;
   block_end_ =
       static_cast<std::int32_t>(std::min<std::int64_t>(size, std::int64_t{start} + block_size_));
@@ -184,7 +200,7 @@ void TChainMatchFinder::BuildBlock(std::int32_t start) {
   // The last bytes, where keys run out and 8 bytes cannot be loaded at once.
   for (; p >= start && size - p < 8; --p) {
     const std::uint64_t bytes = KeyAt(begin + p, end, size - p);
-    for (int c = 0; c < kChains; ++c) {
+    for (std::size_t c = 0; c < kChains; ++c) {
       links[p].next[c] = size - p >= chains_[c].key ? chains_[c].Link(p, bytes) : 0;
     }
   }
@@ -204,7 +220,7 @@ void TChainMatchFinder::BuildBlock(std::int32_t start) {
     const std::uint64_t bytes = KeyAt(begin + p, end, 8);
     TLinks& here = links[p];
     if (runs_link_to_next && bytes == (bytes & 0xFF) * 0x0101010101010101ull) {
-      here.next[0] = here.next[1] = here.next[2] = here.next[3] = 1;
+      here.next[0] = here.next[1] = here.next[2] = 1;
       in_run = true;
       continue;
     }
@@ -220,27 +236,51 @@ void TChainMatchFinder::BuildBlock(std::int32_t start) {
     here.next[0] = chains[0].Link(p, bytes);
     here.next[1] = chains[1].Link(p, bytes);
     here.next[2] = chains[2].Link(p, bytes);
-    here.next[3] = chains[3].Link(p, bytes);
   }
 }
 
-// The deep chain's links over the block's scan, as the long chain's are built (see BuildBlock):
-// positions too near the end to hold the key are on no chain.
+// The deep chains' links over the block's scan, as the long chain's are built (see
+// BuildBlock): positions too near the end to hold a key are on no chain of it. The deeper
+// chain's key hash mixes the deep key of the position with that of the position a key later.
 void TChainMatchFinder::BuildDeepLinks(std::int32_t scan_end) {
   const auto size = static_cast<std::int32_t>(input_.size());
   const std::uint8_t* begin = input_.data();
   const std::uint8_t* end = begin + size;
   std::uint16_t* links = deep_links_.get() - block_start_;
+  std::uint16_t* deeper = deeper_built_ ? deeper_links_.get() - block_start_ : nullptr;
   const auto window = static_cast<std::uint32_t>(limits_.longWindow);
+  constexpr std::uint64_t kMix = 0x9FB21C651E98DF25ull;
+  // The deep keys of the last positions scanned, by position modulo their number: the deeper
+  // key of p is made of p's and that of p + deep_key_, scanned deep_key_ steps before (loading
+  // and mixing those 16 bytes again cost records of two kinds a tenth of the time).
+  std::array<std::uint64_t, 32> recent{};
+  static_assert(recent.size() > 16);
   for (std::int32_t p = scan_end - 1; p >= block_start_; --p) {
     if (size - p < deep_key_) {
       links[p] = 0;
+      if (deeper_built_) deeper[p] = 0;
       continue;
     }
-    std::int32_t& head = deep_heads_[DeepHash(begin + p, end, deep_key_, deep_bits_)];
+    const std::uint64_t key = DeepKey(begin + p, end, deep_key_);
+    recent[static_cast<std::size_t>(p) % recent.size()] = key;
+    std::int32_t& head = deep_heads_[HashKey(key, deep_bits_)];
     const auto distance = static_cast<std::uint32_t>(head - p);
     head = p;
     links[p] = distance < window ? static_cast<std::uint16_t>(distance) : 0;
+    if (!deeper_built_) continue;
+    if (size - p < 2 * deep_key_) {
+      deeper[p] = 0;
+      continue;
+    }
+    // The first deep_key_ positions of the scan have no such key scanned yet.
+    const std::uint64_t later =
+        p + deep_key_ < scan_end ? recent[static_cast<std::size_t>(p + deep_key_) % recent.size()]
+                                 : DeepKey(begin + p + deep_key_, end, deep_key_);
+    const std::uint64_t key2 = key ^ std::rotl(later * kMix, 17);
+    std::int32_t& head2 = deeper_heads_[HashKey(key2, deep_bits_)];
+    const auto distance2 = static_cast<std::uint32_t>(head2 - p);
+    head2 = p;
+    deeper[p] = distance2 < window ? static_cast<std::uint16_t>(distance2) : 0;
   }
 }
 

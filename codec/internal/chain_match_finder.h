@@ -12,18 +12,20 @@
 //
 // Here a backward scan links every position to the next position whose leading bytes hash
 // alike, once for each key: the long match's minimum length (6 bytes) and the short matches'
-// 2, 3 and 4 bytes. A link holds the distance to that next position, or 0 when it lies
-// outside the key's window (then every later one does too), so a link fits in 16 bits and a
-// position's four links share 8 bytes. Walking a chain from a position visits, in increasing
-// distance, a superset of the positions whose leading bytes equal the position's own: every
-// candidate that can match at least the key length is on it, and a hash collision only adds
-// a candidate that the byte comparison then rejects.
+// 2 and 3 bytes (a repeat of 4 bytes is one of 3 bytes, so the 3-byte chain, over the 4-byte
+// match's larger window, serves both). A link holds the distance to that next position, or 0
+// when it lies outside the key's window (then every later one does too), so a link fits in
+// 16 bits and a position's three links share 6 bytes. (A fourth chain for 4-byte keys cost a
+// fifth of the time on random bytes and a tenth on text, and spared no walk as much.) Walking a
+// chain from a position visits, in increasing distance, a superset of the positions whose leading
+// bytes equal the position's own: every candidate that can match at least the key length is on it,
+// and a hash collision only adds a candidate that the byte comparison then rejects.
 //
 // A link depends only on the positions up to a window ahead. So the links are built for a
 // block of 64 Ki positions at a time, as the compressor reaches it: the scan starts two
 // windows past the block, keeps the links of the block and of the window after it (where
 // walks from inside the block can go) and lets the last window only fill the hash buckets.
-// The links then stay in cache, and their memory is fixed (about 600 KiB, or 2.1 MiB for the
+// The links then stay in cache, and their memory is fixed (about 430 KiB, or 1.5 MiB for the
 // compressor's own finder, which builds 256 Ki positions at a time) whatever the input.
 // In a run of one byte every key equals the next position's, so the scan links each such
 // position to the next without hashing it.
@@ -64,12 +66,20 @@
 // a run on the deep chain are those whose 16 bytes lie inside the run), and leaves out only
 // candidates that cannot win: the answer is the one the long chain gives. Whether a block has
 // the deep chain changes only the time, never the answer.
+// Cells of two kinds still put a hundred candidates on the deep chain, most of them sharing 30
+// bytes and more with here. So a block whose walks took many steps with the best already at 32
+// bytes gets a deeper chain as well, of positions whose first 32 bytes hash alike, and the
+// walk goes on along it once its best reaches 32 bytes at a candidate: by the same argument,
+// with 32 for 16, every later candidate that can still win lies on that candidate's deeper
+// chain. (On 16 MiB of cells drawn from 2 records this took a seventh off the whole time; on
+// 8 records, whose walks seldom reach 32 bytes, the blocks do not build it.)
 //
-// Short match: walk the chain of the asked length nearest first and return the first exact
-// repeat (usually the first candidate); the walk ends at the window's edge or when a candidate
-// would reach either of the last two input bytes, because every later candidate would then too.
-// This is the exhaustive search's "first match in increasing distance", so the distance is the
-// same.
+// Short match: walk the chain of the asked length (for 4 bytes the 3-byte chain: every
+// 4-byte repeat lies on it) nearest first and return the first exact repeat of the asked
+// length (usually the first candidate); the walk ends at the asked length's window edge or
+// when a candidate would reach either of the last two input bytes, because every later
+// candidate would then too. This is the exhaustive search's "first match in increasing
+// distance", so the distance is the same.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -89,10 +99,12 @@ class TChainMatchFinder final : public TMatchFinder {
   // Positions whose links are built at a time; with the reach around them they stay in cache.
   static constexpr std::int32_t kBlockSize = 1 << 16;
 
-  // The key of the deep chain, which the long-match walk follows once its best reaches it.
+  // The key of the deep chain, which the long-match walk follows once its best reaches it; the
+  // deeper chain's is twice as long.
   static constexpr std::int32_t kDeepKey = 16;
-  // When the deep chain is built for a block: where the previous block's walks made many steps
-  // that it would have spared (the program's choice), always, or never. Tests force each.
+  // When the deep chains are built for a block: each where the previous block's walks made many
+  // steps that it would have spared (the program's choice), both always, or never. Tests force
+  // each.
   enum class TDeepChain : std::uint8_t { WherePays, Always, Never };
 
   // Windows up to 65536 (the chains store distances in 16 bits) and any lengths. Tests pass
@@ -104,16 +116,21 @@ class TChainMatchFinder final : public TMatchFinder {
   [[nodiscard]] const TMatchLimits& Limits() const override { return limits_; }
   void Reset(std::span<const std::uint8_t> input) override;
   // Defined here so that the compressor, which calls them for every step, can inline them.
-  [[nodiscard]] TLongMatch FindLongMatch(std::int32_t position) override;
+  [[nodiscard]] TLongMatch FindLongMatch(std::int32_t position) override {
+    if (RepeatsNextAt(position)) return {1, limits_.maxLength};
+    Cover(position);
+    // Most positions of level-like data have short repeats only: their long chain is empty.
+    if (Next(position, 0) == 0) return {};
+    return WalkLongChain(position);
+  }
   [[nodiscard]] std::int32_t FindShortMatch(std::int32_t position, std::int32_t length) override;
 
   // True when no chain goes on from `position`: then there is no long match and no short one.
   [[nodiscard]] bool NoCandidateAt(std::int32_t position) {
     if (RepeatsNextAt(position)) return false;
     Cover(position);
-    std::uint64_t links;
-    std::memcpy(&links, &links_[position - block_start_], sizeof links);
-    return links == 0;
+    const TLinks& links = links_[position - block_start_];
+    return (links.next[0] | links.next[1] | links.next[2]) == 0;
   }
 
  private:
@@ -162,12 +179,15 @@ class TChainMatchFinder final : public TMatchFinder {
     // when that lies outside the window.
     [[nodiscard]] std::uint16_t Link(std::int32_t p, std::uint64_t bytes);
   };
-  // The links of one position, side by side so that a step reads one cache line: the long
-  // chain's, then the 2-, 3- and 4-byte chains' (at index length - 1).
+  // The chains: the long one, then the 2- and the 3-byte one (which serves 4 bytes too).
+  static constexpr std::size_t kChains = 3;
+  // The chain that holds the candidates of a short match of `length` bytes.
+  [[nodiscard]] static int ShortChain(std::int32_t length) { return length == 2 ? 1 : 2; }
+  // The links of one position, side by side so that a step reads one cache line.
   struct TLinks {
-    std::uint16_t next[4];
+    std::uint16_t next[kChains];
   };
-  static_assert(sizeof(TLinks) == sizeof(std::uint64_t));
+  static_assert(sizeof(TLinks) == kChains * sizeof(std::uint16_t));
 
   // The links of a block cover the positions from its start to a reach past its end, where
   // walks from inside the block can go.
@@ -175,20 +195,23 @@ class TChainMatchFinder final : public TMatchFinder {
     if (position < block_start_ || position >= block_end_) BuildBlock(position);
   }
   void BuildBlock(std::int32_t start);
+  // FindLongMatch's walk along the chains, for a position whose long chain goes on.
+  [[nodiscard]] TLongMatch WalkLongChain(std::int32_t position);
   void BuildDeepLinks(std::int32_t scan_end);
   void ClearHeads();
   [[nodiscard]] std::uint16_t Next(std::int32_t i, int chain) const {
     return links_[i - block_start_].next[chain];
   }
-  [[nodiscard]] std::uint16_t NextDeep(std::int32_t i) const {
-    return deep_links_[i - block_start_];
+  // The deep chain's link at `level` 1, the deeper chain's at 2.
+  [[nodiscard]] std::uint16_t NextDeep(std::int32_t i, int level) const {
+    return level == 1 ? deep_links_[i - block_start_] : deeper_links_[i - block_start_];
   }
 
   TMatchLimits limits_;
   std::int32_t block_size_;
   // The farthest any walk goes from its position: the largest window.
   std::int32_t reach_;
-  std::array<TChain, 4> chains_;
+  std::array<TChain, kChains> chains_;
   // The long chain's key length: every position of a run at least this far from its end is
   // on one chain.
   std::int32_t long_key_ = 0;
@@ -213,9 +236,14 @@ class TChainMatchFinder final : public TMatchFinder {
   // Long-chain steps taken in this block while the best already reached the deep key: the
   // steps the deep chain spares. They decide whether the next block builds it.
   std::int64_t deep_steps_ = 0;
+  // The deeper chain, of 2 * deep_key_ bytes, the same way; built only with the deep chain.
+  bool deeper_built_ = false;
+  std::vector<std::int32_t> deeper_heads_;
+  std::unique_ptr<std::uint16_t[]> deeper_links_;
+  std::int64_t deeper_steps_ = 0;
 };
 
-inline TLongMatch TChainMatchFinder::FindLongMatch(std::int32_t position) {
+inline TLongMatch TChainMatchFinder::WalkLongChain(std::int32_t position) {
   const std::uint8_t* in = input_.data();
   const std::uint8_t* here = in + position;
   std::int32_t best = 0;
@@ -252,21 +280,24 @@ inline TLongMatch TChainMatchFinder::FindLongMatch(std::int32_t position) {
     }
     return true;
   };
-  if (RepeatsNextAt(position)) return {1, limits_.maxLength};
   std::int32_t i = position;
-  Cover(position);
-  // The key of the chain walked: the long chain's, then the deep chain's once the best reaches
-  // it at a candidate, from which the deep chain goes on (see the header).
-  bool deep = false;
+  // The chain walked (0 the long one, 1 the deep one, 2 the deeper one) and its key: the long
+  // chain's, then a deep chain's once the best reaches its key at a candidate, from which that
+  // chain goes on (see the header).
+  int deep = 0;
   std::int32_t key = long_key_;
   std::int32_t steps_at_deep_key = 0;
-  for (std::uint16_t step = Next(position, 0); step != 0; step = deep ? NextDeep(i) : Next(i, 0)) {
+  std::int32_t steps_at_deeper_key = 0;
+  for (std::uint16_t step = Next(position, 0); step != 0;
+       step = deep != 0 ? NextDeep(i, deep) : Next(i, 0)) {
     i += step;
     steps_at_deep_key += best >= deep_key_ ? 1 : 0;
+    steps_at_deeper_key += best >= 2 * deep_key_ ? 1 : 0;
     if (i - position >= limits_.longWindow || !try_candidate(i)) break;
-    if (!deep && deep_built_ && best >= deep_key_ && distance == i - position) {
-      deep = true;
-      key = deep_key_;
+    if (deep_built_ && deep < (deeper_built_ ? 2 : 1) && best >= (deep + 1) * deep_key_ &&
+        distance == i - position) {
+      deep = deeper_built_ && best >= 2 * deep_key_ ? 2 : 1;
+      key = deep * deep_key_;
     }
     if (last_index_ - i < 7 || in[i] != here[0] || !IsRun8(in + i)) continue;
     // Inside a run of here's first byte, see the header: of the run's candidates only the
@@ -290,13 +321,14 @@ inline TLongMatch TChainMatchFinder::FindLongMatch(std::int32_t position) {
     }
   }
   deep_steps_ += steps_at_deep_key;
+  deeper_steps_ += steps_at_deeper_key;
   if (best < limits_.minLongLength) return {};
   return {distance, best};
 }
 
 inline std::int32_t TChainMatchFinder::FindShortMatch(std::int32_t position, std::int32_t length) {
   const std::int32_t window = limits_.ShortWindow(length);
-  const int chain = length - 1;
+  const int chain = ShortChain(length);
   const std::uint8_t* in = input_.data();
   std::int32_t i = position;
   Cover(position);

@@ -53,6 +53,8 @@ TEST(MatchFinderTest, AgreesWithTheExhaustiveSearchUnderTinyLimits) {
       {"short windows past the long one, cap 9, min 3", {11, 17, 30, 12, 9, 3}},
       {"min 2, cap 40, window 64", {3, 4, 5, 64, 40, 2}},
       {"cap below the minimum", {5, 9, 13, 25, 5, 6}},
+      // 3- and 4-byte repeats share one chain, over the larger of their windows.
+      {"3-byte window past the 4-byte one, min 4", {5, 20, 9, 25, 10, 4}},
   };
   for (const TLimitsCase& c : cases) {
     for (std::uint64_t seed = 1; seed <= 300; ++seed) {
