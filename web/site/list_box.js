@@ -204,7 +204,7 @@ export class TListBox {
     this.onContextMenu(press.x, press.y);
   }
 
-  // The gap nearest to a point of the list: 0 above the first row, Count below the last.
+  // The gap nearest to a point of the list: 0 above the first row, RowCount below the last.
   GapAt(clientY) {
     const options = this.element.children;
     for (let row = 0; row < options.length; ++row) {
