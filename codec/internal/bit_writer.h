@@ -112,6 +112,22 @@ class TBitWriter {
     register_ = reg;
     pending_ = pending;
   }
+  // PutBits for up to 24 bits: a long copy's token in one go.
+  [[gnu::always_inline]] void PutWideBits(int count, std::uint32_t value) {
+    const std::uint32_t reversed24 =
+        (std::uint32_t{bytes::kReversedBytes[value & 0xFF]} << 16) |
+        (std::uint32_t{bytes::kReversedBytes[(value >> 8) & 0xFF]} << 8) |
+        bytes::kReversedBytes[(value >> 16) & 0xFF];
+    // At most 31 bits wait in the register, so 55 bits hold them and the new ones.
+    std::uint64_t reg = (register_ << count) | (reversed24 >> (24 - count));
+    int pending = pending_ + count;
+    if (pending >= 32) {
+      pending -= 32;
+      StoreWord(static_cast<std::uint32_t>(reg >> pending));
+    }
+    register_ = reg;
+    pending_ = pending;
+  }
   // Appends every bit `other` has been given (not finished), as if each had been put here.
   // For a stream written in pieces on several threads; `other` is left as it was.
   void Append(const TBitWriter& other);

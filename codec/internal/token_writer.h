@@ -16,30 +16,35 @@ class TTokenWriter {
  public:
   TTokenWriter(TBitWriter& out, const std::uint8_t* input) : out_(out), input_(input) {}
 
+  // Each token's fields and code go in one PutBits: putting `a` bits of x and then `b` bits
+  // of y appends the same bits as putting a + b bits of x | y << a (x below 2^a).
   void Literal(std::int32_t position) {
     out_.PutBits(8, input_[position]);
     if (++pending_ == format::kMaxLongRun) Flush();
   }
-  void LongCopy(std::int32_t distance, std::int32_t length) {
+  [[gnu::always_inline]] void LongCopy(std::int32_t distance, std::int32_t length) {
     Flush();
-    out_.PutBits(format::kLongCopyDistanceBits, static_cast<std::uint32_t>(distance - 1));
-    out_.PutBits(format::kLongCopyLengthBits, static_cast<std::uint32_t>(length - 1));
-    out_.PutBits(3, format::kCodeLongCopy);
+    constexpr int kLengthAt = format::kLongCopyDistanceBits;
+    constexpr int kCodeAt = kLengthAt + format::kLongCopyLengthBits;
+    out_.PutWideBits(format::kLongCopyTokenBits, static_cast<std::uint32_t>(distance - 1) |
+                                                     static_cast<std::uint32_t>(length - 1)
+                                                         << kLengthAt |
+                                                     format::kCodeLongCopy << kCodeAt);
   }
   template <int Length>
-  void ShortCopy(std::int32_t distance) {
+  [[gnu::always_inline]] void ShortCopy(std::int32_t distance) {
     static_assert(Length >= 2 && Length <= 4);
     Flush();
     const auto field = static_cast<std::uint32_t>(distance - 1);
     if constexpr (Length == 4) {
-      out_.PutBits(format::kCopy4DistanceBits, field);
-      out_.PutBits(3, format::kCodeCopy4);
+      out_.PutBits(format::kCopy4DistanceBits + 3,
+                   field | format::kCodeCopy4 << format::kCopy4DistanceBits);
     } else if constexpr (Length == 3) {
-      out_.PutBits(format::kCopy3DistanceBits, field);
-      out_.PutBits(3, format::kCodeCopy3);
+      out_.PutBits(format::kCopy3DistanceBits + 3,
+                   field | format::kCodeCopy3 << format::kCopy3DistanceBits);
     } else {
-      out_.PutBits(format::kCopy2DistanceBits, field);
-      out_.PutBits(2, format::kCodeCopy2);
+      out_.PutBits(format::kCopy2DistanceBits + 2,
+                   field | format::kCodeCopy2 << format::kCopy2DistanceBits);
     }
   }
   // Literals written whose run header is not: after bits appended from a chunk's own writer,
@@ -52,14 +57,15 @@ class TTokenWriter {
     return out_.BitCount();
   }
   // Closes the literal run, if one is open.
-  void Flush() {
+  [[gnu::always_inline]] void Flush() {
     if (pending_ == 0) return;
     if (pending_ <= format::kMaxShortRun) {
-      out_.PutBits(format::kShortRunCountBits, pending_ - 1u);
-      out_.PutBits(2, format::kCodeShortLiterals);
+      out_.PutBits(format::kShortRunCountBits + 2,
+                   (pending_ - 1u) | format::kCodeShortLiterals << format::kShortRunCountBits);
     } else {
-      out_.PutBits(format::kLongRunCountBits, pending_ - 1u - format::kMaxShortRun);
-      out_.PutBits(3, format::kCodeLongLiterals);
+      out_.PutBits(format::kLongRunCountBits + 3,
+                   (pending_ - 1u - format::kMaxShortRun) | format::kCodeLongLiterals
+                                                                << format::kLongRunCountBits);
     }
     pending_ = 0;
   }
