@@ -119,6 +119,7 @@ void TChainMatchFinder::Reset(std::span<const std::uint8_t> input) {
   last_index_ = static_cast<std::int32_t>(input.size()) - 1;
   block_start_ = 0;
   block_end_ = 0;
+  checked_ = -1;
   deep_built_ = false;
   deep_steps_ = 0;
   deeper_built_ = false;
@@ -172,6 +173,8 @@ void TChainMatchFinder::ClearHeads() {
 // lies within this scan, which has then already overwritten it.
 void TChainMatchFinder::BuildBlock(std::int32_t start) {
   if (start < block_start_) ClearHeads();
+  // The position NoCandidateAt covered is covered no longer.
+  checked_ = -1;
   const auto size = static_cast<std::int32_t>(input_.size());
   const std::int64_t walked = block_end_ - block_start_;
   deep_built_ = deep_mode_ == TDeepChain::Always ||

@@ -117,8 +117,12 @@ class TChainMatchFinder final : public TMatchFinder {
   void Reset(std::span<const std::uint8_t> input) override;
   // Defined here so that the compressor, which calls them for every step, can inline them.
   [[nodiscard]] TLongMatch FindLongMatch(std::int32_t position) override {
-    if (RepeatsNextAt(position)) return {1, limits_.maxLength};
-    Cover(position);
+    // NoCandidateAt, asked first at most steps, has already looked at the repeat and covered
+    // the position.
+    if (position != checked_) {
+      if (RepeatsNextAt(position)) return {1, limits_.maxLength};
+      Cover(position);
+    }
     // Most positions of level-like data have short repeats only: their long chain is empty.
     if (Next(position, 0) == 0) return {};
     return WalkLongChain(position);
@@ -129,6 +133,7 @@ class TChainMatchFinder final : public TMatchFinder {
   [[nodiscard]] bool NoCandidateAt(std::int32_t position) {
     if (RepeatsNextAt(position)) return false;
     Cover(position);
+    checked_ = position;
     const TLinks& links = links_[position - block_start_];
     return (links.next[0] | links.next[1] | links.next[2]) == 0;
   }
@@ -224,6 +229,9 @@ class TChainMatchFinder final : public TMatchFinder {
   std::unique_ptr<TLinks[]> links_;
   std::int32_t block_start_ = 0;
   std::int32_t block_end_ = 0;
+  // The position NoCandidateAt last found covered and not repeating the next one, while its
+  // block's links stay; -1 none.
+  std::int32_t checked_ = -1;
 
   // The deep chain: the next position whose first deep_key_ bytes hash alike, as the long
   // chain's links are, built for a block only where it pays (deep_built_).

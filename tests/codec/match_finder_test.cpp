@@ -23,7 +23,9 @@ struct TLimitsCase {
   TMatchLimits limits;
 };
 
-// Every position of `input`: the long match and the three short matches agree.
+// Every position of `input`: the long match and the three short matches agree. At every other
+// position the compressor's first question, whether any candidate exists, comes first: it must
+// not say none where there is a match, and the long match asked after it must not change.
 void ExpectSameAnswers(
     const TMatchLimits& limits, std::span<const std::uint8_t> input, const std::string& name,
     std::int32_t block_size = TChainMatchFinder::kBlockSize,
@@ -35,6 +37,13 @@ void ExpectSameAnswers(
   literal.Reset(input);
   for (std::int32_t p = 0; p < static_cast<std::int32_t>(input.size()); ++p) {
     const TLongMatch want = literal.FindLongMatch(p);
+    if (p % 2 == 0 && fast.NoCandidateAt(p)) {
+      ASSERT_TRUE(want == TLongMatch{}) << name << " no candidate, but a long match at " << p;
+      for (const std::int32_t length : {4, 3, 2}) {
+        ASSERT_EQ(literal.FindShortMatch(p, length), 0)
+            << name << " no candidate, but a short match of " << length << " at " << p;
+      }
+    }
     const TLongMatch got = fast.FindLongMatch(p);
     ASSERT_TRUE(got == want) << name << " long match at " << p << ": got (" << got.distance << ", "
                              << got.length << "), want (" << want.distance << ", " << want.length
@@ -197,6 +206,24 @@ TEST(MatchFinderTest, AnswersDoNotDependOnTheOrderOfQuestions) {
     const std::int32_t p = (k * 151) % 400;
     ASSERT_TRUE(fast.FindLongMatch(p) == literal.FindLongMatch(p)) << p;
     ASSERT_EQ(fast.FindShortMatch(p, 3), literal.FindShortMatch(p, 3)) << p;
+  }
+}
+
+TEST(MatchFinderTest, TheLongMatchAfterACandidateCheckSurvivesARebuiltBlock) {
+  // The compressor asks whether any candidate exists and then for the long match; a question
+  // about another block in between moves the links away from the first position.
+  const TMatchLimits tiny = {5, 9, 13, 25, 10, 6};
+  const test_support::TCorpusBytes input = test_support::RandomBytes(400, 78, 2);
+  TChainMatchFinder fast(tiny, 16);
+  test_support::TLiteralMatchFinder literal(tiny);
+  fast.Reset(input);
+  literal.Reset(input);
+  for (std::int32_t k = 0; k < 400; ++k) {
+    const std::int32_t p = (k * 151) % 400;
+    const std::int32_t elsewhere = (p + 200) % 400;
+    static_cast<void>(fast.NoCandidateAt(p));
+    ASSERT_EQ(fast.FindShortMatch(elsewhere, 3), literal.FindShortMatch(elsewhere, 3)) << elsewhere;
+    ASSERT_TRUE(fast.FindLongMatch(p) == literal.FindLongMatch(p)) << p;
   }
 }
 
