@@ -173,7 +173,7 @@ class TBitWriter {
     pending_ = pending;
   }
   // Writes 32 stream bits, the first in the most significant bit of the first byte.
-  void StoreWord(std::uint32_t word) {
+  [[gnu::always_inline]] void StoreWord(std::uint32_t word) {
     const std::uint8_t bytes[4] = {
         static_cast<std::uint8_t>(word >> 24), static_cast<std::uint8_t>(word >> 16),
         static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word)};
