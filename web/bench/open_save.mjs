@@ -1,14 +1,16 @@
 // SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
-// Open and save of a 1 MiB pack (512 level-like sections of 2 KiB) in headless Chromium,
+// Open and save of a pack of MIB MiB (default 1: 512 level-like sections of 2 KiB) in headless
+// Chromium,
 // against the native datpack on one thread. The page's figures are the document's commands
 // alone (openBytes, then saveToBytes), timed inside the page; datpack's are whole runs of
 // `datpack test` (open: every section decoded) and `datpack replace` of row 1 with its own
 // bytes (open, then save: every section compressed, read back and written), process start
-// and disk included. Each is run RUNS times (default 7) and the fastest run counts.
-//   DATPACK=build/cli/datpack node web/bench/open_save.mjs
+// and disk included. Each is run RUNS times (default 7) and the fastest run counts. The page
+// fetches the pack from its own site, where a copy lies while the benchmark runs.
+//   DATPACK=build/cli/datpack [MIB=10] node web/bench/open_save.mjs
 import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { copyFileSync, readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { Launch } from '../tests/browser.mjs';
@@ -16,7 +18,10 @@ import { TWorkDir } from '../tests/fixtures.mjs';
 import { Serve } from '../serve.mjs';
 
 const kRuns = Number(process.env.RUNS ?? 7);
-const kSections = 512;
+const kMiB = Number(process.env.MIB ?? 1);
+const kSections = 512 * kMiB;
+// Files a datpack command line takes at a time, well inside the system's limit on arguments.
+const kFilesPerRun = 1000;
 const kSectionSize = 2048;
 const datpack = process.env.DATPACK;
 const corpusFile = join(datpack, '..', '..', 'bench', 'corpus_file');
@@ -33,18 +38,23 @@ function Fastest(run) {
 }
 
 const dir = new TWorkDir();
+const servedPack = join(site, 'bench-pack.dat');
 try {
   // The benchmarks' own level-like data, cut into sections.
   const corpus = join(dir.path, 'levels');
-  execFileSync(corpusFile, ['levels', '1', corpus]);
+  execFileSync(corpusFile, ['levels', String(kMiB), corpus]);
   const bytes = readFileSync(corpus);
   const paths = [];
   for (let i = 0; i < kSections; ++i) {
-    paths.push(dir.File(`${String(i).padStart(3, '0')}.lvl`, bytes.subarray(i * kSectionSize, (i + 1) * kSectionSize)));
+    paths.push(dir.File(`${String(i).padStart(6, '0')}.lvl`, bytes.subarray(i * kSectionSize, (i + 1) * kSectionSize)));
   }
   const pack = join(dir.path, 'pack.dat');
-  execFileSync(datpack, ['--threads', '1', 'create', pack, ...paths]);
+  execFileSync(datpack, ['--threads', '1', 'create', pack, ...paths.slice(0, kFilesPerRun)]);
+  for (let i = kFilesPerRun; i < paths.length; i += kFilesPerRun) {
+    execFileSync(datpack, ['--threads', '1', '--quiet', 'add', pack, ...paths.slice(i, i + kFilesPerRun)]);
+  }
   const packBytes = readFileSync(pack);
+  copyFileSync(pack, servedPack);
 
   const nativeOpen = Fastest(() => execFileSync(datpack, ['--threads', '1', 'test', pack]));
   const nativeOpenSave = Fastest(() =>
@@ -55,11 +65,11 @@ try {
   const page = await chromium.browser.newPage();
   await page.goto(url);
   await page.waitForSelector('html[data-ready="true"]');
-  const web = await page.evaluate(async (packArray, runs) => {
+  const web = await page.evaluate(async (runs) => {
     const { default: DatCore } = await import('./dat_core.mjs');
     const core = await DatCore();
     const document = new core.DatDocument();
-    const input = new Uint8Array(packArray);
+    const input = new Uint8Array(await (await fetch('./bench-pack.dat')).arrayBuffer());
     let open = Infinity;
     let save = Infinity;
     let saved = null;
@@ -74,7 +84,7 @@ try {
     }
     const same = saved.length === input.length && saved.every((byte, i) => byte === input[i]);
     return { open, save, same, count: document.count() };
-  }, [...packBytes], kRuns);
+  }, kRuns);
   await chromium.Close();
   server.close();
 
@@ -89,5 +99,6 @@ try {
   console.log(`page's save is byte for byte datpack's file: ${web.same ? 'yes' : 'NO'}`);
   if (!web.same) process.exitCode = 1;
 } finally {
+  rmSync(servedPack, { force: true });
   dir.Remove();
 }
