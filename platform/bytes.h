@@ -49,6 +49,18 @@ inline void StoreLittleEndian64(std::uint8_t* p, std::uint64_t value) {
   std::memcpy(p, &value, sizeof value);
 }
 
+// 64 bits, high byte first: eight bytes of a bit stream that is written most significant bit
+// first, as one number.
+[[nodiscard]] inline std::uint64_t LoadBigEndian64(const std::uint8_t* p) {
+  std::uint64_t value = Load64(p);
+  if constexpr (std::endian::native == std::endian::little) value = SwapBytes64(value);
+  return value;
+}
+inline void StoreBigEndian64(std::uint8_t* p, std::uint64_t value) {
+  if constexpr (std::endian::native == std::endian::little) value = SwapBytes64(value);
+  std::memcpy(p, &value, sizeof value);
+}
+
 // The bits of one byte in reverse order: bit 0 becomes bit 7.
 [[nodiscard]] constexpr std::uint8_t ReverseByte(std::uint8_t byte) {
   std::uint8_t reversed = 0;

@@ -24,11 +24,23 @@ void TBitWriter::Grow(std::size_t needed) {
 void TBitWriter::Append(const TBitWriter& other) {
   const std::uint8_t* from = other.output_.data() + other.front_;
   const std::uint8_t* const end = other.output_.data() + other.written_;
-  // Whole bytes are written most significant bit first, four at a time.
-  if (written_ + static_cast<std::size_t>(end - from) + 4 > output_.size()) {
-    Grow(written_ + static_cast<std::size_t>(end - from) + 4);
+  const auto whole = static_cast<std::size_t>(end - from);
+  // Its whole bytes, then at most 31 bits waiting here and 31 in its register: eight more.
+  if (written_ + whole + 8 > output_.size()) Grow(written_ + whole + 8);
+  // Its whole bytes are a most significant bit first stream, eight at a time: each word
+  // written here is the bits waiting here followed by the word's first 64 - shift bits, and
+  // its last `shift` bits wait for the next. The count waiting stays the same.
+  const int shift = pending_;
+  std::uint64_t waiting = register_ & bytes::LowBits(shift);
+  std::uint8_t* to = output_.data() + written_;
+  for (; end - from >= 8; from += 8, to += 8) {
+    const std::uint64_t word = bytes::LoadBigEndian64(from);
+    // In two steps, so that no shift is by 64 when nothing waits (waiting is then 0).
+    bytes::StoreBigEndian64(to, ((waiting << 1) << (63 - shift)) | (word >> shift));
+    waiting = word & bytes::LowBits(shift);
   }
-  for (; end - from >= 4; from += 4) PutStreamBits(32, bytes::LoadBigEndian32(from));
+  written_ = static_cast<std::size_t>(to - output_.data());
+  register_ = waiting;
   for (; from < end; ++from) PutStreamBits(8, *from);
   // Then the bits still waiting in its register.
   PutStreamBits(other.pending_,

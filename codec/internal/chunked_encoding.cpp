@@ -6,10 +6,12 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
+#include "codec/bit_format.h"
 #include "codec/internal/chain_match_finder.h"
 #include "codec/internal/greedy_walk.h"
 #include "codec/internal/token_writer.h"
@@ -225,7 +227,8 @@ class TChunkedEncoding {
   }
 
  private:
-  // On a worker: the chunk's own walk from its start, then the bits after its first copy.
+  // On a worker: the chunk's own walk from its start. Its steps are kept up to its first copy
+  // that starts at least plan_.bitsFrom bytes into the chunk, and from there on it writes bits.
   TChunkWalk WalkChunk(int worker, std::int64_t index) {
     if (index < walk_alone_until_.load(std::memory_order_relaxed)) {
       TChunkWalk skipped;
@@ -233,11 +236,60 @@ class TChunkedEncoding {
       return skipped;
     }
     const TChunkJob job = JobOf(index);
+    TChainMatchFinder& finder = WorkerFinder(worker);
     TChunkWalk walk;
     TTokenRecorder recorder(walk.tokens);
-    walk.end = Walk(WorkerFinder(worker), job.start, job.stop, recorder);
-    WriteBitsAfterFirstCopy(job, walk);
+    // Every step of this walk starts before bitsFrom (a step is taken only while the walk is
+    // short of its stop); one at a time from there until one is a copy.
+    std::int32_t at = job.start;
+    if (plan_.bitsFrom > 0) {
+      at = Walk(finder, at, std::min(job.stop, job.start + plan_.bitsFrom), recorder);
+    }
+    while (at < job.stop) {
+      at = Walk(finder, at, at + 1, recorder);
+      if (walk.tokens.back().Kind() != TToken::TKind::Literals) break;
+    }
+    walk.end = at;
+    if (walk.tokens.back().Kind() == TToken::TKind::Literals ||
+        at - walk.tokens.back().Length() - job.start < plan_.bitsFrom) {
+      // The chunk ends before such a copy: its steps are all kept.
+      walk.bitsAfter = walk.tokens.size();
+      return walk;
+    }
+    walk.bitsAfter = walk.tokens.size() - 1;
+    walk.bits = TakeBitBuffer();
+    // The steps after the copy start before the chunk's stop and each covers at most
+    // kMaxLongCopy bytes, so they cover fewer than stop - at + kMaxLongCopy bytes (and none
+    // past the input's end); their bits need at most PayloadBound of that (any walk's steps over
+    // n bytes do). The writer checks every store and grows if that were ever short.
+    const std::int64_t covered =
+        std::min<std::int64_t>(std::int64_t{job.stop} - at + format::kMaxLongCopy, plan_.size - at);
+    walk.bits.Reset(static_cast<std::size_t>(PayloadBound(std::max<std::int64_t>(covered, 1))));
+    if (at < job.stop) {
+      TTokenWriter bits(walk.bits, input_.data());
+      walk.end = Walk(finder, at, job.stop, bits);
+      walk.openRun = bits.OpenRun();
+    }
+    // The walks meet by that copy or not at all (AdoptChunk), so the steps after it are never
+    // kept: a chunk waiting for its turn holds its bits and a few KiB of steps.
+    walk.tokens.shrink_to_fit();
     return walk;
+  }
+
+  // A bit buffer that an earlier chunk's bits left, or a new one. The chunks' buffers are
+  // reused rather than each freshly mapped, filled and unmapped: as many exist at once as
+  // chunks are walked or waiting, as before, and each is given back once its bits are in the
+  // stream.
+  TBitWriter TakeBitBuffer() {
+    const std::lock_guard lock(bit_buffers_mutex_);
+    if (bit_buffers_.empty()) return {};
+    TBitWriter buffer = std::move(bit_buffers_.back());
+    bit_buffers_.pop_back();
+    return buffer;
+  }
+  void GiveBackBitBuffer(TBitWriter& buffer) {
+    const std::lock_guard lock(bit_buffers_mutex_);
+    bit_buffers_.push_back(std::move(buffer));
   }
 
   // The chunk's job; the chunk that the true walk was in when the threads started begins
@@ -257,32 +309,6 @@ class TChunkedEncoding {
       finder->Reset(input_);
     }
     return *finder;
-  }
-
-  void WriteBitsAfterFirstCopy(const TChunkJob& job, TChunkWalk& walk) const {
-    std::int32_t at = job.start;
-    std::size_t t = 0;
-    for (; t < walk.tokens.size(); at += walk.tokens[t++].Length()) {
-      if (at - job.start >= plan_.bitsFrom && walk.tokens[t].Kind() != TToken::TKind::Literals) {
-        break;
-      }
-    }
-    walk.bitsAfter = t;
-    if (t == walk.tokens.size()) return;
-    at += walk.tokens[t].Length();
-    // The bytes after the copy need at most PayloadBound of them (any walk's steps over n
-    // bytes do); the writer grows if that were ever short.
-    walk.bits.Reset(static_cast<std::size_t>(PayloadBound(walk.end - at)));
-    TTokenWriter bits(walk.bits, input_.data());
-    for (++t; t < walk.tokens.size(); at += walk.tokens[t++].Length()) {
-      WriteToken(walk.tokens[t], at, at, bits);
-    }
-    walk.openRun = bits.OpenRun();
-    // The walks meet by that copy or not at all (AdoptChunk), so the steps after it are not
-    // kept: a chunk waiting for its turn holds its bits and a few KiB of steps.
-    walk.tokens.erase(walk.tokens.begin() + static_cast<std::ptrdiff_t>(walk.bitsAfter) + 1,
-                      walk.tokens.end());
-    walk.tokens.shrink_to_fit();
   }
 
   // On the calling thread, chunk by chunk in order: the true walk has reached the chunk's
@@ -313,7 +339,7 @@ class TChunkedEncoding {
       StepInto(job);
     }
     std::vector<TToken>().swap(walk.tokens);
-    walk.bits.Release();
+    GiveBackBitBuffer(walk.bits);
   }
 
   // The walks meet at step `t`, which starts at `at`: the rest of the chunk's steps are the
@@ -449,6 +475,9 @@ class TChunkedEncoding {
   const std::int32_t threads_after_;
   // Where the true walk stopped when the threads started; set before they start.
   std::int32_t resume_ = 0;
+  // The chunks' bit buffers whose bits are in the stream, for the next chunks to fill.
+  std::mutex bit_buffers_mutex_;
+  std::vector<TBitWriter> bit_buffers_;
   // Chunks before this one are left to the true walk (StepInto sets it, workers read it).
   std::atomic<std::int64_t> walk_alone_until_{0};
   // The true walk's, on the calling thread only: the compressor's finder, and the same finder

@@ -6,6 +6,7 @@
 // exact when a payload outgrows the room it was given.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -181,6 +182,42 @@ TEST(BitWriterTest, GrowsPastTooSmallARoomAndKeepsEveryBit) {
     const auto payload = writer.Payload();
     EXPECT_EQ(TBytes(payload.begin(), payload.end()), reference.Payload()) << room;
     EXPECT_EQ(8 - writer.FreeBits(), reference.BitCount()) << room;
+  }
+}
+
+// A stream written in pieces on several threads is joined by appending: whatever number of
+// bits the first piece leaves waiting in its last word (every offset 0 to 31, and past a whole
+// word), and however long the appended piece (none, a few bits, whole 8-byte words with a few
+// bytes and bits over), the joined stream has exactly the bits in order, as one writer gives.
+TEST(BitWriterTest, AppendsAnotherStreamAtEveryBitOffset) {
+  test_support::TRandom random(31);
+  const auto put_random = [&](int bits, TBitWriter& writer, test_support::TTestBitWriter& ref) {
+    while (bits > 0) {
+      const int count = std::min(bits, 1 + int(random.Below(16)));
+      const auto value = static_cast<std::uint32_t>(random.Below(1u << count));
+      writer.PutBits(count, value);
+      ref.Put(count, value);
+      bits -= count;
+    }
+  };
+  for (int head = 0; head <= 70; ++head) {
+    for (const int tail : {0, 1, 7, 8, 31, 32, 63, 64, 65, 127, 200, 517}) {
+      TBitWriter joined;
+      joined.Reset(4);
+      TBitWriter piece;
+      piece.Reset(4);
+      test_support::TTestBitWriter reference;
+      put_random(head, joined, reference);
+      put_random(tail, piece, reference);
+      joined.Append(piece);
+      // Bits put after the join land after the appended ones.
+      put_random(13, joined, reference);
+      joined.Finish();
+      const auto payload = joined.Payload();
+      ASSERT_EQ(TBytes(payload.begin(), payload.end()), reference.Payload())
+          << head << " bits, then " << tail;
+      ASSERT_EQ(8 - joined.FreeBits(), reference.BitCount()) << head << " bits, then " << tail;
+    }
   }
 }
 
