@@ -18,7 +18,10 @@ class TTokenWriter {
 
   // Each token's fields and code go in one PutBits: putting `a` bits of x and then `b` bits
   // of y appends the same bits as putting a + b bits of x | y << a (x below 2^a).
-  void Literal(std::int32_t position) {
+  // Inlined by force as the copies are: walks of several kinds of sink share one copy of the
+  // walk that writes bits, and in the one the linker kept it had become a call for every
+  // literal (a tenth of a two-thread save of random bytes).
+  [[gnu::always_inline]] void Literal(std::int32_t position) {
     out_.PutBits(8, input_[position]);
     if (++pending_ == format::kMaxLongRun) Flush();
   }
