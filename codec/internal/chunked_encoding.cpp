@@ -259,12 +259,12 @@ class TChunkedEncoding {
     walk.bitsAfter = walk.tokens.size() - 1;
     walk.bits = TakeBitBuffer();
     // The steps after the copy start before the chunk's stop and each covers at most
-    // kMaxLongCopy bytes, so they cover fewer than stop - at + kMaxLongCopy bytes (and none
-    // past the input's end); their bits need at most PayloadBound of that (any walk's steps over
-    // n bytes do). The writer checks every store and grows if that were ever short.
-    const std::int64_t covered =
-        std::min<std::int64_t>(std::int64_t{job.stop} - at + format::kMaxLongCopy, plan_.size - at);
-    walk.bits.Reset(static_cast<std::size_t>(PayloadBound(std::max<std::int64_t>(covered, 1))));
+    // kMaxLongCopy bytes, so they cover fewer than chunk + kMaxLongCopy bytes; their bits need
+    // at most PayloadBound of that (any walk's steps over n bytes do). Every chunk's buffer is
+    // given that one size, so that a buffer handed back fits the next chunk as it is. The
+    // writer checks every store and grows if the bound were ever short.
+    walk.bits.Reset(static_cast<std::size_t>(
+        PayloadBound(std::int64_t{plan_.chunk} + format::kMaxLongCopy)));
     if (at < job.stop) {
       TTokenWriter bits(walk.bits, input_.data());
       walk.end = Walk(finder, at, job.stop, bits);
