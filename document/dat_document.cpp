@@ -293,6 +293,9 @@ std::optional<TFileLock> TDatDocument::LockForSave() const {
 void TDatDocument::WriteSections(TStream& target, const TProgress& progress) const {
   // The section being compressed when an error comes, to name it.
   int written = 0;
+  // The target is the save's temporary file, which a failed save removes.
+  TWriteOptions options = write_options_;
+  options.discardedOnError = true;
   try {
     WriteDatFile(
         sections_, target,
@@ -300,7 +303,7 @@ void TDatDocument::WriteSections(TStream& target, const TProgress& progress) con
           written = sections_written;
           if (progress) progress(done, total);
         },
-        packed_hook_, write_options_);
+        packed_hook_, options);
   } catch (const EWriteError& error) {
     // About the file the user named, not the temporary one being written.
     throw EWriteError(file_name_, error.ErrorNumber());

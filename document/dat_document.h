@@ -318,8 +318,8 @@ class TDatDocument {
   // it already (none where the file cannot be locked at all); EFLockError while another
   // program holds it.
   [[nodiscard]] std::optional<TFileLock> LockForSave() const;
-  // Every section compressed, checked and written to `target`; an error names the file or
-  // the section.
+  // Every section compressed, checked and written to `target`, the save's temporary file,
+  // which the save removes when this fails; an error names the file or the section.
   void WriteSections(TStream& target, const TProgress& progress) const;
   // The new file takes the name; the document is then saved as that file.
   void PutInPlace(TAtomicFile& file);

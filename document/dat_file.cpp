@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -84,28 +85,74 @@ constexpr std::int64_t kGroupBytes = 128 * 1024;
 // The least stream each thread of a read-back takes.
 constexpr std::int64_t kStreamPerCheckThread = 64 * 1024;
 
+// One section compressed, and handed to the hook that may damage it.
+std::unique_ptr<TMemoryStream> Pack(int index, const TDatSection& section,
+                                    TDosDatCompressor& compressor,
+                                    const TPackedSectionHook& before_check) {
+  // The compressor takes the section's bytes where they are; a section is always whole.
+  auto packed = std::make_unique<TMemoryStream>();
+  packed->Assign(compressor.PackSectionBytes(section.Bytes()));
+  if (before_check) before_check(index, *packed);
+  return packed;
+}
+
+// Whether the section compressed by `compressor` gives its bytes back. Whatever the compressor
+// did, a section that does not is never saved: the user's data would be lost the next time the
+// file is opened. A section compressed on several threads is read back on them too, a part of
+// its stream each; as reading is fast, a thread pays for its start only with a good share of
+// the stream (a megabyte of zeros, twelve kilobytes of stream, reads back sooner on one).
+bool GivesItsBytesBack(const TDatSection& section, const TMemoryStream& packed,
+                       const TDosDatCompressor& compressor, int threads) {
+  const int check_threads = static_cast<int>(std::min<std::int64_t>(
+      threads, static_cast<std::int64_t>(packed.Bytes().size()) / kStreamPerCheckThread));
+  return SectionDecodesTo(packed.Bytes(), section.Bytes(), compressor.StreamParts(),
+                          check_threads);
+}
+
 // One section compressed and read back.
 std::unique_ptr<TMemoryStream> PackAndCheck(int index, const TDatSection& section, int threads,
                                             const TPackedSectionHook& before_check,
                                             const TCodecProgress& progress = {}) {
-  // The compressor takes the section's bytes where they are; a section is always whole.
   TDosDatCompressor compressor({.threads = threads});
   compressor.SetProgress(progress);
-  auto packed = std::make_unique<TMemoryStream>();
-  packed->Assign(compressor.PackSectionBytes(section.Bytes()));
-  if (before_check) before_check(index, *packed);
-  // Whatever the compressor did, a section that does not give its bytes back is never
-  // written: the user's data would be lost the next time the file is opened. A section
-  // compressed on several threads is read back on them too, a part of its stream each; as
-  // reading is fast, a thread pays for its start only with a good share of the stream (a
-  // megabyte of zeros, twelve kilobytes of stream, reads back sooner on one).
-  const int check_threads = static_cast<int>(std::min<std::int64_t>(
-      threads, static_cast<std::int64_t>(packed->Bytes().size()) / kStreamPerCheckThread));
-  if (!SectionDecodesTo(packed->Bytes(), section.Bytes(), compressor.StreamParts(),
-                        check_threads)) {
-    throw ESectionCheckError(index);
-  }
+  auto packed = Pack(index, section, compressor, before_check);
+  if (!GivesItsBytesBack(section, *packed, compressor, threads)) throw ESectionCheckError(index);
   return packed;
+}
+
+// One large section compressed, then written to a target that a failed save throws away while
+// it is read back: on several threads the read-back runs beside the write, and on any number
+// the disk takes the bytes while they are read back, so that the save's sync waits less. The
+// save still fails, and the target goes, when the section does not give its bytes back.
+void PackWriteAndCheck(int index, const TDatSection& section, int threads,
+                       const TPackedSectionHook& before_check, const TCodecProgress& progress,
+                       TStream& target) {
+  TDosDatCompressor compressor({.threads = threads});
+  compressor.SetProgress(progress);
+  const std::unique_ptr<TMemoryStream> packed = Pack(index, section, compressor, before_check);
+  const auto write = [&] {
+    target.Write(packed->Bytes());
+    target.StartWriteBack();
+  };
+  bool gives = false;
+  if (threads <= 1) {
+    write();
+    gives = GivesItsBytesBack(section, *packed, compressor, 1);
+  } else {
+    // The read-back reads only the section and the compressor's parts, which stay as they are
+    // until it is joined, on every way out.
+    std::future<bool> check = std::async(std::launch::async, [&] {
+      return GivesItsBytesBack(section, *packed, compressor, threads);
+    });
+    try {
+      write();
+    } catch (...) {
+      check.wait();
+      throw;
+    }
+    gives = check.get();
+  }
+  if (!gives) throw ESectionCheckError(index);
 }
 
 // Sections next to each other in the list, compressed by one worker: those packed, in order,
@@ -162,9 +209,24 @@ void WriteDatFile(const TSections& sections, TStream& target, const TWriteProgre
       if (section_done < section_total) progress(written, done + section_done, total);
     };
   }
+  // A large section into a target that a failed save throws away: written while it is read
+  // back.
+  const auto write_large = [&](int index) {
+    PackWriteAndCheck(index, sections.Items(index), threads, before_check, inside, target);
+    written = index + 1;
+    done += sections.Items(index).Size();
+    if (progress) progress(written, done, total);
+  };
+  const auto overlaps = [&](int index) {
+    return options.discardedOnError && sections.Items(index).Size() >= kLargeSection;
+  };
   if (threads == 1) {
     for (int i = 0; i < count; ++i) {
-      write(i, *PackAndCheck(i, sections.Items(i), 1, before_check, inside));
+      if (overlaps(i)) {
+        write_large(i);
+      } else {
+        write(i, *PackAndCheck(i, sections.Items(i), 1, before_check, inside));
+      }
     }
     return;
   }
@@ -188,8 +250,12 @@ void WriteDatFile(const TSections& sections, TStream& target, const TWriteProgre
       },
       [&](std::int64_t, TGroup*& group) {
         if (group->large) {
-          write(group->first, *PackAndCheck(group->first, sections.Items(group->first), threads,
-                                            before_check, inside));
+          if (overlaps(group->first)) {
+            write_large(group->first);
+          } else {
+            write(group->first, *PackAndCheck(group->first, sections.Items(group->first),
+                                              threads, before_check, inside));
+          }
           return;
         }
         for (std::size_t k = 0; k < group->packed.size(); ++k) {

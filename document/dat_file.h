@@ -61,11 +61,16 @@ struct TWriteOptions {
   // Threads that compress; 0 takes the program's thread count (ThreadCount), 1 does all the
   // work on the calling thread.
   int threads = 0;
+  // The target is thrown away whole when the write fails (the temporary file of a save, which
+  // a failed save removes). A large section is then written while it is read back, and its
+  // bytes start on their way to the disk before the check ends; a section that fails its
+  // check may then be partly in the target when ESectionCheckError comes.
+  bool discardedOnError = false;
 };
 
 // Writes every section, from its start, in list order. Each section is compressed, then read
 // back and compared with its bytes before it is written: ESectionCheckError, with nothing of
-// that section written, when they differ. Progress counts the bytes of the sections' input:
+// that section written, when they differ (unless the target is discarded on error, above). Progress counts the bytes of the sections' input:
 // those of every section written, and inside a large section those compressed so far.
 //
 // On several threads, workers compress and read back the sections a few ahead of the one

@@ -10,10 +10,14 @@
 #include <new>
 #include <vector>
 
+#include "platform/large_buffers.h"
+
 namespace dat {
 
 // std::allocator, except that a value-initialised element is default-initialised: for bytes,
-// left unwritten. Elements given a value (resize(n, 0), insert) still get it.
+// left unwritten. Elements given a value (resize(n, 0), insert) still get it. A buffer of
+// kLargePageBuffer bytes or more (a large section, the file it came from, its payload) is
+// placed on a large page boundary and offered the system's large pages (large_buffers.h).
 template <typename T>
 class TDefaultInitAllocator : public std::allocator<T> {
  public:
@@ -23,6 +27,23 @@ class TDefaultInitAllocator : public std::allocator<T> {
   };
   using std::allocator<T>::allocator;
 
+  [[nodiscard]] T* allocate(std::size_t count) {
+    if (!OnLargePages(count)) return std::allocator<T>::allocate(count);
+    if (count > std::allocator_traits<std::allocator<T>>::max_size(*this)) {
+      throw std::bad_array_new_length();
+    }
+    void* block = ::operator new(count * sizeof(T), std::align_val_t{kLargePage});
+    OfferLargePages(block, count * sizeof(T));
+    return static_cast<T*>(block);
+  }
+  void deallocate(T* block, std::size_t count) noexcept {
+    if (!OnLargePages(count)) {
+      std::allocator<T>::deallocate(block, count);
+      return;
+    }
+    ::operator delete(block, std::align_val_t{kLargePage});
+  }
+
   template <typename U>
   void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
     ::new (static_cast<void*>(p)) U;
@@ -30,6 +51,13 @@ class TDefaultInitAllocator : public std::allocator<T> {
   template <typename U, typename... TArgs>
   void construct(U* p, TArgs&&... args) {
     ::new (static_cast<void*>(p)) U(std::forward<TArgs>(args)...);
+  }
+
+ private:
+  // Whether `count` elements go on large pages: only where the system has them, and only for
+  // buffers large enough that rounding to large page boundaries costs little.
+  [[nodiscard]] static bool OnLargePages(std::size_t count) {
+    return kLargePage != 0 && count >= kLargePageBuffer / sizeof(T);
   }
 };
 

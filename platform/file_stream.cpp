@@ -57,6 +57,12 @@ void TFileStream::Write(std::span<const std::uint8_t> bytes) {
   if (count != bytes.size()) throw EWriteError(path_, errno);
 }
 
+void TFileStream::StartWriteBack() {
+  if (file_ == nullptr || !writing_) return;
+  if (std::fflush(file_) != 0) throw EWriteError(path_, errno);
+  StartSyncCFile(file_);
+}
+
 void TFileStream::Flush() {
   if (file_ == nullptr || !writing_) return;
   const int error = std::fflush(file_) != 0 ? errno : SyncCFile(file_);

@@ -35,6 +35,9 @@ class TFileStream : public TStream {
   [[nodiscard]] std::size_t Read(std::span<std::uint8_t> buffer) override;
   void Write(std::span<const std::uint8_t> bytes) override;
 
+  // Hands every written byte to the operating system and has it start putting them on the
+  // disk; EWriteError when they cannot be handed over.
+  void StartWriteBack() override;
   // Hands every written byte to the operating system and asks it to put them on the disk.
   void Flush();
   // Flushes and closes; EWriteError when the last bytes could not be written. Later calls do

@@ -5,6 +5,9 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace dat {
 
@@ -14,6 +17,16 @@ void ReturnLargeBuffersWhenFreed() {
   // mapping costs a system call and its page faults, small next to compressing what fills it.
   constexpr int kThreshold = 256 * 1024;
   static_cast<void>(mallopt(M_MMAP_THRESHOLD, kThreshold));
+#endif
+}
+
+void OfferLargePages(void* block, std::size_t size) noexcept {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  // Only a hint: where large pages are off, or none are free, the small ones serve.
+  static_cast<void>(::madvise(block, size / kLargePage * kLargePage, MADV_HUGEPAGE));
+#else
+  static_cast<void>(block);
+  static_cast<void>(size);
 #endif
 }
 

@@ -36,6 +36,11 @@ class TStream {
     return {};
   }
 
+  // Hands the bytes written so far on their way to the disk without waiting for them, where
+  // the stream is a file: a hint, so that a sync to come has less left to wait for. Writing
+  // may go on after it. Streams in memory do nothing.
+  virtual void StartWriteBack() {}
+
   // A read that must be complete: EReadError when the stream ends first. The position has
   // then advanced past the bytes that were there.
   void ReadBuffer(std::span<std::uint8_t> buffer);
