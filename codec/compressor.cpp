@@ -137,7 +137,8 @@ void TDosDatCompressor::Encode(std::span<const std::uint8_t> input) {
   if (threads > 1 && size > chunk) {
     std::int32_t threads_after = options_.threadsAfter;
     if (threads_after < 0 && options_.chunkSize > 0) threads_after = 0;
-    EncodeInChunks(input, *Finder, Output, parts_, threads, chunk, threads_after, &progress_);
+    EncodeInChunks(input, *Finder, Output, parts_, threads, chunk, threads_after, &progress_,
+                   &payload_so_far_);
     return;
   }
   TTokenWriter writer(Output, input.data());

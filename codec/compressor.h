@@ -38,6 +38,7 @@
 // of one byte or a small section is then walked on the calling thread alone. The clock decides
 // where the threads start; the steps, and so the bytes, do not depend on it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -50,6 +51,11 @@
 #include "platform/stream.h"
 
 namespace dat {
+
+// Told, on the calling thread, as a walk on several threads goes on, the payload's bytes that
+// are final so far: from its first byte, a longer stretch each time, valid during the call
+// only. For a caller that writes a large section while it is compressed.
+using TPayloadSoFar = std::function<void(std::span<const std::uint8_t> payload)>;
 
 struct TPackOptions {
   // Threads that walk one section; 1 walks it on the calling thread alone.
@@ -95,6 +101,9 @@ class TDosDatCompressor {
   // Told how many input bytes each section's walk has passed (codec_progress.h), on the
   // calling thread, on one thread or several; none by default.
   void SetProgress(TCodecProgress progress) { progress_ = std::move(progress); }
+  // Told the payload's final bytes as they come, on several threads (none on one); the section
+  // PackSectionBytes returns holds the same bytes.
+  void SetPayloadSoFar(TPayloadSoFar hook) { payload_so_far_ = std::move(hook); }
 
  private:
   void Encode(std::span<const std::uint8_t> input);
@@ -104,6 +113,7 @@ class TDosDatCompressor {
   TPackOptions options_;
   std::vector<TStreamPart> parts_;
   TCodecProgress progress_;
+  TPayloadSoFar payload_so_far_;
   // The payload of one PackSection, released when it ends. The bit writer keeps its own
   // position (OutIndex, FreeBits) and room: its buffer is sized once from the proven bound on
   // the payload (bit_writer.h), and every store checks that room, so the compressor tracks

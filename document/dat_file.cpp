@@ -3,11 +3,13 @@
 #include "document/dat_file.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <future>
 #include <memory>
 #include <vector>
 
+#include "codec/bit_format.h"
 #include "codec/compressor.h"
 #include "codec/decompressor.h"
 #include "codec/section_check.h"
@@ -82,6 +84,10 @@ constexpr std::int64_t kLargeSection = std::int64_t{1} << 20;
 // over costs little next to the work, even for many sections of a few kilobytes.
 constexpr std::int64_t kGroupBytes = 128 * 1024;
 
+// A large section written as it is compressed goes to the target in stretches of at least
+// this many bytes.
+constexpr std::size_t kWriteStretch = std::size_t{1} << 20;
+
 // The least stream each thread of a read-back takes.
 constexpr std::int64_t kStreamPerCheckThread = 64 * 1024;
 
@@ -120,18 +126,43 @@ std::unique_ptr<TMemoryStream> PackAndCheck(int index, const TDatSection& sectio
   return packed;
 }
 
-// One large section compressed, then written to a target that a failed save throws away while
-// it is read back: on several threads the read-back runs beside the write, and on any number
-// the disk takes the bytes while they are read back, so that the save's sync waits less. The
-// save still fails, and the target goes, when the section does not give its bytes back.
+// One large section into a target that a failed save throws away. On several threads its
+// payload is written as the compressor finishes it, behind a header left blank until the end,
+// and each stretch is sent on its way to the disk at once, so that the writing and the disk
+// go on beside the compressing and the save's sync finds little left to wait for. The
+// section is then read back (on several threads beside the last write) before the save goes
+// on; when it does not give its bytes back the save fails and the target goes.
 void PackWriteAndCheck(int index, const TDatSection& section, int threads,
                        const TPackedSectionHook& before_check, const TCodecProgress& progress,
                        TStream& target) {
   TDosDatCompressor compressor({.threads = threads});
   compressor.SetProgress(progress);
+  const std::int64_t start = target.Position();
+  // Payload bytes written so far; 0 while nothing is, not even the blank header.
+  std::size_t sent = 0;
+  // Not with a hook, which may change the section after it is compressed (tests): the target
+  // must get the bytes that are read back.
+  if (!before_check) {
+    compressor.SetPayloadSoFar([&](std::span<const std::uint8_t> payload) {
+      if (payload.size() - sent < kWriteStretch) return;
+      if (sent == 0) target.Write(std::array<std::uint8_t, format::kHeaderSize>{});
+      target.Write(payload.subspan(sent));
+      sent = payload.size();
+      target.StartWriteBack();
+    });
+  }
   const std::unique_ptr<TMemoryStream> packed = Pack(index, section, compressor, before_check);
   const auto write = [&] {
-    target.Write(packed->Bytes());
+    const std::span<const std::uint8_t> bytes = packed->Bytes();
+    if (sent == 0) {
+      target.Write(bytes);
+    } else {
+      // The rest of the payload, then the header in its place.
+      target.Write(bytes.subspan(format::kHeaderSize + sent));
+      target.Seek(start);
+      target.Write(bytes.first(format::kHeaderSize));
+      target.Seek(start + static_cast<std::int64_t>(bytes.size()));
+    }
     target.StartWriteBack();
   };
   bool gives = false;

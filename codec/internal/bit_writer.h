@@ -135,6 +135,11 @@ class TBitWriter {
   [[nodiscard]] std::int64_t BitCount() const {
     return 8 * static_cast<std::int64_t>(written_ - front_) + pending_;
   }
+  // The payload's bytes written so far, which nothing changes after: those still to come are
+  // in the register. Valid until the next put.
+  [[nodiscard]] std::span<const std::uint8_t> WrittenPayload() const {
+    return std::span(output_).subspan(front_, written_ - front_);
+  }
   // Writes the bits still in the register, the last byte partly filled; the stream is then
   // complete.
   void Finish();

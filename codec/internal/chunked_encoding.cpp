@@ -20,6 +20,8 @@
 namespace dat {
 namespace {
 
+using TPayloadHook = std::function<void(std::span<const std::uint8_t>)>;
+
 // Where the compressor chooses the chunks, the true walk starts alone and starts the threads
 // only when they pay (TChunkedEncoding::WalkWhileThreadsDoNotPay): it looks at its speed after
 // each slice of this many bytes (on level-like data about 0.15 ms, on a run of one byte a few
@@ -177,7 +179,8 @@ class TChunkedEncoding {
  public:
   TChunkedEncoding(std::span<const std::uint8_t> input, TMatchFinder& finder, TBitWriter& output,
                    std::vector<TStreamPart>& parts, int threads, std::int32_t chunk,
-                   std::int32_t threads_after, const TCodecProgress* progress)
+                   std::int32_t threads_after, const TCodecProgress* progress,
+                   const TPayloadHook* payload_so_far)
       : input_(input),
         plan_(static_cast<std::int32_t>(input.size()), threads, chunk),
         limits_(finder.Limits()),
@@ -187,7 +190,8 @@ class TChunkedEncoding {
         output_(output),
         parts_(parts),
         writer_(output, input.data()),
-        steps_(progress, static_cast<std::int64_t>(input.size())) {
+        steps_(progress, static_cast<std::int64_t>(input.size())),
+        payload_so_far_(payload_so_far != nullptr && *payload_so_far ? payload_so_far : nullptr) {
     // Kept steps hold distances in 16 bits (every window is at most 65536) and lengths in 13.
     if (limits_.maxLength > TToken::kMaxLength) {
       throw std::invalid_argument("match length limit too large for several threads");
@@ -219,6 +223,7 @@ class TChunkedEncoding {
           [this, first](std::int64_t k, TChunkWalk& walk) {
             AdoptChunk(JobOf(first + k), walk);
             steps_.Passed(position_);
+            if (payload_so_far_ != nullptr) (*payload_so_far_)(output_.WrittenPayload());
           });
     }
     // Every chunk's walk runs to its end, the last one to the input's end.
@@ -492,6 +497,8 @@ class TChunkedEncoding {
   std::int32_t position_ = 0;  // where the true walk has got to
   // Told where the true walk has got to, on the calling thread.
   TProgressSteps steps_;
+  // Told the output's final bytes after each chunk, on the calling thread; none when null.
+  const TPayloadHook* const payload_so_far_;
 };
 
 }  // namespace
@@ -523,8 +530,11 @@ std::int32_t AutoChunkSize(std::int32_t size, int threads) {
 
 void EncodeInChunks(std::span<const std::uint8_t> input, TMatchFinder& finder, TBitWriter& output,
                     std::vector<TStreamPart>& parts, int threads, std::int32_t chunk,
-                    std::int32_t threads_after, const TCodecProgress* progress) {
-  TChunkedEncoding(input, finder, output, parts, threads, chunk, threads_after, progress).Run();
+                    std::int32_t threads_after, const TCodecProgress* progress,
+                    const TPayloadHook* payload_so_far) {
+  TChunkedEncoding(input, finder, output, parts, threads, chunk, threads_after, progress,
+                   payload_so_far)
+      .Run();
 }
 
 }  // namespace dat

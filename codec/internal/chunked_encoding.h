@@ -4,6 +4,7 @@
 // The greedy walk of one input on several threads, chunk by chunk, giving the bits that the
 // walk on one thread gives (compressor.h tells how).
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -24,9 +25,12 @@ namespace dat {
 // before the threads start: 0 starts them at once, -1 when they pay. The program's own finder
 // (TChainMatchFinder) also walks across the chunks' edges with a short-block finder of its
 // kind; any other finder walks them itself. `progress`, when there is one, is told how far
-// the true walk has got, on the calling thread, chunk by chunk in order.
+// the true walk has got, on the calling thread, chunk by chunk in order; `payload_so_far`, when
+// there is one, the output's final bytes after each chunk.
 void EncodeInChunks(std::span<const std::uint8_t> input, TMatchFinder& finder, TBitWriter& output,
                     std::vector<TStreamPart>& parts, int threads, std::int32_t chunk,
-                    std::int32_t threads_after, const TCodecProgress* progress = nullptr);
+                    std::int32_t threads_after, const TCodecProgress* progress = nullptr,
+                    const std::function<void(std::span<const std::uint8_t>)>* payload_so_far =
+                        nullptr);
 
 }  // namespace dat
