@@ -263,11 +263,19 @@ void TDatDocument::Save(const TProgress& progress, TIfChanged if_changed, TIfExi
   // Compressing takes a while: another program may replace or write the file meanwhile. The
   // check is made again as the last step before the new file takes the name, still under the
   // lock.
+  // The last large section is read back while the file is synced; the save waits for it
+  // before the new file takes the name.
+  TPendingCheck pending;
   file.SetLastCheck([&] {
+    try {
+      pending.Finish();
+    } catch (...) {
+      RethrowForItem(pending.Index());
+    }
     if (before_placing_hook_) before_placing_hook_();
     if (if_changed == TIfChanged::Refuse && ChangedOnDisk()) throw EChangedOnDisk(file_name_);
   });
-  WriteSections(file.Stream(), progress);
+  WriteSections(file.Stream(), progress, pending);
   PutInPlace(file);
 }
 
@@ -290,12 +298,14 @@ std::optional<TFileLock> TDatDocument::LockForSave() const {
   return own_lock;
 }
 
-void TDatDocument::WriteSections(TStream& target, const TProgress& progress) const {
+void TDatDocument::WriteSections(TStream& target, const TProgress& progress,
+                                 TPendingCheck& pending) const {
   // The section being compressed when an error comes, to name it.
   int written = 0;
   // The target is the save's temporary file, which a failed save removes.
   TWriteOptions options = write_options_;
   options.discardedOnError = true;
+  options.pendingCheck = &pending;
   try {
     WriteDatFile(
         sections_, target,

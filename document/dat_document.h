@@ -319,8 +319,9 @@ class TDatDocument {
   // program holds it.
   [[nodiscard]] std::optional<TFileLock> LockForSave() const;
   // Every section compressed, checked and written to `target`, the save's temporary file,
-  // which the save removes when this fails; an error names the file or the section.
-  void WriteSections(TStream& target, const TProgress& progress) const;
+  // which the save removes when this fails; an error names the file or the section. The last
+  // section's read-back may still run in `pending`, for the save to finish.
+  void WriteSections(TStream& target, const TProgress& progress, TPendingCheck& pending) const;
   // The new file takes the name; the document is then saved as that file.
   void PutInPlace(TAtomicFile& file);
 

@@ -111,8 +111,7 @@ bool GivesItsBytesBack(const TDatSection& section, const TMemoryStream& packed,
                        const TDosDatCompressor& compressor, int threads) {
   const int check_threads = static_cast<int>(std::min<std::int64_t>(
       threads, static_cast<std::int64_t>(packed.Bytes().size()) / kStreamPerCheckThread));
-  return SectionDecodesTo(packed.Bytes(), section.Bytes(), compressor.StreamParts(),
-                          check_threads);
+  return SectionDecodesTo(packed.Bytes(), section.Bytes(), compressor.StreamParts(), check_threads);
 }
 
 // One section compressed and read back.
@@ -126,16 +125,25 @@ std::unique_ptr<TMemoryStream> PackAndCheck(int index, const TDatSection& sectio
   return packed;
 }
 
+// A large section being compressed and written, and then read back.
+struct TLargeSection {
+  explicit TLargeSection(int threads) : compressor({.threads = threads}) {}
+  TDosDatCompressor compressor;
+  std::unique_ptr<TMemoryStream> packed;
+};
+
 // One large section into a target that a failed save throws away. On several threads its
 // payload is written as the compressor finishes it, behind a header left blank until the end,
 // and each stretch is sent on its way to the disk at once, so that the writing and the disk
 // go on beside the compressing and the save's sync finds little left to wait for. The
 // section is then read back (on several threads beside the last write) before the save goes
-// on; when it does not give its bytes back the save fails and the target goes.
+// on, or, given `pending`, left to be read back while the save syncs its file; when it does not
+// give its bytes back the save fails and the target goes.
 void PackWriteAndCheck(int index, const TDatSection& section, int threads,
                        const TPackedSectionHook& before_check, const TCodecProgress& progress,
-                       TStream& target) {
-  TDosDatCompressor compressor({.threads = threads});
+                       TStream& target, TPendingCheck* pending) {
+  const auto large = std::make_shared<TLargeSection>(threads);
+  TDosDatCompressor& compressor = large->compressor;
   compressor.SetProgress(progress);
   const std::int64_t start = target.Position();
   // Payload bytes written so far; 0 while nothing is, not even the blank header.
@@ -151,9 +159,10 @@ void PackWriteAndCheck(int index, const TDatSection& section, int threads,
       target.StartWriteBack();
     });
   }
-  const std::unique_ptr<TMemoryStream> packed = Pack(index, section, compressor, before_check);
+  large->packed = Pack(index, section, compressor, before_check);
+  const TMemoryStream& packed = *large->packed;
   const auto write = [&] {
-    const std::span<const std::uint8_t> bytes = packed->Bytes();
+    const std::span<const std::uint8_t> bytes = packed.Bytes();
     if (sent == 0) {
       target.Write(bytes);
     } else {
@@ -165,25 +174,28 @@ void PackWriteAndCheck(int index, const TDatSection& section, int threads,
     }
     target.StartWriteBack();
   };
-  bool gives = false;
   if (threads <= 1) {
     write();
-    gives = GivesItsBytesBack(section, *packed, compressor, 1);
-  } else {
-    // The read-back reads only the section and the compressor's parts, which stay as they are
-    // until it is joined, on every way out.
-    std::future<bool> check = std::async(std::launch::async, [&] {
-      return GivesItsBytesBack(section, *packed, compressor, threads);
-    });
-    try {
-      write();
-    } catch (...) {
-      check.wait();
-      throw;
-    }
-    gives = check.get();
+    if (!GivesItsBytesBack(section, packed, compressor, 1)) throw ESectionCheckError(index);
+    return;
   }
-  if (!gives) throw ESectionCheckError(index);
+  // The read-back reads only the section, the compressed section and the compressor's parts,
+  // which stay as they are until it is waited for, on every way out.
+  std::future<bool> check =
+      std::async(std::launch::async, [&section, &packed, &compressor, threads] {
+        return GivesItsBytesBack(section, packed, compressor, threads);
+      });
+  try {
+    write();
+  } catch (...) {
+    check.wait();
+    throw;
+  }
+  if (pending != nullptr) {
+    pending->Leave(large, std::move(check), index);
+    return;
+  }
+  if (!check.get()) throw ESectionCheckError(index);
 }
 
 // Sections next to each other in the list, compressed by one worker: those packed, in order,
@@ -217,6 +229,24 @@ std::vector<TGroup> GroupsOf(const TSections& sections) {
 
 }  // namespace
 
+TPendingCheck::~TPendingCheck() {
+  if (result_.valid()) result_.wait();
+}
+
+void TPendingCheck::Finish() {
+  if (!result_.valid()) return;
+  const bool gives = result_.get();
+  owned_.reset();
+  if (!gives) throw ESectionCheckError(index_);
+}
+
+void TPendingCheck::Leave(std::shared_ptr<void> owned, std::future<bool> result, int index) {
+  Finish();
+  owned_ = std::move(owned);
+  result_ = std::move(result);
+  index_ = index;
+}
+
 void WriteDatFile(const TSections& sections, TStream& target, const TWriteProgress& progress,
                   const TPackedSectionHook& before_check, const TWriteOptions& options) {
   const int count = sections.Count();
@@ -243,7 +273,9 @@ void WriteDatFile(const TSections& sections, TStream& target, const TWriteProgre
   // A large section into a target that a failed save throws away: written while it is read
   // back.
   const auto write_large = [&](int index) {
-    PackWriteAndCheck(index, sections.Items(index), threads, before_check, inside, target);
+    // The last section's read-back may go on after the write returns.
+    TPendingCheck* const pending = index == count - 1 ? options.pendingCheck : nullptr;
+    PackWriteAndCheck(index, sections.Items(index), threads, before_check, inside, target, pending);
     written = index + 1;
     done += sections.Items(index).Size();
     if (progress) progress(written, done, total);
@@ -284,8 +316,8 @@ void WriteDatFile(const TSections& sections, TStream& target, const TWriteProgre
           if (overlaps(group->first)) {
             write_large(group->first);
           } else {
-            write(group->first, *PackAndCheck(group->first, sections.Items(group->first),
-                                              threads, before_check, inside));
+            write(group->first, *PackAndCheck(group->first, sections.Items(group->first), threads,
+                                              before_check, inside));
           }
           return;
         }

@@ -5,6 +5,7 @@
 // list order with nothing before, between or after them.
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <span>
 
@@ -57,6 +58,33 @@ void ScanDatFile(TStream& source, const TSectionSink& take, const TProgress& pro
 // far stands for.
 void ReadDatFile(TStream& source, TSections& sections, const TProgress& progress = {});
 
+// The read-back of a write's last section, which the write may leave running so that it goes
+// on beside what follows the write (a save's sync of its file).
+class TPendingCheck {
+ public:
+  TPendingCheck() = default;
+  TPendingCheck(const TPendingCheck&) = delete;
+  TPendingCheck& operator=(const TPendingCheck&) = delete;
+  // Waits for a read-back still running, if the section's owner forgot to.
+  ~TPendingCheck();
+
+  // Waits for the read-back left running, if there is one: ESectionCheckError when its section
+  // did not give its bytes back. Later calls do nothing.
+  void Finish();
+  // The 0-based index of the section being read back.
+  [[nodiscard]] int Index() const { return index_; }
+
+  // Leaves a read-back running: `result` tells whether section `index` gave its bytes back,
+  // and `owned` holds what it reads until it is done.
+  void Leave(std::shared_ptr<void> owned, std::future<bool> result, int index);
+
+ private:
+  std::shared_ptr<void> owned_;
+  // After what it reads, so that it is waited for before that goes.
+  std::future<bool> result_;
+  int index_ = 0;
+};
+
 struct TWriteOptions {
   // Threads that compress; 0 takes the program's thread count (ThreadCount), 1 does all the
   // work on the calling thread.
@@ -66,12 +94,17 @@ struct TWriteOptions {
   // bytes start on their way to the disk before the check ends; a section that fails its
   // check may then be partly in the target when ESectionCheckError comes.
   bool discardedOnError = false;
+  // Where the read-back of the last section, when it is large, is left running as the write
+  // returns (with discardedOnError, on several threads): the caller finishes it before it takes
+  // the target for good. None when null: every section is checked before the write returns.
+  TPendingCheck* pendingCheck = nullptr;
 };
 
 // Writes every section, from its start, in list order. Each section is compressed, then read
 // back and compared with its bytes before it is written: ESectionCheckError, with nothing of
-// that section written, when they differ (unless the target is discarded on error, above). Progress counts the bytes of the sections' input:
-// those of every section written, and inside a large section those compressed so far.
+// that section written, when they differ (unless the target is discarded on error, above). Progress
+// counts the bytes of the sections' input: those of every section written, and inside a large
+// section those compressed so far.
 //
 // On several threads, workers compress and read back the sections a few ahead of the one
 // being written, which is still written in list order as soon as it is ready; a large section

@@ -32,7 +32,7 @@ class TDefaultInitAllocator : public std::allocator<T> {
     if (count > std::allocator_traits<std::allocator<T>>::max_size(*this)) {
       throw std::bad_array_new_length();
     }
-    void* block = ::operator new(count * sizeof(T), std::align_val_t{kLargePage});
+    void* block = ::operator new (count * sizeof(T), std::align_val_t{kLargePage});
     OfferLargePages(block, count * sizeof(T));
     return static_cast<T*>(block);
   }
@@ -41,7 +41,7 @@ class TDefaultInitAllocator : public std::allocator<T> {
       std::allocator<T>::deallocate(block, count);
       return;
     }
-    ::operator delete(block, std::align_val_t{kLargePage});
+    ::operator delete (block, std::align_val_t{kLargePage});
   }
 
   template <typename U>

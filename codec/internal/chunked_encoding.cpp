@@ -268,8 +268,8 @@ class TChunkedEncoding {
     // at most PayloadBound of that (any walk's steps over n bytes do). Every chunk's buffer is
     // given that one size, so that a buffer handed back fits the next chunk as it is. The
     // writer checks every store and grows if the bound were ever short.
-    walk.bits.Reset(static_cast<std::size_t>(
-        PayloadBound(std::int64_t{plan_.chunk} + format::kMaxLongCopy)));
+    walk.bits.Reset(
+        static_cast<std::size_t>(PayloadBound(std::int64_t{plan_.chunk} + format::kMaxLongCopy)));
     if (at < job.stop) {
       TTokenWriter bits(walk.bits, input_.data());
       walk.end = Walk(finder, at, job.stop, bits);

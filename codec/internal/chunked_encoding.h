@@ -27,10 +27,10 @@ namespace dat {
 // kind; any other finder walks them itself. `progress`, when there is one, is told how far
 // the true walk has got, on the calling thread, chunk by chunk in order; `payload_so_far`, when
 // there is one, the output's final bytes after each chunk.
-void EncodeInChunks(std::span<const std::uint8_t> input, TMatchFinder& finder, TBitWriter& output,
-                    std::vector<TStreamPart>& parts, int threads, std::int32_t chunk,
-                    std::int32_t threads_after, const TCodecProgress* progress = nullptr,
-                    const std::function<void(std::span<const std::uint8_t>)>* payload_so_far =
-                        nullptr);
+void EncodeInChunks(
+    std::span<const std::uint8_t> input, TMatchFinder& finder, TBitWriter& output,
+    std::vector<TStreamPart>& parts, int threads, std::int32_t chunk, std::int32_t threads_after,
+    const TCodecProgress* progress = nullptr,
+    const std::function<void(std::span<const std::uint8_t>)>* payload_so_far = nullptr);
 
 }  // namespace dat

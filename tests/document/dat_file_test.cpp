@@ -281,6 +281,68 @@ TEST(WriteDatFile, ASectionThatDoesNotReadBackIsNeverWritten) {
   }
 }
 
+// A target that the caller throws away on error (a save's temporary file) takes a large
+// section's payload as it is compressed, behind a blank header written in its place at the
+// end, and the last section's read-back may still run when the write returns: the file is the
+// one that a write into memory gives, on every thread count, with sections before, between
+// and after the large ones.
+TEST(WriteDatFile, ATargetThrownAwayOnErrorGetsTheFileOfOneThread) {
+  const std::vector<TBytes> contents = {
+      BytesOf("abc"), test_support::RandomBytes(3 << 20, 1), test_support::TextLike(5000, 2),
+      test_support::LevelLike(3 << 19, 2048, 3), test_support::RandomBytes(5 << 19, 4)};
+  const TBytes want = test_support::DatFileOf(contents);
+  for (const int threads : {1, 2, 4}) {
+    test_support::TTempDir folder;
+    const std::string path = folder.File("pack.dat");
+    TSections sections = test_support::SectionsOf(contents);
+    TWriteCalls calls;
+    TPendingCheck pending;
+    TAtomicFile file(path);
+    file.SetLastCheck([&] { pending.Finish(); });
+    WriteDatFile(sections, file.Stream(), Recording(calls), {},
+                 {.threads = threads, .discardedOnError = true, .pendingCheck = &pending});
+    file.Commit();
+    EXPECT_TRUE(test_support::ReadFileBytes(path) == want) << threads << " threads";
+    EXPECT_EQ(EndsOf(calls), SectionEnds(contents)) << threads << " threads";
+  }
+}
+
+// Written before its read-back ends, a large section that does not read back still stops the
+// save: one in the middle before the write returns, the last one when the caller finishes its
+// read-back, before the new file takes the name. The old file stays byte for byte.
+TEST(WriteDatFile, ASectionReadBackAfterItIsWrittenIsStillNeverSaved) {
+  const std::vector<TBytes> contents = {BytesOf("abc"), test_support::RandomBytes(3 << 20, 5),
+                                        test_support::LevelLike(3 << 19, 2048, 6)};
+  for (const int threads : {1, 4}) {
+    for (const int bad : {1, 2}) {
+      const std::string name =
+          "section " + std::to_string(bad) + ", " + std::to_string(threads) + " threads";
+      test_support::TTempDir folder;
+      const std::string path = folder.File("pack.dat");
+      const TBytes before = test_support::DatFileOf({BytesOf("the old file")});
+      test_support::WriteFileBytes(path, before);
+      TSections sections = test_support::SectionsOf(contents);
+      TPendingCheck pending;
+      try {
+        TAtomicFile file(path);
+        file.SetLastCheck([&] { pending.Finish(); });
+        WriteDatFile(sections, file.Stream(), {},
+                     [&](int index, TMemoryStream& packed) {
+                       if (index == bad)
+                         Put(packed, packed.Size() - 2, packed.Bytes()[packed.Size() - 2] ^ 1);
+                     },
+                     {.threads = threads, .discardedOnError = true, .pendingCheck = &pending});
+        file.Commit();
+        ADD_FAILURE() << name << ": the save went through";
+      } catch (const ESectionCheckError& error) {
+        EXPECT_EQ(error.Index(), bad) << name;
+      }
+      EXPECT_EQ(test_support::ReadFileBytes(path), before) << name;
+      EXPECT_EQ(folder.Entries(), std::vector<std::string>{"pack.dat"}) << name;
+    }
+  }
+}
+
 // Many small sections (which the workers take in groups), empty ones, ones that expand, and
 // large ones that are compressed on every thread by themselves: every thread count writes the file
 // of one thread, reporting progress section by section in list order, and inside the large
