@@ -7,8 +7,10 @@
 // out of room.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -161,6 +163,35 @@ TEST(ThreadedCompressorTest, OneCompressorGivesTheSameBytesOnAnyThreadCount) {
       TDosDatCompressor compressor({.threads = threads});
       EXPECT_EQ(Pack(compressor, input), want) << threads << " threads";
       EXPECT_EQ(Pack(compressor, input), want) << threads << " threads, again";
+    }
+  }
+}
+
+// The payload's bytes told as final while the chunks are walked are final: each time a longer
+// stretch from the payload's first byte, and each one is where the finished section has it,
+// whatever the data (chunks that meet at once, runs where the walks never meet, literals).
+TEST(ThreadedCompressorTest, ThePayloadToldSoFarIsTheFinishedPayloadsStart) {
+  const std::vector<test_support::TCorpusCase> inputs = {
+      {"random", test_support::RandomBytes(300000, 1)},
+      {"level-like", test_support::LevelLike(300000, 2048, 2)},
+      {"zeros", TBytes(300000, 0)}};
+  for (const auto& [name, input] : inputs) {
+    for (const TThreadCase& c : kThreadCases) {
+      TDosDatCompressor compressor({.threads = c.threads, .chunkSize = c.chunk + 5000});
+      std::vector<TBytes> told;
+      compressor.SetPayloadSoFar([&](std::span<const std::uint8_t> payload) {
+        told.emplace_back(payload.begin(), payload.end());
+      });
+      const TBytes section = Pack(compressor, input);
+      const TBytes payload(section.begin() + 10, section.end());
+      EXPECT_FALSE(told.empty()) << Name(name, c);
+      std::size_t before = 0;
+      for (const TBytes& stretch : told) {
+        ASSERT_GE(stretch.size(), before) << Name(name, c);
+        ASSERT_LE(stretch.size(), payload.size()) << Name(name, c);
+        ASSERT_TRUE(std::equal(stretch.begin(), stretch.end(), payload.begin())) << Name(name, c);
+        before = stretch.size();
+      }
     }
   }
 }
