@@ -16,8 +16,9 @@ namespace dat {
 
 // std::allocator, except that a value-initialised element is default-initialised: for bytes,
 // left unwritten. Elements given a value (resize(n, 0), insert) still get it. A buffer of
-// kLargePageBuffer bytes or more (a large section, the file it came from, its payload) is
-// placed on a large page boundary and offered the system's large pages (large_buffers.h).
+// kLargePageBuffer bytes or more (a large section, the file it came from, its payload) starts
+// on a large page boundary, so that one that is filled whole can be offered the system's large
+// pages (large_buffers.h).
 template <typename T>
 class TDefaultInitAllocator : public std::allocator<T> {
  public:
@@ -32,9 +33,7 @@ class TDefaultInitAllocator : public std::allocator<T> {
     if (count > std::allocator_traits<std::allocator<T>>::max_size(*this)) {
       throw std::bad_array_new_length();
     }
-    void* block = ::operator new (count * sizeof(T), std::align_val_t{kLargePage});
-    OfferLargePages(block, count * sizeof(T));
-    return static_cast<T*>(block);
+    return static_cast<T*>(::operator new (count * sizeof(T), std::align_val_t{kLargePage}));
   }
   void deallocate(T* block, std::size_t count) noexcept {
     if (!OnLargePages(count)) {
@@ -54,8 +53,8 @@ class TDefaultInitAllocator : public std::allocator<T> {
   }
 
  private:
-  // Whether `count` elements go on large pages: only where the system has them, and only for
-  // buffers large enough that rounding to large page boundaries costs little.
+  // Whether `count` elements start on a large page boundary: only where the system has large
+  // pages, and only for buffers large enough that the alignment costs little address space.
   [[nodiscard]] static bool OnLargePages(std::size_t count) {
     return kLargePage != 0 && count >= kLargePageBuffer / sizeof(T);
   }

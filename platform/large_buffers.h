@@ -25,13 +25,16 @@ inline constexpr std::size_t kLargePage = std::size_t{2} << 20;
 #else
 inline constexpr std::size_t kLargePage = 0;
 #endif
-// Buffers of at least this many bytes go on large pages. Placing one on a large page boundary
-// costs up to a large page of address space, not memory: only its whole large pages are
-// offered, so its tail is mapped as before and it holds no more memory than it did.
+// Byte buffers of at least this many bytes start on a large page boundary (byte_buffer.h),
+// which costs up to a large page of address space, not memory.
 inline constexpr std::size_t kLargePageBuffer = std::size_t{4} << 20;
 
 // Asks the system to back the whole large pages of the `size` bytes at `block`, which starts
 // on a large page boundary, with large pages; a hint, which does nothing where there are none.
+// Only for a buffer that is about to be filled whole (a file read into memory): a large page
+// is backed whole as soon as one byte of it is written, so a buffer filled only in part (a
+// payload sized from its bound) would hold up to a large page more memory than it uses. Its
+// tail after the last whole large page stays on small pages.
 void OfferLargePages(void* block, std::size_t size) noexcept;
 
 // Keeps every block of 256 KiB or more mapped for itself, so that freeing it returns it (where

@@ -9,6 +9,7 @@
 
 #include "platform/errors.h"
 #include "platform/file_stream.h"
+#include "platform/large_buffers.h"
 
 namespace dat {
 
@@ -108,6 +109,8 @@ TByteBuffer ReadToEnd(TStream& source) {
     // The size the system reports is where reading starts, not where it stops.
     content.resize(
         static_cast<std::size_t>(std::max<std::int64_t>(source.Size() - source.Position(), 0)));
+    // Filled whole by the read below, unless the source has shrunk since.
+    if (content.size() >= kLargePageBuffer) OfferLargePages(content.data(), content.size());
     content.resize(source.Read(content));
     std::uint8_t chunk[64 * 1024];
     while (const std::size_t count = source.Read(chunk)) {
