@@ -216,6 +216,7 @@ class TChunkedEncoding {
       resume_ = position_;
     }
     if (first < plan_.chunks) {
+      chunks_to_walk_ = plan_.chunks - first;
       // A chunk ahead per thread keeps every thread busy while the true walk takes the oldest.
       RunInOrder<TChunkWalk>(
           plan_.chunks - first, plan_.threads, plan_.threads,
@@ -232,9 +233,18 @@ class TChunkedEncoding {
   }
 
  private:
-  // On a worker: the chunk's own walk from its start. Its steps are kept up to its first copy
-  // that starts at least plan_.bitsFrom bytes into the chunk, and from there on it writes bits.
+  // On a worker: the chunk's own walk, after which it asks for no bit buffer any more.
   TChunkWalk WalkChunk(int worker, std::int64_t index) {
+    TChunkWalk walk = WalkChunkSteps(worker, index);
+    const std::lock_guard lock(bit_buffers_mutex_);
+    // Once every chunk has its buffer, those left over go.
+    if (++chunks_walked_ == chunks_to_walk_) bit_buffers_.clear();
+    return walk;
+  }
+
+  // The chunk's own walk from its start. Its steps are kept up to its first copy that starts
+  // at least plan_.bitsFrom bytes into the chunk, and from there on it writes bits.
+  TChunkWalk WalkChunkSteps(int worker, std::int64_t index) {
     if (index < walk_alone_until_.load(std::memory_order_relaxed)) {
       TChunkWalk skipped;
       skipped.skipped = true;
@@ -284,7 +294,8 @@ class TChunkedEncoding {
   // A bit buffer that an earlier chunk's bits left, or a new one. The chunks' buffers are
   // reused rather than each freshly mapped, filled and unmapped: as many exist at once as
   // chunks are walked or waiting, as before, and each is given back once its bits are in the
-  // stream.
+  // stream, and freed once no chunk will ask for one (so that they do not add to the memory
+  // the output holds at its largest, at the end).
   TBitWriter TakeBitBuffer() {
     const std::lock_guard lock(bit_buffers_mutex_);
     if (bit_buffers_.empty()) return {};
@@ -294,7 +305,11 @@ class TChunkedEncoding {
   }
   void GiveBackBitBuffer(TBitWriter& buffer) {
     const std::lock_guard lock(bit_buffers_mutex_);
-    bit_buffers_.push_back(std::move(buffer));
+    if (chunks_walked_ == chunks_to_walk_) {
+      buffer.Release();
+    } else {
+      bit_buffers_.push_back(std::move(buffer));
+    }
   }
 
   // The chunk's job; the chunk that the true walk was in when the threads started begins
@@ -483,6 +498,10 @@ class TChunkedEncoding {
   // The chunks' bit buffers whose bits are in the stream, for the next chunks to fill.
   std::mutex bit_buffers_mutex_;
   std::vector<TBitWriter> bit_buffers_;
+  // The chunks the workers walk (set before they start), and those walked so far; under the
+  // buffers' mutex.
+  std::int64_t chunks_to_walk_ = 0;
+  std::int64_t chunks_walked_ = 0;
   // Chunks before this one are left to the true walk (StepInto sets it, workers read it).
   std::atomic<std::int64_t> walk_alone_until_{0};
   // The true walk's, on the calling thread only: the compressor's finder, and the same finder
