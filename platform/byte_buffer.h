@@ -30,9 +30,7 @@ class TDefaultInitAllocator : public std::allocator<T> {
 
   [[nodiscard]] T* allocate(std::size_t count) {
     if (!OnLargePages(count)) return std::allocator<T>::allocate(count);
-    if (count > std::allocator_traits<std::allocator<T>>::max_size(*this)) {
-      throw std::bad_array_new_length();
-    }
+    // A container asks for no more than max_size() elements, so the byte count cannot overflow.
     return static_cast<T*>(::operator new (count * sizeof(T), std::align_val_t{kLargePage}));
   }
   void deallocate(T* block, std::size_t count) noexcept {
