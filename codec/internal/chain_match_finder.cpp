@@ -82,16 +82,16 @@ constexpr std::int64_t kKeepDeep = 4;
 
 }  // namespace
 
-std::uint16_t TChainMatchFinder::TChain::Link(std::int32_t p, std::uint64_t bytes) {
+std::uint32_t TChainMatchFinder::TChain::Link(std::int32_t p, std::uint64_t bytes) {
   std::int32_t& head = heads[HashKey(bytes & mask, bits)];
   // A head below p is left from an earlier block's scan: as unsigned, its distance is huge.
   const auto distance = static_cast<std::uint32_t>(head - p);
   head = p;
-  return distance < static_cast<std::uint32_t>(window) ? static_cast<std::uint16_t>(distance) : 0;
+  return distance < static_cast<std::uint32_t>(window) ? distance : 0;
 }
 
 TChainMatchFinder::TChainMatchFinder(const TMatchLimits& limits, std::int32_t block_size,
-                                     TDeepChain deep, std::int32_t deep_key)
+                                     TDeepChain deep, std::int32_t deep_key, TLinkLayout layout)
     : limits_(limits),
       block_size_(block_size),
       reach_(std::max(
@@ -112,6 +112,11 @@ TChainMatchFinder::TChainMatchFinder(const TMatchLimits& limits, std::int32_t bl
   for (TChain& chain : chains_) {
     chain.mask = chain.key >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * chain.key)) - 1;
   }
+  static_assert(TNarrowLinks::Fits({format::kLongCopyWindow, format::kCopy2Window,
+                                    std::max(format::kCopy3Window, format::kCopy4Window)}),
+                "the program's windows fit the narrow links");
+  wide_ = layout == TLinkLayout::Wide ||
+          !TNarrowLinks::Fits({chains_[0].window, chains_[1].window, chains_[2].window});
 }
 
 void TChainMatchFinder::Reset(std::span<const std::uint8_t> input) {
@@ -128,7 +133,8 @@ void TChainMatchFinder::Reset(std::span<const std::uint8_t> input) {
   deeper_links_.reset();
   deeper_heads_ = {};
   if (input.empty()) {
-    links_.reset();
+    narrow_links_.reset();
+    wide_links_.reset();
     heads_ = {};
     deep_links_.reset();
     deep_heads_ = {};
@@ -136,8 +142,12 @@ void TChainMatchFinder::Reset(std::span<const std::uint8_t> input) {
   }
   const auto size = static_cast<std::int32_t>(input.size());
   const std::int64_t span = std::int64_t{block_size_} + 2 * std::int64_t{reach_};
-  links_ =
-      MakeUninitializedArray<TLinks>(static_cast<std::size_t>(std::min<std::int64_t>(size, span)));
+  const auto entries = static_cast<std::size_t>(std::min<std::int64_t>(size, span));
+  if (wide_) {
+    wide_links_ = MakeUninitializedArray<TWideLinks>(entries);
+  } else {
+    narrow_links_ = MakeUninitializedArray<TNarrowLinks>(entries);
+  }
   std::size_t buckets = 0;
   for (TChain& chain : chains_) {
     chain.bits = HashBits(input.size(), chain.window, &chain == &chains_[0] ? 3 : 4);
@@ -156,6 +166,18 @@ void TChainMatchFinder::Reset(std::span<const std::uint8_t> input) {
     first += std::size_t{1} << chain.bits;
   }
   ClearHeads();
+}
+
+TLongMatch TChainMatchFinder::FindLongMatchWide(std::int32_t position) {
+  return FindLongMatchIn<TWideLinks>(position);
+}
+
+std::int32_t TChainMatchFinder::FindShortMatchWide(std::int32_t position, std::int32_t length) {
+  return FindShortMatchIn<TWideLinks>(position, length);
+}
+
+bool TChainMatchFinder::NoCandidateWide(std::int32_t position) const {
+  return LinksOf<TWideLinks>()[position - block_start_].None();
 }
 
 void TChainMatchFinder::ClearHeads() {
@@ -196,16 +218,31 @@ void TChainMatchFinder::BuildBlock(std::int32_t start) {
   const auto scan_end = static_cast<std::int32_t>(
       std::min<std::int64_t>(size, std::int64_t{block_end_} + 2 * std::int64_t{reach_}));
   if (deep_built_) BuildDeepLinks(scan_end);
-  TLinks* links = links_.get() - start;
+  if (wide_) {
+    BuildLinks<TWideLinks>(scan_end);
+  } else {
+    BuildLinks<TNarrowLinks>(scan_end);
+  }
+}
+
+// BuildBlock's scan of the three chains over the block and the reach after it, into the links of
+// the finder's layout.
+template <typename TLinks>
+void TChainMatchFinder::BuildLinks(std::int32_t scan_end) {
+  const std::int32_t start = block_start_;
+  const auto size = static_cast<std::int32_t>(input_.size());
+  TLinks* links = LinksOf<TLinks>() - start;
   const std::uint8_t* begin = input_.data();
   const std::uint8_t* end = begin + size;
   std::int32_t p = scan_end - 1;
   // The last bytes, where keys run out and 8 bytes cannot be loaded at once.
   for (; p >= start && size - p < 8; --p) {
     const std::uint64_t bytes = KeyAt(begin + p, end, size - p);
+    std::array<std::uint32_t, kChains> next{};
     for (std::size_t c = 0; c < kChains; ++c) {
-      links[p].next[c] = size - p >= chains_[c].key ? chains_[c].Link(p, bytes) : 0;
+      next[c] = size - p >= chains_[c].key ? chains_[c].Link(p, bytes) : 0;
     }
+    links[p].Set(next[0], next[1], next[2]);
   }
   // Inside a run of one byte every key equals the next position's, so each link is 1 and the
   // buckets need updating only where the run begins; this spares a long run the hashing.
@@ -223,7 +260,7 @@ void TChainMatchFinder::BuildBlock(std::int32_t start) {
     const std::uint64_t bytes = KeyAt(begin + p, end, 8);
     TLinks& here = links[p];
     if (runs_link_to_next && bytes == (bytes & 0xFF) * 0x0101010101010101ull) {
-      here.next[0] = here.next[1] = here.next[2] = 1;
+      here.Set(1, 1, 1);
       in_run = true;
       continue;
     }
@@ -236,9 +273,9 @@ void TChainMatchFinder::BuildBlock(std::int32_t start) {
       for (TChain& chain : chains) static_cast<void>(chain.Link(p + 1, run));
       in_run = false;
     }
-    here.next[0] = chains[0].Link(p, bytes);
-    here.next[1] = chains[1].Link(p, bytes);
-    here.next[2] = chains[2].Link(p, bytes);
+    const std::uint32_t long_link = chains[0].Link(p, bytes);
+    const std::uint32_t link2 = chains[1].Link(p, bytes);
+    here.Set(long_link, link2, chains[2].Link(p, bytes));
   }
 }
 
