@@ -23,7 +23,8 @@ struct TLimitsCase {
   TMatchLimits limits;
 };
 
-// Every position of `input`: the long match and the three short matches agree. At every other
+// Every position of `input`: the long match and the three short matches agree, for the links
+// in one word (where the limits allow it) and in three 16-bit links alike. At every other
 // position the compressor's first question, whether any candidate exists, comes first: it must
 // not say none where there is a match, and the long match asked after it must not change.
 void ExpectSameAnswers(
@@ -31,26 +32,35 @@ void ExpectSameAnswers(
     std::int32_t block_size = TChainMatchFinder::kBlockSize,
     TChainMatchFinder::TDeepChain deep = TChainMatchFinder::TDeepChain::WherePays,
     std::int32_t deep_key = TChainMatchFinder::kDeepKey) {
-  TChainMatchFinder fast(limits, block_size, deep, deep_key);
+  using enum TChainMatchFinder::TLinkLayout;
+  TChainMatchFinder narrowest(limits, block_size, deep, deep_key, Narrowest);
+  TChainMatchFinder wide(limits, block_size, deep, deep_key, Wide);
   test_support::TLiteralMatchFinder literal(limits);
-  fast.Reset(input);
+  narrowest.Reset(input);
+  wide.Reset(input);
   literal.Reset(input);
   for (std::int32_t p = 0; p < static_cast<std::int32_t>(input.size()); ++p) {
     const TLongMatch want = literal.FindLongMatch(p);
-    if (p % 2 == 0 && fast.NoCandidateAt(p)) {
-      ASSERT_TRUE(want == TLongMatch{}) << name << " no candidate, but a long match at " << p;
-      for (const std::int32_t length : {4, 3, 2}) {
-        ASSERT_EQ(literal.FindShortMatch(p, length), 0)
-            << name << " no candidate, but a short match of " << length << " at " << p;
+    const std::int32_t want_short[] = {literal.FindShortMatch(p, 2), literal.FindShortMatch(p, 3),
+                                       literal.FindShortMatch(p, 4)};
+    for (TChainMatchFinder* fast : {&narrowest, &wide}) {
+      const std::string layout = fast == &wide ? ", wide links" : "";
+      if (p % 2 == 0 && fast->NoCandidateAt(p)) {
+        ASSERT_TRUE(want == TLongMatch{})
+            << name << layout << " no candidate, but a long match at " << p;
+        for (const std::int32_t length : {4, 3, 2}) {
+          ASSERT_EQ(want_short[length - 2], 0)
+              << name << layout << " no candidate, but a short match of " << length << " at " << p;
+        }
       }
-    }
-    const TLongMatch got = fast.FindLongMatch(p);
-    ASSERT_TRUE(got == want) << name << " long match at " << p << ": got (" << got.distance << ", "
-                             << got.length << "), want (" << want.distance << ", " << want.length
-                             << ")";
-    for (const std::int32_t length : {4, 3, 2}) {
-      ASSERT_EQ(fast.FindShortMatch(p, length), literal.FindShortMatch(p, length))
-          << name << " short match of " << length << " at " << p;
+      const TLongMatch got = fast->FindLongMatch(p);
+      ASSERT_TRUE(got == want) << name << layout << " long match at " << p << ": got ("
+                               << got.distance << ", " << got.length << "), want (" << want.distance
+                               << ", " << want.length << ")";
+      for (const std::int32_t length : {4, 3, 2}) {
+        ASSERT_EQ(fast->FindShortMatch(p, length), want_short[length - 2])
+            << name << layout << " short match of " << length << " at " << p;
+      }
     }
   }
 }
@@ -112,6 +122,25 @@ test_support::TCorpusBytes RunsOfTwoBytes(std::size_t size, std::int32_t longest
     }
   }
   return bytes;
+}
+
+TEST(MatchFinderTest, AgreesWithTheExhaustiveSearchUnderWindowsPastOneWordOfLinks) {
+  // Each case widens one window by one past what the links in one word hold (the format's
+  // windows fill the word exactly), and each input repeats at the widened window's farthest
+  // distance: a link that did not fit would be cut or spill into its neighbour.
+  const std::vector<TLimitsCase> cases = {
+      {"2-byte window 257", {257, 512, 1024, 4096, 256, 6}},
+      {"3-byte window 1025", {256, 1025, 1024, 4096, 256, 6}},
+      {"4-byte window 1025", {256, 512, 1025, 4096, 256, 6}},
+      {"long window 4097", {256, 512, 1024, 4097, 256, 6}},
+  };
+  for (const TLimitsCase& c : cases) {
+    for (const std::size_t period : {256u, 1024u, 4096u}) {
+      ExpectSameAnswers(c.limits, test_support::Periodic(3 * period + 50, period, period),
+                        c.name + ", period " + std::to_string(period));
+      if (HasFatalFailure()) return;
+    }
+  }
 }
 
 TEST(MatchFinderTest, AgreesWithTheExhaustiveSearchOnRunsOfOneByte) {
