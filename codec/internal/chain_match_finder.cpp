@@ -57,6 +57,11 @@ void PrefetchForWrite(const void* address) {
   return std::clamp(static_cast<int>(std::bit_width(size)), 8, std::clamp(for_window, 8, 16));
 }
 
+// The 2-byte chain has a bucket for every key (65536 of 4 bytes, so that it links exact
+// repeats only) on inputs large enough that the table costs at most a quarter byte per input
+// byte.
+constexpr std::size_t kExactPairsFrom = std::size_t{1} << 20;
+
 // The deep chains' key of the `key` bytes at `p` (1 to 16, all before `end`), mixed into 64
 // bits.
 [[nodiscard]] std::uint64_t DeepKey(const std::uint8_t* p, const std::uint8_t* end,
@@ -82,8 +87,11 @@ constexpr std::int64_t kKeepDeep = 4;
 
 }  // namespace
 
+template <bool kExact>
 std::uint32_t TChainMatchFinder::TChain::Link(std::int32_t p, std::uint64_t bytes) {
-  std::int32_t& head = heads[HashKey(bytes & mask, bits)];
+  const std::uint64_t key_bytes = bytes & mask;
+  std::int32_t& head =
+      heads[kExact ? static_cast<std::uint32_t>(key_bytes) : HashKey(key_bytes, bits)];
   // A head below p is left from an earlier block's scan: as unsigned, its distance is huge.
   const auto distance = static_cast<std::uint32_t>(head - p);
   head = p;
@@ -151,6 +159,10 @@ void TChainMatchFinder::Reset(std::span<const std::uint8_t> input) {
   std::size_t buckets = 0;
   for (TChain& chain : chains_) {
     chain.bits = HashBits(input.size(), chain.window, &chain == &chains_[0] ? 3 : 4);
+  }
+  exact_pairs_ = input.size() >= kExactPairsFrom;
+  if (exact_pairs_) chains_[1].bits = 8 * chains_[1].key;
+  for (const TChain& chain : chains_) {
     buckets += std::size_t{1} << chain.bits;
   }
   heads_.assign(buckets, 0);
@@ -219,15 +231,21 @@ void TChainMatchFinder::BuildBlock(std::int32_t start) {
       std::min<std::int64_t>(size, std::int64_t{block_end_} + 2 * std::int64_t{reach_}));
   if (deep_built_) BuildDeepLinks(scan_end);
   if (wide_) {
-    BuildLinks<TWideLinks>(scan_end);
+    if (exact_pairs_) {
+      BuildLinks<TWideLinks, true>(scan_end);
+    } else {
+      BuildLinks<TWideLinks, false>(scan_end);
+    }
+  } else if (exact_pairs_) {
+    BuildLinks<TNarrowLinks, true>(scan_end);
   } else {
-    BuildLinks<TNarrowLinks>(scan_end);
+    BuildLinks<TNarrowLinks, false>(scan_end);
   }
 }
 
 // BuildBlock's scan of the three chains over the block and the reach after it, into the links of
 // the finder's layout.
-template <typename TLinks>
+template <typename TLinks, bool kExactPairs>
 void TChainMatchFinder::BuildLinks(std::int32_t scan_end) {
   const std::int32_t start = block_start_;
   const auto size = static_cast<std::int32_t>(input_.size());
@@ -239,9 +257,9 @@ void TChainMatchFinder::BuildLinks(std::int32_t scan_end) {
   for (; p >= start && size - p < 8; --p) {
     const std::uint64_t bytes = KeyAt(begin + p, end, size - p);
     std::array<std::uint32_t, kChains> next{};
-    for (std::size_t c = 0; c < kChains; ++c) {
-      next[c] = size - p >= chains_[c].key ? chains_[c].Link(p, bytes) : 0;
-    }
+    if (size - p >= chains_[0].key) next[0] = chains_[0].Link(p, bytes);
+    if (size - p >= chains_[1].key) next[1] = chains_[1].Link<kExactPairs>(p, bytes);
+    if (size - p >= chains_[2].key) next[2] = chains_[2].Link(p, bytes);
     links[p].Set(next[0], next[1], next[2]);
   }
   // Inside a run of one byte every key equals the next position's, so each link is 1 and the
@@ -270,11 +288,13 @@ void TChainMatchFinder::BuildLinks(std::int32_t scan_end) {
     }
     if (in_run) {
       const std::uint64_t run = KeyAt(begin + p + 1, end, 8);
-      for (TChain& chain : chains) static_cast<void>(chain.Link(p + 1, run));
+      static_cast<void>(chains[0].Link(p + 1, run));
+      static_cast<void>(chains[1].Link<kExactPairs>(p + 1, run));
+      static_cast<void>(chains[2].Link(p + 1, run));
       in_run = false;
     }
     const std::uint32_t long_link = chains[0].Link(p, bytes);
-    const std::uint32_t link2 = chains[1].Link(p, bytes);
+    const std::uint32_t link2 = chains[1].Link<kExactPairs>(p, bytes);
     here.Set(long_link, link2, chains[2].Link(p, bytes));
   }
 }

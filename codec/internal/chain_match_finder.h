@@ -21,7 +21,11 @@
 // keys cost a fifth of the time on random bytes and a tenth on text, and spared no walk as much.)
 // Walking a chain from a position visits, in increasing distance, a superset of the positions whose
 // leading bytes equal the position's own: every candidate that can match at least the key length is
-// on it, and a hash collision only adds a candidate that the byte comparison then rejects.
+// on it, and a hash collision only adds a candidate that the byte comparison then rejects. On
+// inputs of a megabyte and more the 2-byte chain has a bucket for each of the 65536 pairs (256
+// KiB): its links then join exact repeats only, and the 2-byte search and the check for any
+// candidate meet no collisions there (whole-process timings of alternating runs: 1 to 1.5 %
+// less time on every kind of input).
 //
 // A link depends only on the positions up to a window ahead. So the links are built for a
 // block of 64 Ki positions at a time, as the compressor reaches it: the scan starts two
@@ -250,7 +254,9 @@ class TChainMatchFinder final : public TMatchFinder {
     int bits = 0;
     std::int32_t* heads = nullptr;
     // Makes p the bucket's nearest position; returns the distance to the one before, or 0
-    // when that lies outside the window.
+    // when that lies outside the window. An exact chain (8 bits per key byte) takes the key
+    // itself for its bucket: its links join exact repeats only.
+    template <bool kExact = false>
     [[nodiscard]] std::uint32_t Link(std::int32_t p, std::uint64_t bytes);
   };
   // The chain that holds the candidates of a short match of `length` bytes.
@@ -262,7 +268,7 @@ class TChainMatchFinder final : public TMatchFinder {
     if (position < block_start_ || position >= block_end_) BuildBlock(position);
   }
   void BuildBlock(std::int32_t start);
-  template <typename TLinks>
+  template <typename TLinks, bool kExactPairs>
   void BuildLinks(std::int32_t scan_end);
   // FindLongMatch's walk along the chains, for a position whose long chain goes on. Kept out of
   // the greedy walk, which it would make too large for the compiler to inline the rest.
@@ -296,6 +302,8 @@ class TChainMatchFinder final : public TMatchFinder {
   // The long chain's key length: every position of a run at least this far from its end is
   // on one chain.
   std::int32_t long_key_ = 0;
+  // The 2-byte chain has a bucket for every key.
+  bool exact_pairs_ = false;
   // Distance 1 lies in the long window and a match of the length limit is long enough.
   bool repeat_wins_ = false;
   std::span<const std::uint8_t> input_;

@@ -27,8 +27,9 @@ struct TLimitsCase {
 // in one word (where the limits allow it) and in three 16-bit links alike. At every other
 // position the compressor's first question, whether any candidate exists, comes first: it must
 // not say none where there is a match, and the long match asked after it must not change.
-void ExpectSameAnswers(
+void ExpectSameAnswersAt(
     const TMatchLimits& limits, std::span<const std::uint8_t> input, const std::string& name,
+    std::span<const std::int32_t> positions,
     std::int32_t block_size = TChainMatchFinder::kBlockSize,
     TChainMatchFinder::TDeepChain deep = TChainMatchFinder::TDeepChain::WherePays,
     std::int32_t deep_key = TChainMatchFinder::kDeepKey) {
@@ -39,7 +40,7 @@ void ExpectSameAnswers(
   narrowest.Reset(input);
   wide.Reset(input);
   literal.Reset(input);
-  for (std::int32_t p = 0; p < static_cast<std::int32_t>(input.size()); ++p) {
+  for (const std::int32_t p : positions) {
     const TLongMatch want = literal.FindLongMatch(p);
     const std::int32_t want_short[] = {literal.FindShortMatch(p, 2), literal.FindShortMatch(p, 3),
                                        literal.FindShortMatch(p, 4)};
@@ -63,6 +64,17 @@ void ExpectSameAnswers(
       }
     }
   }
+}
+
+// The same at every position of `input`, in order.
+void ExpectSameAnswers(
+    const TMatchLimits& limits, std::span<const std::uint8_t> input, const std::string& name,
+    std::int32_t block_size = TChainMatchFinder::kBlockSize,
+    TChainMatchFinder::TDeepChain deep = TChainMatchFinder::TDeepChain::WherePays,
+    std::int32_t deep_key = TChainMatchFinder::kDeepKey) {
+  std::vector<std::int32_t> positions(input.size());
+  for (std::size_t p = 0; p < positions.size(); ++p) positions[p] = static_cast<std::int32_t>(p);
+  ExpectSameAnswersAt(limits, input, name, positions, block_size, deep, deep_key);
 }
 
 TEST(MatchFinderTest, AgreesWithTheExhaustiveSearchUnderTinyLimits) {
@@ -140,6 +152,31 @@ TEST(MatchFinderTest, AgreesWithTheExhaustiveSearchUnderWindowsPastOneWordOfLink
                         c.name + ", period " + std::to_string(period));
       if (HasFatalFailure()) return;
     }
+  }
+}
+
+TEST(MatchFinderTest, AgreesWithTheExhaustiveSearchOnInputsLargeEnoughForExactPairs) {
+  // From a megabyte on, the 2-byte chain has a bucket for every pair of bytes. Pairs of 16
+  // letters recur about every 256 bytes, at the 2-byte window's edge; pairs of 256 letters
+  // seldom recur at all, where a hash would have put unequal pairs on one chain. Every
+  // position around each block edge, and the input's end, is asked.
+  const std::size_t size = (std::size_t{1} << 20) + 3000;
+  const std::vector<test_support::TCorpusCase> inputs = {
+      {"16 letters", test_support::RandomBytes(size, 31, 16)},
+      {"random", test_support::RandomBytes(size, 32)},
+      {"text", test_support::TextLike(size, 33)},
+  };
+  std::vector<std::int32_t> positions;
+  for (std::int32_t edge = 0; edge <= static_cast<std::int32_t>(size);
+       edge += TChainMatchFinder::kBlockSize) {
+    for (std::int32_t p = std::max(0, edge - 300); p < edge + 300; ++p) positions.push_back(p);
+  }
+  for (auto p = static_cast<std::int32_t>(size) - 300; p < static_cast<std::int32_t>(size); ++p) {
+    positions.push_back(p);
+  }
+  for (const auto& [name, bytes] : inputs) {
+    ExpectSameAnswersAt(TMatchLimits{}, bytes, name, positions);
+    if (HasFatalFailure()) return;
   }
 }
 
