@@ -235,6 +235,12 @@ class TChainMatchFinder final : public TMatchFinder {
     return k;
   }
 
+  // The 4 bytes at `p`, the first in the lowest 8 bits.
+  [[nodiscard]] static std::uint32_t Load32LittleEndian(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+           std::uint32_t{p[3]} << 24;
+  }
+
   // True when the 8 bytes at `p` are one byte repeated.
   [[nodiscard]] static bool IsRun8(const std::uint8_t* p) {
     const std::uint64_t v = bytes::Load64(p);
@@ -429,12 +435,20 @@ inline std::int32_t TChainMatchFinder::FindShortMatchIn(std::int32_t position,
   const int chain = ShortChain(length);
   const std::uint8_t* in = input_.data();
   std::int32_t i = position;
+  // The first `length` bytes of a 4-byte load: one comparison in place of a loop over bytes
+  // whose exit the branch predictor missed (a fifth of the greedy walk's time on levels).
+  const std::uint32_t mask =
+      length >= 4 ? ~std::uint32_t{0} : (std::uint32_t{1} << (8 * length)) - 1;
   Cover(position);
   for (std::int32_t step = Next<TLinks>(position, chain); step != 0;
        step = Next<TLinks>(i, chain)) {
     i += step;
     if (i - position >= window || i + length >= last_index_) return 0;
-    if (MatchLength(in + position, in + i, length) == length) return i - position;
+    // Here i + length + 1 <= last_index_ and length >= 2: the 4 bytes from i, and from
+    // position < i, lie inside the input.
+    if (((Load32LittleEndian(in + position) ^ Load32LittleEndian(in + i)) & mask) == 0) {
+      return i - position;
+    }
   }
   return 0;
 }
