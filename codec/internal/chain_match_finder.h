@@ -24,8 +24,8 @@
 // on it, and a hash collision only adds a candidate that the byte comparison then rejects. On
 // inputs of a megabyte and more the 2-byte chain has a bucket for each of the 65536 pairs (256
 // KiB): its links then join exact repeats only, and the 2-byte search and the check for any
-// candidate meet no collisions there (whole-process timings of alternating runs: 1 to 1.5 %
-// less time on every kind of input).
+// candidate meet no collisions there (whole-process timings of alternating runs: 1.1 to 1.6 %
+// less time on random bytes, levels, text and repeated records).
 //
 // A link depends only on the positions up to a window ahead. So the links are built for a
 // block of 64 Ki positions at a time, as the compressor reaches it: the scan starts two
@@ -436,7 +436,8 @@ inline std::int32_t TChainMatchFinder::FindShortMatchIn(std::int32_t position,
   const std::uint8_t* in = input_.data();
   std::int32_t i = position;
   // The first `length` bytes of a 4-byte load: one comparison in place of a loop over bytes
-  // whose exit the branch predictor missed (a fifth of the greedy walk's time on levels).
+  // whose exit the branch predictor missed (that loop held a fifth of the greedy walk's samples
+  // on levels; the one load took about 1 % off the whole time on levels and text).
   const std::uint32_t mask =
       length >= 4 ? ~std::uint32_t{0} : (std::uint32_t{1} << (8 * length)) - 1;
   Cover(position);
