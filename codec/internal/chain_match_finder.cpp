@@ -57,6 +57,11 @@ void PrefetchForWrite(const void* address) {
   return std::clamp(static_cast<int>(std::bit_width(size)), 8, std::clamp(for_window, 8, 16));
 }
 
+// The 2-byte chain has a bucket for every key (65536 of 4 bytes, so that it links exact
+// repeats only) on inputs large enough that the table costs at most a quarter byte per input
+// byte.
+constexpr std::size_t kExactPairsFrom = std::size_t{1} << 20;
+
 // The deep chains' key of the `key` bytes at `p` (1 to 16, all before `end`), mixed into 64
 // bits.
 [[nodiscard]] std::uint64_t DeepKey(const std::uint8_t* p, const std::uint8_t* end,
@@ -82,16 +87,19 @@ constexpr std::int64_t kKeepDeep = 4;
 
 }  // namespace
 
-std::uint16_t TChainMatchFinder::TChain::Link(std::int32_t p, std::uint64_t bytes) {
-  std::int32_t& head = heads[HashKey(bytes & mask, bits)];
+template <bool kExact>
+std::uint32_t TChainMatchFinder::TChain::Link(std::int32_t p, std::uint64_t bytes) {
+  const std::uint64_t key_bytes = bytes & mask;
+  std::int32_t& head =
+      heads[kExact ? static_cast<std::uint32_t>(key_bytes) : HashKey(key_bytes, bits)];
   // A head below p is left from an earlier block's scan: as unsigned, its distance is huge.
   const auto distance = static_cast<std::uint32_t>(head - p);
   head = p;
-  return distance < static_cast<std::uint32_t>(window) ? static_cast<std::uint16_t>(distance) : 0;
+  return distance < static_cast<std::uint32_t>(window) ? distance : 0;
 }
 
 TChainMatchFinder::TChainMatchFinder(const TMatchLimits& limits, std::int32_t block_size,
-                                     TDeepChain deep, std::int32_t deep_key)
+                                     TDeepChain deep, std::int32_t deep_key, TLinkLayout layout)
     : limits_(limits),
       block_size_(block_size),
       reach_(std::max(
@@ -112,6 +120,11 @@ TChainMatchFinder::TChainMatchFinder(const TMatchLimits& limits, std::int32_t bl
   for (TChain& chain : chains_) {
     chain.mask = chain.key >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * chain.key)) - 1;
   }
+  static_assert(TNarrowLinks::Fits({format::kLongCopyWindow, format::kCopy2Window,
+                                    std::max(format::kCopy3Window, format::kCopy4Window)}),
+                "the program's windows fit the narrow links");
+  wide_ = layout == TLinkLayout::Wide ||
+          !TNarrowLinks::Fits({chains_[0].window, chains_[1].window, chains_[2].window});
 }
 
 void TChainMatchFinder::Reset(std::span<const std::uint8_t> input) {
@@ -128,7 +141,8 @@ void TChainMatchFinder::Reset(std::span<const std::uint8_t> input) {
   deeper_links_.reset();
   deeper_heads_ = {};
   if (input.empty()) {
-    links_.reset();
+    narrow_links_.reset();
+    wide_links_.reset();
     heads_ = {};
     deep_links_.reset();
     deep_heads_ = {};
@@ -136,11 +150,19 @@ void TChainMatchFinder::Reset(std::span<const std::uint8_t> input) {
   }
   const auto size = static_cast<std::int32_t>(input.size());
   const std::int64_t span = std::int64_t{block_size_} + 2 * std::int64_t{reach_};
-  links_ =
-      MakeUninitializedArray<TLinks>(static_cast<std::size_t>(std::min<std::int64_t>(size, span)));
+  const auto entries = static_cast<std::size_t>(std::min<std::int64_t>(size, span));
+  if (wide_) {
+    wide_links_ = MakeUninitializedArray<TWideLinks>(entries);
+  } else {
+    narrow_links_ = MakeUninitializedArray<TNarrowLinks>(entries);
+  }
   std::size_t buckets = 0;
   for (TChain& chain : chains_) {
     chain.bits = HashBits(input.size(), chain.window, &chain == &chains_[0] ? 3 : 4);
+  }
+  exact_pairs_ = input.size() >= kExactPairsFrom;
+  if (exact_pairs_) chains_[1].bits = 8 * chains_[1].key;
+  for (const TChain& chain : chains_) {
     buckets += std::size_t{1} << chain.bits;
   }
   heads_.assign(buckets, 0);
@@ -156,6 +178,18 @@ void TChainMatchFinder::Reset(std::span<const std::uint8_t> input) {
     first += std::size_t{1} << chain.bits;
   }
   ClearHeads();
+}
+
+TLongMatch TChainMatchFinder::FindLongMatchWide(std::int32_t position) {
+  return FindLongMatchIn<TWideLinks>(position);
+}
+
+std::int32_t TChainMatchFinder::FindShortMatchWide(std::int32_t position, std::int32_t length) {
+  return FindShortMatchIn<TWideLinks>(position, length);
+}
+
+bool TChainMatchFinder::NoCandidateWide(std::int32_t position) const {
+  return LinksOf<TWideLinks>()[position - block_start_].None();
 }
 
 void TChainMatchFinder::ClearHeads() {
@@ -196,16 +230,37 @@ void TChainMatchFinder::BuildBlock(std::int32_t start) {
   const auto scan_end = static_cast<std::int32_t>(
       std::min<std::int64_t>(size, std::int64_t{block_end_} + 2 * std::int64_t{reach_}));
   if (deep_built_) BuildDeepLinks(scan_end);
-  TLinks* links = links_.get() - start;
+  if (wide_) {
+    if (exact_pairs_) {
+      BuildLinks<TWideLinks, true>(scan_end);
+    } else {
+      BuildLinks<TWideLinks, false>(scan_end);
+    }
+  } else if (exact_pairs_) {
+    BuildLinks<TNarrowLinks, true>(scan_end);
+  } else {
+    BuildLinks<TNarrowLinks, false>(scan_end);
+  }
+}
+
+// BuildBlock's scan of the three chains over the block and the reach after it, into the links of
+// the finder's layout.
+template <typename TLinks, bool kExactPairs>
+void TChainMatchFinder::BuildLinks(std::int32_t scan_end) {
+  const std::int32_t start = block_start_;
+  const auto size = static_cast<std::int32_t>(input_.size());
+  TLinks* links = LinksOf<TLinks>() - start;
   const std::uint8_t* begin = input_.data();
   const std::uint8_t* end = begin + size;
   std::int32_t p = scan_end - 1;
   // The last bytes, where keys run out and 8 bytes cannot be loaded at once.
   for (; p >= start && size - p < 8; --p) {
     const std::uint64_t bytes = KeyAt(begin + p, end, size - p);
-    for (std::size_t c = 0; c < kChains; ++c) {
-      links[p].next[c] = size - p >= chains_[c].key ? chains_[c].Link(p, bytes) : 0;
-    }
+    std::array<std::uint32_t, kChains> next{};
+    if (size - p >= chains_[0].key) next[0] = chains_[0].Link(p, bytes);
+    if (size - p >= chains_[1].key) next[1] = chains_[1].Link<kExactPairs>(p, bytes);
+    if (size - p >= chains_[2].key) next[2] = chains_[2].Link(p, bytes);
+    links[p].Set(next[0], next[1], next[2]);
   }
   // Inside a run of one byte every key equals the next position's, so each link is 1 and the
   // buckets need updating only where the run begins; this spares a long run the hashing.
@@ -223,7 +278,7 @@ void TChainMatchFinder::BuildBlock(std::int32_t start) {
     const std::uint64_t bytes = KeyAt(begin + p, end, 8);
     TLinks& here = links[p];
     if (runs_link_to_next && bytes == (bytes & 0xFF) * 0x0101010101010101ull) {
-      here.next[0] = here.next[1] = here.next[2] = 1;
+      here.Set(1, 1, 1);
       in_run = true;
       continue;
     }
@@ -233,12 +288,14 @@ void TChainMatchFinder::BuildBlock(std::int32_t start) {
     }
     if (in_run) {
       const std::uint64_t run = KeyAt(begin + p + 1, end, 8);
-      for (TChain& chain : chains) static_cast<void>(chain.Link(p + 1, run));
+      static_cast<void>(chains[0].Link(p + 1, run));
+      static_cast<void>(chains[1].Link<kExactPairs>(p + 1, run));
+      static_cast<void>(chains[2].Link(p + 1, run));
       in_run = false;
     }
-    here.next[0] = chains[0].Link(p, bytes);
-    here.next[1] = chains[1].Link(p, bytes);
-    here.next[2] = chains[2].Link(p, bytes);
+    const std::uint32_t long_link = chains[0].Link(p, bytes);
+    const std::uint32_t link2 = chains[1].Link<kExactPairs>(p, bytes);
+    here.Set(long_link, link2, chains[2].Link(p, bytes));
   }
 }
 

@@ -14,19 +14,26 @@
 // alike, once for each key: the long match's minimum length (6 bytes) and the short matches'
 // 2 and 3 bytes (a repeat of 4 bytes is one of 3 bytes, so the 3-byte chain, over the 4-byte
 // match's larger window, serves both). A link holds the distance to that next position, or 0
-// when it lies outside the key's window (then every later one does too), so a link fits in
-// 16 bits and a position's three links share 6 bytes. (A fourth chain for 4-byte keys cost a
-// fifth of the time on random bytes and a tenth on text, and spared no walk as much.) Walking a
-// chain from a position visits, in increasing distance, a superset of the positions whose leading
-// bytes equal the position's own: every candidate that can match at least the key length is on it,
-// and a hash collision only adds a candidate that the byte comparison then rejects.
+// when it lies outside the key's window (then every later one does too). The program's windows
+// (4096, 256 and 1024) put a link below 2^12, 2^8 and 2^10, so a position's three links share
+// one 32-bit word; other limits (tests go up to windows of 65536) take three 16-bit links, a
+// layout chosen once for the finder's limits, with the same answers. (A fourth chain for 4-byte
+// keys cost a fifth of the time on random bytes and a tenth on text, and spared no walk as much.)
+// Walking a chain from a position visits, in increasing distance, a superset of the positions whose
+// leading bytes equal the position's own: every candidate that can match at least the key length is
+// on it, and a hash collision only adds a candidate that the byte comparison then rejects. On
+// inputs of a megabyte and more the 2-byte chain has a bucket for each of the 65536 pairs (256
+// KiB): its links then join exact repeats only, and the 2-byte search and the check for any
+// candidate meet no collisions there (whole-process timings of alternating runs: 1.1 to 1.6 %
+// less time on random bytes, levels, text and repeated records).
 //
 // A link depends only on the positions up to a window ahead. So the links are built for a
 // block of 64 Ki positions at a time, as the compressor reaches it: the scan starts two
 // windows past the block, keeps the links of the block and of the window after it (where
 // walks from inside the block can go) and lets the last window only fill the hash buckets.
-// The links then stay in cache, and their memory is fixed (about 430 KiB, or 1.5 MiB for the
-// compressor's own finder, which builds 256 Ki positions at a time) whatever the input.
+// The links then stay in cache, and their memory is fixed (for the program's limits about 290
+// KiB, or 1 MiB for the compressor's own finder, which builds 256 Ki positions at a time)
+// whatever the input.
 // In a run of one byte every key equals the next position's, so the scan links each such
 // position to the next without hashing it.
 //
@@ -87,8 +94,10 @@
 #include <cstring>
 #include <memory>
 #include <span>
+#include <type_traits>
 #include <vector>
 
+#include "codec/bit_format.h"
 #include "codec/match_finder.h"
 #include "platform/bytes.h"
 
@@ -106,17 +115,86 @@ class TChainMatchFinder final : public TMatchFinder {
   // steps that it would have spared (the program's choice), both always, or never. Tests force
   // each.
   enum class TDeepChain : std::uint8_t { WherePays, Always, Never };
+  // How a position's links are stored: in one word where the windows allow (the program's
+  // choice), or always in three 16-bit links. Tests force the wide one to hold it to the same
+  // answers.
+  enum class TLinkLayout : std::uint8_t { Narrowest, Wide };
 
-  // Windows up to 65536 (the chains store distances in 16 bits) and any lengths. Tests pass
-  // small blocks to cross block edges often, and a short deep key to meet it under tiny limits.
+  // Windows up to 65536 (the wide layout stores distances in 16 bits) and any lengths. Tests
+  // pass small blocks to cross block edges often, and a short deep key to meet it under tiny
+  // limits.
   explicit TChainMatchFinder(const TMatchLimits& limits = {}, std::int32_t block_size = kBlockSize,
                              TDeepChain deep = TDeepChain::WherePays,
-                             std::int32_t deep_key = kDeepKey);
+                             std::int32_t deep_key = kDeepKey,
+                             TLinkLayout layout = TLinkLayout::Narrowest);
 
   [[nodiscard]] const TMatchLimits& Limits() const override { return limits_; }
   void Reset(std::span<const std::uint8_t> input) override;
-  // Defined here so that the compressor, which calls them for every step, can inline them.
+  // Defined here so that the compressor, which calls them for every step, can inline them. The
+  // wide layout's searches stay out of line: inlined too, they made the walk too large for the
+  // compiler to inline the token writer's literal into it (8 % more time on random bytes).
   [[nodiscard]] TLongMatch FindLongMatch(std::int32_t position) override {
+    if (wide_) [[unlikely]]
+      return FindLongMatchWide(position);
+    return FindLongMatchIn<TNarrowLinks>(position);
+  }
+  [[nodiscard]] std::int32_t FindShortMatch(std::int32_t position, std::int32_t length) override {
+    if (wide_) [[unlikely]]
+      return FindShortMatchWide(position, length);
+    return FindShortMatchIn<TNarrowLinks>(position, length);
+  }
+
+  // True when no chain goes on from `position`: then there is no long match and no short one.
+  [[nodiscard]] bool NoCandidateAt(std::int32_t position) {
+    if (RepeatsNextAt(position)) return false;
+    Cover(position);
+    checked_ = position;
+    if (wide_) [[unlikely]]
+      return NoCandidateWide(position);
+    return LinksOf<TNarrowLinks>()[position - block_start_].None();
+  }
+
+ private:
+  // The chains: the long one, then the 2- and the 3-byte one (which serves 4 bytes too).
+  static constexpr std::size_t kChains = 3;
+  // The links of one position, side by side so that a step reads one cache line. Under the
+  // program's windows the three fit one word: the long link in its low 12 bits, the 2-byte
+  // link in the next 8, the 3-byte link in the 10 above them (the top two bits stay 0).
+  struct TNarrowLinks {
+    static constexpr std::array<int, kChains> kShift = {0, 12, 20};
+    static constexpr std::array<std::uint32_t, kChains> kMask = {0xFFF, 0xFF, 0x3FF};
+    std::uint32_t word;
+    // True when windows of these sizes put every link below its field's limit: a window
+    // counts distances 1 to window - 1.
+    [[nodiscard]] static constexpr bool Fits(const std::array<std::int32_t, kChains>& windows) {
+      for (std::size_t c = 0; c < kChains; ++c) {
+        if (windows[c] - 1 > static_cast<std::int32_t>(kMask[c])) return false;
+      }
+      return true;
+    }
+    [[nodiscard]] std::uint32_t Next(int chain) const {
+      return (word >> kShift[chain]) & kMask[chain];
+    }
+    [[nodiscard]] bool None() const { return word == 0; }
+    void Set(std::uint32_t long_link, std::uint32_t link2, std::uint32_t link3) {
+      word = long_link | (link2 << kShift[1]) | (link3 << kShift[2]);
+    }
+  };
+  static_assert(sizeof(TNarrowLinks) == 4);
+  struct TWideLinks {
+    std::uint16_t next[kChains];
+    [[nodiscard]] std::uint32_t Next(int chain) const { return next[chain]; }
+    [[nodiscard]] bool None() const { return (next[0] | next[1] | next[2]) == 0; }
+    void Set(std::uint32_t long_link, std::uint32_t link2, std::uint32_t link3) {
+      next[0] = static_cast<std::uint16_t>(long_link);
+      next[1] = static_cast<std::uint16_t>(link2);
+      next[2] = static_cast<std::uint16_t>(link3);
+    }
+  };
+  static_assert(sizeof(TWideLinks) == kChains * sizeof(std::uint16_t));
+
+  template <typename TLinks>
+  [[nodiscard]] TLongMatch FindLongMatchIn(std::int32_t position) {
     // NoCandidateAt, asked first at most steps, has already looked at the repeat and covered
     // the position.
     if (position != checked_) {
@@ -124,21 +202,16 @@ class TChainMatchFinder final : public TMatchFinder {
       Cover(position);
     }
     // Most positions of level-like data have short repeats only: their long chain is empty.
-    if (Next(position, 0) == 0) return {};
-    return WalkLongChain(position);
+    if (Next<TLinks>(position, 0) == 0) return {};
+    return WalkLongChain<TLinks>(position);
   }
-  [[nodiscard]] std::int32_t FindShortMatch(std::int32_t position, std::int32_t length) override;
+  template <typename TLinks>
+  [[nodiscard]] std::int32_t FindShortMatchIn(std::int32_t position, std::int32_t length);
+  [[gnu::noinline]] [[nodiscard]] TLongMatch FindLongMatchWide(std::int32_t position);
+  [[gnu::noinline]] [[nodiscard]] std::int32_t FindShortMatchWide(std::int32_t position,
+                                                                  std::int32_t length);
+  [[gnu::noinline]] [[nodiscard]] bool NoCandidateWide(std::int32_t position) const;
 
-  // True when no chain goes on from `position`: then there is no long match and no short one.
-  [[nodiscard]] bool NoCandidateAt(std::int32_t position) {
-    if (RepeatsNextAt(position)) return false;
-    Cover(position);
-    checked_ = position;
-    const TLinks& links = links_[position - block_start_];
-    return (links.next[0] | links.next[1] | links.next[2]) == 0;
-  }
-
- private:
   // True when the bytes from `position` + 1 repeat those at `position` for the whole length
   // limit: the nearest candidate then has the longest length, so it is the long match. In a
   // run of one byte the walk so takes its steps without the links being built at all.
@@ -162,6 +235,12 @@ class TChainMatchFinder final : public TMatchFinder {
     return k;
   }
 
+  // The 4 bytes at `p`, the first in the lowest 8 bits.
+  [[nodiscard]] static std::uint32_t Load32LittleEndian(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+           std::uint32_t{p[3]} << 24;
+  }
+
   // True when the 8 bytes at `p` are one byte repeated.
   [[nodiscard]] static bool IsRun8(const std::uint8_t* p) {
     const std::uint64_t v = bytes::Load64(p);
@@ -181,18 +260,13 @@ class TChainMatchFinder final : public TMatchFinder {
     int bits = 0;
     std::int32_t* heads = nullptr;
     // Makes p the bucket's nearest position; returns the distance to the one before, or 0
-    // when that lies outside the window.
-    [[nodiscard]] std::uint16_t Link(std::int32_t p, std::uint64_t bytes);
+    // when that lies outside the window. An exact chain (8 bits per key byte) takes the key
+    // itself for its bucket: its links join exact repeats only.
+    template <bool kExact = false>
+    [[nodiscard]] std::uint32_t Link(std::int32_t p, std::uint64_t bytes);
   };
-  // The chains: the long one, then the 2- and the 3-byte one (which serves 4 bytes too).
-  static constexpr std::size_t kChains = 3;
   // The chain that holds the candidates of a short match of `length` bytes.
   [[nodiscard]] static int ShortChain(std::int32_t length) { return length == 2 ? 1 : 2; }
-  // The links of one position, side by side so that a step reads one cache line.
-  struct TLinks {
-    std::uint16_t next[kChains];
-  };
-  static_assert(sizeof(TLinks) == kChains * sizeof(std::uint16_t));
 
   // The links of a block cover the positions from its start to a reach past its end, where
   // walks from inside the block can go.
@@ -200,12 +274,26 @@ class TChainMatchFinder final : public TMatchFinder {
     if (position < block_start_ || position >= block_end_) BuildBlock(position);
   }
   void BuildBlock(std::int32_t start);
-  // FindLongMatch's walk along the chains, for a position whose long chain goes on.
-  [[nodiscard]] TLongMatch WalkLongChain(std::int32_t position);
+  template <typename TLinks, bool kExactPairs>
+  void BuildLinks(std::int32_t scan_end);
+  // FindLongMatch's walk along the chains, for a position whose long chain goes on. Kept out of
+  // the greedy walk, which it would make too large for the compiler to inline the rest.
+  template <typename TLinks>
+  [[gnu::noinline]] [[nodiscard]] TLongMatch WalkLongChain(std::int32_t position);
   void BuildDeepLinks(std::int32_t scan_end);
   void ClearHeads();
-  [[nodiscard]] std::uint16_t Next(std::int32_t i, int chain) const {
-    return links_[i - block_start_].next[chain];
+  // The links of the block's first position, in the finder's layout.
+  template <typename TLinks>
+  [[nodiscard]] TLinks* LinksOf() const {
+    if constexpr (std::is_same_v<TLinks, TWideLinks>) {
+      return wide_links_.get();
+    } else {
+      return narrow_links_.get();
+    }
+  }
+  template <typename TLinks>
+  [[nodiscard]] std::int32_t Next(std::int32_t i, int chain) const {
+    return static_cast<std::int32_t>(LinksOf<TLinks>()[i - block_start_].Next(chain));
   }
   // The deep chain's link at `level` 1, the deeper chain's at 2.
   [[nodiscard]] std::uint16_t NextDeep(std::int32_t i, int level) const {
@@ -220,13 +308,18 @@ class TChainMatchFinder final : public TMatchFinder {
   // The long chain's key length: every position of a run at least this far from its end is
   // on one chain.
   std::int32_t long_key_ = 0;
+  // The 2-byte chain has a bucket for every key.
+  bool exact_pairs_ = false;
   // Distance 1 lies in the long window and a match of the length limit is long enough.
   bool repeat_wins_ = false;
   std::span<const std::uint8_t> input_;
   std::int32_t last_index_ = -1;
   std::vector<std::int32_t> heads_;
-  // Every entry in use is written by the build, so the array is not cleared first.
-  std::unique_ptr<TLinks[]> links_;
+  // The layout of the links, chosen once by the limits; only its array is taken. Every entry
+  // in use is written by the build, so the array is not cleared first.
+  bool wide_ = false;
+  std::unique_ptr<TNarrowLinks[]> narrow_links_;
+  std::unique_ptr<TWideLinks[]> wide_links_;
   std::int32_t block_start_ = 0;
   std::int32_t block_end_ = 0;
   // The position NoCandidateAt last found covered and not repeating the next one, while its
@@ -251,7 +344,8 @@ class TChainMatchFinder final : public TMatchFinder {
   std::int64_t deeper_steps_ = 0;
 };
 
-inline TLongMatch TChainMatchFinder::WalkLongChain(std::int32_t position) {
+template <typename TLinks>
+TLongMatch TChainMatchFinder::WalkLongChain(std::int32_t position) {
   const std::uint8_t* in = input_.data();
   const std::uint8_t* here = in + position;
   std::int32_t best = 0;
@@ -296,8 +390,8 @@ inline TLongMatch TChainMatchFinder::WalkLongChain(std::int32_t position) {
   std::int32_t key = long_key_;
   std::int32_t steps_at_deep_key = 0;
   std::int32_t steps_at_deeper_key = 0;
-  for (std::uint16_t step = Next(position, 0); step != 0;
-       step = deep != 0 ? NextDeep(i, deep) : Next(i, 0)) {
+  for (std::int32_t step = Next<TLinks>(position, 0); step != 0;
+       step = deep != 0 ? NextDeep(i, deep) : Next<TLinks>(i, 0)) {
     i += step;
     steps_at_deep_key += best >= deep_key_ ? 1 : 0;
     steps_at_deeper_key += best >= 2 * deep_key_ ? 1 : 0;
@@ -334,16 +428,28 @@ inline TLongMatch TChainMatchFinder::WalkLongChain(std::int32_t position) {
   return {distance, best};
 }
 
-inline std::int32_t TChainMatchFinder::FindShortMatch(std::int32_t position, std::int32_t length) {
+template <typename TLinks>
+inline std::int32_t TChainMatchFinder::FindShortMatchIn(std::int32_t position,
+                                                        std::int32_t length) {
   const std::int32_t window = limits_.ShortWindow(length);
   const int chain = ShortChain(length);
   const std::uint8_t* in = input_.data();
   std::int32_t i = position;
+  // The first `length` bytes of a 4-byte load: one comparison in place of a loop over bytes
+  // whose exit the branch predictor missed (that loop held a fifth of the greedy walk's samples
+  // on levels; the one load took about 1 % off the whole time on levels and text).
+  const std::uint32_t mask =
+      length >= 4 ? ~std::uint32_t{0} : (std::uint32_t{1} << (8 * length)) - 1;
   Cover(position);
-  for (std::uint16_t step = Next(position, chain); step != 0; step = Next(i, chain)) {
+  for (std::int32_t step = Next<TLinks>(position, chain); step != 0;
+       step = Next<TLinks>(i, chain)) {
     i += step;
     if (i - position >= window || i + length >= last_index_) return 0;
-    if (MatchLength(in + position, in + i, length) == length) return i - position;
+    // Here i + length + 1 <= last_index_ and length >= 2: the 4 bytes from i, and from
+    // position < i, lie inside the input.
+    if (((Load32LittleEndian(in + position) ^ Load32LittleEndian(in + i)) & mask) == 0) {
+      return i - position;
+    }
   }
   return 0;
 }

@@ -23,36 +23,58 @@ struct TLimitsCase {
   TMatchLimits limits;
 };
 
-// Every position of `input`: the long match and the three short matches agree. At every other
+// Every position of `input`: the long match and the three short matches agree, for the links
+// in one word (where the limits allow it) and in three 16-bit links alike. At every other
 // position the compressor's first question, whether any candidate exists, comes first: it must
 // not say none where there is a match, and the long match asked after it must not change.
+void ExpectSameAnswersAt(
+    const TMatchLimits& limits, std::span<const std::uint8_t> input, const std::string& name,
+    std::span<const std::int32_t> positions,
+    std::int32_t block_size = TChainMatchFinder::kBlockSize,
+    TChainMatchFinder::TDeepChain deep = TChainMatchFinder::TDeepChain::WherePays,
+    std::int32_t deep_key = TChainMatchFinder::kDeepKey) {
+  using enum TChainMatchFinder::TLinkLayout;
+  TChainMatchFinder narrowest(limits, block_size, deep, deep_key, Narrowest);
+  TChainMatchFinder wide(limits, block_size, deep, deep_key, Wide);
+  test_support::TLiteralMatchFinder literal(limits);
+  narrowest.Reset(input);
+  wide.Reset(input);
+  literal.Reset(input);
+  for (const std::int32_t p : positions) {
+    const TLongMatch want = literal.FindLongMatch(p);
+    const std::int32_t want_short[] = {literal.FindShortMatch(p, 2), literal.FindShortMatch(p, 3),
+                                       literal.FindShortMatch(p, 4)};
+    for (TChainMatchFinder* fast : {&narrowest, &wide}) {
+      const std::string layout = fast == &wide ? ", wide links" : "";
+      if (p % 2 == 0 && fast->NoCandidateAt(p)) {
+        ASSERT_TRUE(want == TLongMatch{})
+            << name << layout << " no candidate, but a long match at " << p;
+        for (const std::int32_t length : {4, 3, 2}) {
+          ASSERT_EQ(want_short[length - 2], 0)
+              << name << layout << " no candidate, but a short match of " << length << " at " << p;
+        }
+      }
+      const TLongMatch got = fast->FindLongMatch(p);
+      ASSERT_TRUE(got == want) << name << layout << " long match at " << p << ": got ("
+                               << got.distance << ", " << got.length << "), want (" << want.distance
+                               << ", " << want.length << ")";
+      for (const std::int32_t length : {4, 3, 2}) {
+        ASSERT_EQ(fast->FindShortMatch(p, length), want_short[length - 2])
+            << name << layout << " short match of " << length << " at " << p;
+      }
+    }
+  }
+}
+
+// The same at every position of `input`, in order.
 void ExpectSameAnswers(
     const TMatchLimits& limits, std::span<const std::uint8_t> input, const std::string& name,
     std::int32_t block_size = TChainMatchFinder::kBlockSize,
     TChainMatchFinder::TDeepChain deep = TChainMatchFinder::TDeepChain::WherePays,
     std::int32_t deep_key = TChainMatchFinder::kDeepKey) {
-  TChainMatchFinder fast(limits, block_size, deep, deep_key);
-  test_support::TLiteralMatchFinder literal(limits);
-  fast.Reset(input);
-  literal.Reset(input);
-  for (std::int32_t p = 0; p < static_cast<std::int32_t>(input.size()); ++p) {
-    const TLongMatch want = literal.FindLongMatch(p);
-    if (p % 2 == 0 && fast.NoCandidateAt(p)) {
-      ASSERT_TRUE(want == TLongMatch{}) << name << " no candidate, but a long match at " << p;
-      for (const std::int32_t length : {4, 3, 2}) {
-        ASSERT_EQ(literal.FindShortMatch(p, length), 0)
-            << name << " no candidate, but a short match of " << length << " at " << p;
-      }
-    }
-    const TLongMatch got = fast.FindLongMatch(p);
-    ASSERT_TRUE(got == want) << name << " long match at " << p << ": got (" << got.distance << ", "
-                             << got.length << "), want (" << want.distance << ", " << want.length
-                             << ")";
-    for (const std::int32_t length : {4, 3, 2}) {
-      ASSERT_EQ(fast.FindShortMatch(p, length), literal.FindShortMatch(p, length))
-          << name << " short match of " << length << " at " << p;
-    }
-  }
+  std::vector<std::int32_t> positions(input.size());
+  for (std::size_t p = 0; p < positions.size(); ++p) positions[p] = static_cast<std::int32_t>(p);
+  ExpectSameAnswersAt(limits, input, name, positions, block_size, deep, deep_key);
 }
 
 TEST(MatchFinderTest, AgreesWithTheExhaustiveSearchUnderTinyLimits) {
@@ -112,6 +134,50 @@ test_support::TCorpusBytes RunsOfTwoBytes(std::size_t size, std::int32_t longest
     }
   }
   return bytes;
+}
+
+TEST(MatchFinderTest, AgreesWithTheExhaustiveSearchUnderWindowsPastOneWordOfLinks) {
+  // Each case widens one window by one past what the links in one word hold (the format's
+  // windows fill the word exactly), and each input repeats at the widened window's farthest
+  // distance: a link that did not fit would be cut or spill into its neighbour.
+  const std::vector<TLimitsCase> cases = {
+      {"2-byte window 257", {257, 512, 1024, 4096, 256, 6}},
+      {"3-byte window 1025", {256, 1025, 1024, 4096, 256, 6}},
+      {"4-byte window 1025", {256, 512, 1025, 4096, 256, 6}},
+      {"long window 4097", {256, 512, 1024, 4097, 256, 6}},
+  };
+  for (const TLimitsCase& c : cases) {
+    for (const std::size_t period : {256u, 1024u, 4096u}) {
+      ExpectSameAnswers(c.limits, test_support::Periodic(3 * period + 50, period, period),
+                        c.name + ", period " + std::to_string(period));
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+TEST(MatchFinderTest, AgreesWithTheExhaustiveSearchOnInputsLargeEnoughForExactPairs) {
+  // From a megabyte on, the 2-byte chain has a bucket for every pair of bytes. Pairs of 16
+  // letters recur about every 256 bytes, at the 2-byte window's edge; pairs of 256 letters
+  // seldom recur at all, where a hash would have put unequal pairs on one chain. Every
+  // position around each block edge, and the input's end, is asked.
+  const std::size_t size = (std::size_t{1} << 20) + 3000;
+  const std::vector<test_support::TCorpusCase> inputs = {
+      {"16 letters", test_support::RandomBytes(size, 31, 16)},
+      {"random", test_support::RandomBytes(size, 32)},
+      {"text", test_support::TextLike(size, 33)},
+  };
+  std::vector<std::int32_t> positions;
+  for (std::int32_t edge = 0; edge <= static_cast<std::int32_t>(size);
+       edge += TChainMatchFinder::kBlockSize) {
+    for (std::int32_t p = std::max(0, edge - 300); p < edge + 300; ++p) positions.push_back(p);
+  }
+  for (auto p = static_cast<std::int32_t>(size) - 300; p < static_cast<std::int32_t>(size); ++p) {
+    positions.push_back(p);
+  }
+  for (const auto& [name, bytes] : inputs) {
+    ExpectSameAnswersAt(TMatchLimits{}, bytes, name, positions);
+    if (HasFatalFailure()) return;
+  }
 }
 
 TEST(MatchFinderTest, AgreesWithTheExhaustiveSearchOnRunsOfOneByte) {
