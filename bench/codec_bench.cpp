@@ -24,6 +24,7 @@
 #include "codec/compressor.h"
 #include "codec/decompressor.h"
 #include "document/dat_file.h"
+#include "platform/large_buffers.h"
 #include "platform/memory_stream.h"
 #include "platform/thread_count.h"
 #include "tests/support/bytes.h"
@@ -434,6 +435,10 @@ void PrintHeapTable() {
 
 int main(int argc, char** argv) {
   using namespace dat;
+  // As every program does first: blocks of 256 KiB and more are mapped for themselves and
+  // returned when freed. Left to the C library, the first such block freed would raise its
+  // threshold, and every later section would reuse the heap's pages, which no program does.
+  ReturnLargeBuffersWhenFreed();
   benchmark::Initialize(&argc, argv);
   const int threads = ThreadCount();
   std::vector<std::unique_ptr<TPrepared>> prepared;

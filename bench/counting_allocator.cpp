@@ -1,12 +1,16 @@
 // SPDX-FileCopyrightText: 2026 the Tarnwick DAT Manager developers
 // SPDX-License-Identifier: MIT
 // Replaces the global operator new and delete for the whole benchmark program. Each block
-// carries its size in a header in front of it; the aligned forms are left to the library
-// (nothing measured here asks for over-aligned memory).
+// carries its size in a header in front of it. The aligned forms (large byte buffers start on
+// a large page boundary) count the same way and take their memory from malloc too, aligned by
+// hand, so that the library's reuse of freed blocks is the same for both kinds.
 #include "bench/counting_allocator.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace dat::bench {
@@ -16,14 +20,18 @@ constexpr std::size_t kHeader = alignof(std::max_align_t);
 std::atomic<std::size_t> g_in_use{0};
 std::atomic<std::size_t> g_peak{0};
 
-void* Allocate(std::size_t size) {
-  void* block = std::malloc(size + kHeader);
-  if (block == nullptr) throw std::bad_alloc();
-  *static_cast<std::size_t*>(block) = size;
+void Count(std::size_t size) {
   const std::size_t now = g_in_use.fetch_add(size) + size;
   std::size_t peak = g_peak.load();
   while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
   }
+}
+
+void* Allocate(std::size_t size) {
+  void* block = std::malloc(size + kHeader);
+  if (block == nullptr) throw std::bad_alloc();
+  *static_cast<std::size_t*>(block) = size;
+  Count(size);
   return static_cast<char*>(block) + kHeader;
 }
 
@@ -32,6 +40,37 @@ void Free(void* pointer) noexcept {
   char* block = static_cast<char*>(pointer) - kHeader;
   g_in_use.fetch_sub(*reinterpret_cast<std::size_t*>(block));
   std::free(block);
+}
+
+// An aligned block: malloc's block, then room to move the start up to the alignment, then the
+// size asked for and malloc's own start just before the block handed out.
+struct TAlignedHeader {
+  void* raw;
+  std::size_t size;
+};
+
+void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
+  const auto align = std::max(static_cast<std::size_t>(alignment), alignof(TAlignedHeader));
+  // size + align + header cannot wrap for any size a container asks for (at most half the
+  // address space); the check keeps it so for any caller.
+  if (size > SIZE_MAX / 2) throw std::bad_alloc();
+  void* raw = std::malloc(size + align + sizeof(TAlignedHeader));
+  if (raw == nullptr) throw std::bad_alloc();
+  const auto first = reinterpret_cast<std::uintptr_t>(raw) + sizeof(TAlignedHeader);
+  const std::uintptr_t start = (first + align - 1) / align * align;
+  auto* block = reinterpret_cast<void*>(start);
+  const TAlignedHeader header{raw, size};
+  std::memcpy(static_cast<char*>(block) - sizeof header, &header, sizeof header);
+  Count(size);
+  return block;
+}
+
+void FreeAligned(void* pointer) noexcept {
+  if (pointer == nullptr) return;
+  TAlignedHeader header;
+  std::memcpy(&header, static_cast<char*>(pointer) - sizeof header, sizeof header);
+  g_in_use.fetch_sub(header.size);
+  std::free(header.raw);
 }
 
 }  // namespace
@@ -65,4 +104,22 @@ void operator delete(void* pointer, std::size_t) noexcept {
 }
 void operator delete[](void* pointer, std::size_t) noexcept {
   dat::bench::Free(pointer);
+}
+void* operator new(std::size_t size, std::align_val_t alignment) {
+  return dat::bench::AllocateAligned(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+  return dat::bench::AllocateAligned(size, alignment);
+}
+void operator delete(void* pointer, std::align_val_t) noexcept {
+  dat::bench::FreeAligned(pointer);
+}
+void operator delete[](void* pointer, std::align_val_t) noexcept {
+  dat::bench::FreeAligned(pointer);
+}
+void operator delete(void* pointer, std::size_t, std::align_val_t) noexcept {
+  dat::bench::FreeAligned(pointer);
+}
+void operator delete[](void* pointer, std::size_t, std::align_val_t) noexcept {
+  dat::bench::FreeAligned(pointer);
 }
