@@ -11,6 +11,10 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -24,7 +28,6 @@
 #include "codec/compressor.h"
 #include "codec/decompressor.h"
 #include "document/dat_file.h"
-#include "platform/large_buffers.h"
 #include "platform/memory_stream.h"
 #include "platform/thread_count.h"
 #include "tests/support/bytes.h"
@@ -435,10 +438,15 @@ void PrintHeapTable() {
 
 int main(int argc, char** argv) {
   using namespace dat;
-  // As every program does first: blocks of 256 KiB and more are mapped for themselves and
-  // returned when freed. Left to the C library, the first such block freed would raise its
-  // threshold, and every later section would reuse the heap's pages, which no program does.
-  ReturnLargeBuffersWhenFreed();
+#if defined(__GLIBC__)
+  // Blocks up to 32 MiB come from the heap and freed ones stay there for the next call, fixed
+  // from the start. Left to adapt, the C library's thresholds follow which large blocks were
+  // freed first, and whether each call then pays for fresh pages changed with them (a tenth
+  // of a 1 MiB compression, three times a megabyte of zeros). The times then measure the
+  // codec; the whole-program rows measure the programs, which map large blocks themselves.
+  static_cast<void>(mallopt(M_MMAP_THRESHOLD, 32 << 20));
+  static_cast<void>(mallopt(M_TRIM_THRESHOLD, 256 << 20));
+#endif
   benchmark::Initialize(&argc, argv);
   const int threads = ThreadCount();
   std::vector<std::unique_ptr<TPrepared>> prepared;
