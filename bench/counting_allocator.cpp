@@ -8,9 +8,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <new>
 
 namespace dat::bench {
@@ -53,12 +54,18 @@ void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
   const auto align = std::max(static_cast<std::size_t>(alignment), alignof(TAlignedHeader));
   // size + align + header cannot wrap for any size a container asks for (at most half the
   // address space); the check keeps it so for any caller.
-  if (size > SIZE_MAX / 2) throw std::bad_alloc();
-  void* raw = std::malloc(size + align + sizeof(TAlignedHeader));
+  if (size > std::numeric_limits<std::size_t>::max() / 2) throw std::bad_alloc();
+  const std::size_t room = size + align;
+  void* raw = std::malloc(room + sizeof(TAlignedHeader));
   if (raw == nullptr) throw std::bad_alloc();
-  const auto first = reinterpret_cast<std::uintptr_t>(raw) + sizeof(TAlignedHeader);
-  const std::uintptr_t start = (first + align - 1) / align * align;
-  auto* block = reinterpret_cast<void*>(start);
+  // The first aligned address after the header; it moves at most align - 1 bytes, so the
+  // block's size bytes still fit in the room.
+  void* block = static_cast<char*>(raw) + sizeof(TAlignedHeader);
+  std::size_t space = room;
+  if (std::align(align, size, block, space) == nullptr) {
+    std::free(raw);
+    throw std::bad_alloc();
+  }
   const TAlignedHeader header{raw, size};
   std::memcpy(static_cast<char*>(block) - sizeof header, &header, sizeof header);
   Count(size);
