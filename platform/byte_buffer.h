@@ -29,16 +29,25 @@ class TDefaultInitAllocator : public std::allocator<T> {
   using std::allocator<T>::allocator;
 
   [[nodiscard]] T* allocate(std::size_t count) {
-    if (!OnLargePages(count)) return std::allocator<T>::allocate(count);
-    // A container asks for no more than max_size() elements, so the byte count cannot overflow.
-    return static_cast<T*>(::operator new (count * sizeof(T), std::align_val_t{kLargePage}));
+    // Where there are no large pages the aligned form is not even compiled: an alignment of 0
+    // is no alignment at all.
+    if constexpr (kLargePage != 0) {
+      // A container asks for no more than max_size() elements, so the byte count cannot
+      // overflow.
+      if (OnLargePages(count)) {
+        return static_cast<T*>(::operator new (count * sizeof(T), std::align_val_t{kLargePage}));
+      }
+    }
+    return std::allocator<T>::allocate(count);
   }
   void deallocate(T* block, std::size_t count) noexcept {
-    if (!OnLargePages(count)) {
-      std::allocator<T>::deallocate(block, count);
-      return;
+    if constexpr (kLargePage != 0) {
+      if (OnLargePages(count)) {
+        ::operator delete (block, std::align_val_t{kLargePage});
+        return;
+      }
     }
-    ::operator delete (block, std::align_val_t{kLargePage});
+    std::allocator<T>::deallocate(block, count);
   }
 
   template <typename U>
@@ -51,10 +60,10 @@ class TDefaultInitAllocator : public std::allocator<T> {
   }
 
  private:
-  // Whether `count` elements start on a large page boundary: only where the system has large
-  // pages, and only for buffers large enough that the alignment costs little address space.
+  // Whether `count` elements start on a large page boundary, where the system has large
+  // pages: only buffers large enough that the alignment costs little address space.
   [[nodiscard]] static bool OnLargePages(std::size_t count) {
-    return kLargePage != 0 && count >= kLargePageBuffer / sizeof(T);
+    return count >= kLargePageBuffer / sizeof(T);
   }
 };
 
