@@ -101,16 +101,7 @@ class TBitWriter {
   // Inlined by force: the greedy walk calls it for every literal, and inside the walk, a large
   // function, the compilers kept it a call (levels and random bytes took 2 to 3 % longer).
   [[gnu::always_inline]] void PutBits(int count, std::uint32_t value) {
-    // Locals, because the byte stores below could alias the members as far as the compiler
-    // knows.
-    std::uint64_t reg = (register_ << count) | Reversed(count, value);
-    int pending = pending_ + count;
-    if (pending >= 32) {
-      pending -= 32;
-      StoreWord(static_cast<std::uint32_t>(reg >> pending));
-    }
-    register_ = reg;
-    pending_ = pending;
+    Push(count, Reversed(count, value));
   }
   // PutBits for up to 24 bits: a long copy's token in one go.
   [[gnu::always_inline]] void PutWideBits(int count, std::uint32_t value) {
@@ -118,15 +109,7 @@ class TBitWriter {
         (std::uint32_t{bytes::kReversedBytes[value & 0xFF]} << 16) |
         (std::uint32_t{bytes::kReversedBytes[(value >> 8) & 0xFF]} << 8) |
         bytes::kReversedBytes[(value >> 16) & 0xFF];
-    // At most 31 bits wait in the register, so 55 bits hold them and the new ones.
-    std::uint64_t reg = (register_ << count) | (reversed24 >> (24 - count));
-    int pending = pending_ + count;
-    if (pending >= 32) {
-      pending -= 32;
-      StoreWord(static_cast<std::uint32_t>(reg >> pending));
-    }
-    register_ = reg;
-    pending_ = pending;
+    Push(count, reversed24 >> (24 - count));
   }
   // Appends every bit `other` has been given (not finished), as if each had been put here.
   // For a stream written in pieces on several threads; `other` is left as it was.
@@ -167,8 +150,15 @@ class TBitWriter {
   // Appends the low `count` bits (at most 32) of `value`, the most significant first.
   void PutStreamBits(int count, std::uint32_t value) {
     if (count == 0) return;
-    // At most 31 bits wait in the register, so 63 bits hold them and the new ones.
-    const std::uint64_t reg = (register_ << count) | value;
+    Push(count, value);
+  }
+  // Appends `count` bits (at most 32), given most significant first in the low bits of `bits`,
+  // the rest of which are 0. At most 31 bits wait in the register, so 63 bits hold them and
+  // the new ones.
+  [[gnu::always_inline]] void Push(int count, std::uint32_t bits) {
+    // Locals, because the byte stores below could alias the members as far as the compiler
+    // knows.
+    const std::uint64_t reg = (register_ << count) | bits;
     int pending = pending_ + count;
     if (pending >= 32) {
       pending -= 32;

@@ -147,6 +147,20 @@ TEST(PayloadBoundTest, TheWorstMixOutgrowsLiteralsOnlyRoomAndStaysWithinTheBound
   EXPECT_GE(payload, PayloadBound(200000) - 4);
 }
 
+// On several threads each chunk writes its bits into a buffer sized from the bound of a whole
+// chunk and its last step: the worst mix fills every such buffer to its bound, at chunk sizes
+// that put the mix's groups across every chunk edge, and gives the bytes of one thread.
+TEST(PayloadBoundTest, TheWorstMixFillsEveryChunksBufferAndGivesTheBytesOfOneThread) {
+  const test_support::TTokenStep worst[] = {{.literals = 9, .copyLength = 2}};
+  const TBytes input = test_support::TokenMix(worst, 300000, 9);
+  TDosDatCompressor one;
+  const TBytes want = Pack(one, input);
+  for (const std::int32_t chunk : {4096, 4099, 16384}) {
+    TDosDatCompressor threaded({.threads = 4, .chunkSize = chunk});
+    ASSERT_EQ(Pack(threaded, input), want) << chunk << "-byte chunks";
+  }
+}
+
 // Every size and every alphabet of the worst mix, as a recipe draws them.
 TEST(PayloadBoundTest, TheBoundHoldsForRecipesOfEveryRunAndCopy) {
   TDosDatCompressor fast;
