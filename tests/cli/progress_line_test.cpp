@@ -5,9 +5,9 @@
 // within the terminal's width, and wipes the line at the end; where standard error is a file
 // or a pipe, nothing at all appears.
 //
-// The commands run slowed down: stopped and resumed in turns, they work one part of fifteen of
-// the time, so that on any machine the work lasts well past the half second before the line
-// appears.
+// The commands run slowed down: stopped and resumed in turns, they work at most one part of
+// fifteen of the time, and on four threads whatever the machine's cores, so that on any machine
+// the work lasts well past the half second before the line appears and the redraws after it.
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
@@ -95,15 +95,24 @@ struct TSlowRun {
 
 TSlowRun RunSlowly(const std::vector<std::string>& args, const std::string& cwd,
                    const std::string& out_path, const std::string& err_path, int reader) {
-  std::vector<std::string> words{test_support::DatPackPath()};
+  // On as many threads as the machine has, a 40 MiB level compresses in a few tens of
+  // milliseconds on a large machine: too little for the line to be drawn more than once.
+  std::vector<std::string> words{test_support::DatPackPath(), "--threads", "4"};
   words.insert(words.end(), args.begin(), args.end());
   test_support::TChildProcess child(words, cwd, out_path, err_path);
   TSlowRun run;
+  // The time the child may run is measured, not assumed: on a loaded machine a sleep of 2 ms
+  // lasts several times that, and the child's share would grow with it. It stays stopped for
+  // 14 times as long as it last ran.
+  auto resumed = std::chrono::steady_clock::now();
   while (!child.Ended()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     kill(child.Pid(), SIGSTOP);
-    std::this_thread::sleep_for(std::chrono::milliseconds(28));
+    const auto ran = std::chrono::steady_clock::now() - resumed;
+    std::this_thread::sleep_for(
+        std::max<std::chrono::steady_clock::duration>(std::chrono::milliseconds(28), 14 * ran));
     if (reader >= 0) static_cast<void>(ReadAvailable(reader, run.err));
+    resumed = std::chrono::steady_clock::now();
     kill(child.Pid(), SIGCONT);
   }
   run.exitCode = child.Wait();
