@@ -111,6 +111,18 @@ class TBitWriter {
         bytes::kReversedBytes[(value >> 16) & 0xFF];
     Push(count, reversed24 >> (24 - count));
   }
+  // PutBits(8, byte) for each of the `count` bytes from `data`, eight bytes at a time: a byte
+  // put bit 0 first enters the stream bit reversed, so eight of them are the big-endian word
+  // of the eight with each byte's bits reversed.
+  void PutBytes(const std::uint8_t* data, std::int32_t count) {
+    std::int32_t k = 0;
+    for (; k + 8 <= count; k += 8) {
+      const std::uint64_t stream = bytes::ReverseBitsOfEachByte(bytes::LoadBigEndian64(data + k));
+      Push(32, static_cast<std::uint32_t>(stream >> 32));
+      Push(32, static_cast<std::uint32_t>(stream));
+    }
+    for (; k < count; ++k) PutBits(8, data[k]);
+  }
   // Appends every bit `other` has been given (not finished), as if each had been put here.
   // For a stream written in pieces on several threads; `other` is left as it was.
   void Append(const TBitWriter& other);

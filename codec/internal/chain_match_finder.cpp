@@ -125,6 +125,8 @@ TChainMatchFinder::TChainMatchFinder(const TMatchLimits& limits, std::int32_t bl
                 "the program's windows fit the narrow links");
   wide_ = layout == TLinkLayout::Wide ||
           !TNarrowLinks::Fits({chains_[0].window, chains_[1].window, chains_[2].window});
+  zero_links_exclude_repeat_ =
+      !wide_ && (!repeat_wins_ || (limits.maxLength >= 2 && chains_[1].window > 1));
 }
 
 void TChainMatchFinder::Reset(std::span<const std::uint8_t> input) {

@@ -153,6 +153,19 @@ class TChainMatchFinder final : public TMatchFinder {
       return NoCandidateWide(position);
     return LinksOf<TNarrowLinks>()[position - block_start_].None();
   }
+  // After NoCandidateAt(position) was true: how many positions from it, before `stop`, have no
+  // candidate, looked at in one pass over the links (at least 1). Where the links are in one
+  // word, a position repeating the next one has a link of 1 (see zero_links_exclude_repeat_),
+  // so a word of 0 says all that NoCandidateAt says. The links are looked at within the block
+  // built.
+  [[nodiscard]] std::int32_t NoCandidateRun(std::int32_t position, std::int32_t stop) const {
+    if (!zero_links_exclude_repeat_) return 1;
+    const TNarrowLinks* links = LinksOf<TNarrowLinks>() - block_start_;
+    const std::int32_t end = std::min(stop, block_end_);
+    std::int32_t next = position + 1;
+    while (next < end && links[next].None()) ++next;
+    return next - position;
+  }
 
  private:
   // The chains: the long one, then the 2- and the 3-byte one (which serves 4 bytes too).
@@ -322,6 +335,12 @@ class TChainMatchFinder final : public TMatchFinder {
   std::unique_ptr<TWideLinks[]> wide_links_;
   std::int32_t block_start_ = 0;
   std::int32_t block_end_ = 0;
+  // True when a position whose links are all 0 does not repeat the next one (RepeatsNextAt is
+  // false there): in the one-word layout, with a length limit of 2 or more and a 2-byte window
+  // past distance 1, or where repeats do not win at all. A position that repeats the next one
+  // for the length limit has 3 equal bytes and more from it, so the next position has its pair:
+  // its 2-byte link is 1 (in a run of one byte the scan sets it so directly).
+  bool zero_links_exclude_repeat_ = false;
   // The position NoCandidateAt last found covered and not repeating the next one, while its
   // block's links stay; -1 none.
   std::int32_t checked_ = -1;

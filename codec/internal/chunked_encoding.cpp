@@ -67,13 +67,21 @@ class TTokenRecorder {
  public:
   explicit TTokenRecorder(std::vector<TToken>& tokens) : tokens_(tokens) {}
 
-  void Literal(std::int32_t) {
-    // A run's length sits in the low bits, below its kind (0).
-    if (!tokens_.empty() && tokens_.back().Kind() == TToken::TKind::Literals &&
-        tokens_.back().Length() < TToken::kMaxLength) {
-      ++tokens_.back().kindAndLength;
-    } else {
-      tokens_.emplace_back(TToken::TKind::Literals, 0, 1);
+  void Literal(std::int32_t position) { Literals(position, 1); }
+  // A run's length sits in the low bits, below its kind (0).
+  void Literals(std::int32_t, std::int32_t count) {
+    while (count > 0) {
+      std::int32_t taken = 0;
+      if (!tokens_.empty() && tokens_.back().Kind() == TToken::TKind::Literals &&
+          tokens_.back().Length() < TToken::kMaxLength) {
+        taken = std::min<std::int32_t>(count, TToken::kMaxLength - tokens_.back().Length());
+        tokens_.back().kindAndLength =
+            static_cast<std::uint16_t>(tokens_.back().kindAndLength + taken);
+      } else {
+        taken = std::min<std::int32_t>(count, TToken::kMaxLength);
+        tokens_.emplace_back(TToken::TKind::Literals, 0, taken);
+      }
+      count -= taken;
     }
   }
   void LongCopy(std::int32_t distance, std::int32_t length) {
@@ -95,7 +103,7 @@ class TTokenRecorder {
 void WriteToken(const TToken& token, std::int32_t at, std::int32_t from, TTokenWriter& writer) {
   switch (token.Kind()) {
     case TToken::TKind::Literals:
-      for (std::int32_t p = from; p < at + token.Length(); ++p) writer.Literal(p);
+      writer.Literals(from, at + token.Length() - from);
       break;
     case TToken::TKind::LongCopy:
       writer.LongCopy(token.distance, token.Length());

@@ -19,8 +19,21 @@ std::int32_t Walk(TFinder& finder, std::int32_t position, std::int32_t stop, TSi
     if constexpr (requires { finder.NoCandidateAt(position); }) {
       // Most steps on incompressible input: one look at the chains settles all four searches.
       if (finder.NoCandidateAt(position)) {
-        sink.Literal(position);
-        position += 1;
+        if constexpr (requires { finder.NoCandidateRun(position, stop); }) {
+          // And the positions after it that have no candidate either are literals too, taken
+          // together: no search, and their bits written a word at a time. A lone one (most of
+          // them in level-like data) is written as any literal is.
+          const std::int32_t count = finder.NoCandidateRun(position, stop);
+          if (count == 1) {
+            sink.Literal(position);
+          } else {
+            sink.Literals(position, count);
+          }
+          position += count;
+        } else {
+          sink.Literal(position);
+          position += 1;
+        }
         continue;
       }
     }

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The greedy walk's steps written as the section's bits.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -24,6 +25,19 @@ class TTokenWriter {
   [[gnu::always_inline]] void Literal(std::int32_t position) {
     out_.PutBits(8, input_[position]);
     if (++pending_ == format::kMaxLongRun) Flush();
+  }
+  // Literal for each of the `count` positions from `position`: the bytes go into the stream
+  // a word at a time, the run closed wherever it reaches the cap.
+  void Literals(std::int32_t position, std::int32_t count) {
+    while (count > 0) {
+      const auto room = static_cast<std::int32_t>(format::kMaxLongRun - pending_);
+      const std::int32_t taken = std::min(count, room);
+      out_.PutBytes(input_ + position, taken);
+      pending_ += static_cast<std::uint32_t>(taken);
+      if (pending_ == format::kMaxLongRun) Flush();
+      position += taken;
+      count -= taken;
+    }
   }
   [[gnu::always_inline]] void LongCopy(std::int32_t distance, std::int32_t length) {
     Flush();

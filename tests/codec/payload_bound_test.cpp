@@ -199,6 +199,35 @@ TEST(BitWriterTest, GrowsPastTooSmallARoomAndKeepsEveryBit) {
   }
 }
 
+// Literals put a stretch at a time (PutBytes) are the bits of PutBits(8) for each byte: at
+// every bit offset the stream stands at, for stretches shorter than a word, of exactly a word
+// and with bytes over, and with the room short so that the writer grows on the way.
+TEST(BitWriterTest, PutsAStretchOfBytesAsEightBitsEachAtEveryOffset) {
+  test_support::TRandom random(47);
+  for (int head = 0; head <= 40; ++head) {
+    for (const int count : {0, 1, 7, 8, 9, 15, 16, 17, 64, 263}) {
+      TBytes data(std::size_t(count) + 8);
+      for (std::uint8_t& byte : data) byte = static_cast<std::uint8_t>(random.Below(256));
+      TBitWriter writer;
+      writer.Reset(2);
+      test_support::TTestBitWriter reference;
+      for (int bit = 0; bit < head; ++bit) {
+        writer.PutBits(1, bit & 1);
+        reference.Put(1, bit & 1);
+      }
+      writer.PutBytes(data.data() + 3, count);
+      for (int k = 0; k < count; ++k) reference.Put(8, data[std::size_t(k) + 3]);
+      writer.PutBits(5, 0x15);
+      reference.Put(5, 0x15);
+      writer.Finish();
+      const auto payload = writer.Payload();
+      ASSERT_EQ(TBytes(payload.begin(), payload.end()), reference.Payload())
+          << head << " bits, then " << count << " bytes";
+      ASSERT_EQ(8 - writer.FreeBits(), reference.BitCount()) << head << " bits, then " << count;
+    }
+  }
+}
+
 // A stream written in pieces on several threads is joined by appending: whatever number of
 // bits the first piece leaves waiting in its last word (every offset 0 to 31, and past a whole
 // word), and however long the appended piece (none, a few bits, whole 8-byte words with a few
