@@ -272,9 +272,12 @@ void TChainMatchFinder::BuildLinks(std::int32_t scan_end) {
   bool in_run = false;
   std::array<TChain, kChains> chains = chains_;
   const TChain& long_chain = chains[0];
-  // The long chain's buckets are the largest table (256 KiB for a large input) and miss the
-  // cache on most updates: the bucket of a position this far ahead in the scan is fetched
-  // early, so that the miss overlaps the work on the positions before it.
+  // The long chain's buckets and the exact pairs' are the largest tables (256 KiB each for a
+  // large input) and miss the cache on most updates: the buckets of a position this far ahead
+  // in the scan are fetched early, so that the misses overlap the work on the positions before
+  // it. (On random bytes the pairs' bucket took a third of the scan's samples; fetched early,
+  // the whole took 2 to 3 % less time. The 3-byte chain's smaller table fetched early too, or
+  // all of them 32 positions ahead, gained nothing.)
   constexpr std::int32_t kPrefetchAhead = 16;
   for (; p >= start; --p) {
     const std::uint64_t bytes = KeyAt(begin + p, end, 8);
@@ -287,6 +290,9 @@ void TChainMatchFinder::BuildLinks(std::int32_t scan_end) {
     if (p >= kPrefetchAhead) {
       const std::uint64_t ahead = KeyAt(begin + p - kPrefetchAhead, end, 8);
       PrefetchForWrite(&long_chain.heads[HashKey(ahead & long_chain.mask, long_chain.bits)]);
+      if constexpr (kExactPairs) {
+        PrefetchForWrite(&chains[1].heads[static_cast<std::uint32_t>(ahead & 0xFFFF)]);
+      }
     }
     if (in_run) {
       const std::uint64_t run = KeyAt(begin + p + 1, end, 8);
