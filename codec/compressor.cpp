@@ -143,8 +143,9 @@ void TDosDatCompressor::Encode(std::span<const std::uint8_t> input) {
   }
   TTokenWriter writer(Output, input.data());
   TProgressSteps steps(&progress_, size);
+  const TPayloadSoFar* const payload_so_far = payload_so_far_ ? &payload_so_far_ : nullptr;
   const auto walk = [&](auto& finder) {
-    if (!steps.Listening()) {
+    if (!steps.Listening() && payload_so_far == nullptr) {
       static_cast<void>(Walk(finder, 0, size, writer));
       return;
     }
@@ -155,6 +156,7 @@ void TDosDatCompressor::Encode(std::span<const std::uint8_t> input) {
           std::min<std::int64_t>(size, std::int64_t{position} + kProgressStep));
       position = Walk(finder, position, stop, writer);
       steps.Passed(position);
+      if (payload_so_far != nullptr) (*payload_so_far)(Output.WrittenPayload());
     }
   };
   // The program's finder by its own type, so that its calls are made directly (and inlined)

@@ -52,9 +52,10 @@
 
 namespace dat {
 
-// Told, on the calling thread, as a walk on several threads goes on, the payload's bytes that
-// are final so far: from its first byte, a longer stretch each time, valid during the call
-// only. For a caller that writes a large section while it is compressed.
+// Told, on the calling thread, as the walk goes on, the payload's bytes that are final so far:
+// from its first byte, a longer stretch each time (about every kProgressStep input bytes on one
+// thread, every chunk on several), valid during the call only. For a caller that writes a
+// large section while it is compressed.
 using TPayloadSoFar = std::function<void(std::span<const std::uint8_t> payload)>;
 
 struct TPackOptions {
@@ -101,8 +102,8 @@ class TDosDatCompressor {
   // Told how many input bytes each section's walk has passed (codec_progress.h), on the
   // calling thread, on one thread or several; none by default.
   void SetProgress(TCodecProgress progress) { progress_ = std::move(progress); }
-  // Told the payload's final bytes as they come, on several threads (none on one); the section
-  // PackSectionBytes returns holds the same bytes.
+  // Told the payload's final bytes as they come; the section PackSectionBytes returns holds the
+  // same bytes.
   void SetPayloadSoFar(TPayloadSoFar hook) { payload_so_far_ = std::move(hook); }
 
  private:

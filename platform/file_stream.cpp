@@ -29,6 +29,7 @@ TFileStream::TFileStream(std::string path, std::FILE* file, TAdoptTag)
     : path_(std::move(path)), file_(file), writing_(true) {}
 
 TFileStream::~TFileStream() {
+  static_cast<void>(background_.Wait());
   if (file_ != nullptr) std::fclose(file_);
 }
 
@@ -60,17 +61,21 @@ void TFileStream::Write(std::span<const std::uint8_t> bytes) {
 void TFileStream::StartWriteBack() {
   if (file_ == nullptr || !writing_) return;
   if (std::fflush(file_) != 0) throw EWriteError(path_, errno);
-  StartSyncCFile(file_);
+  if (const int error = background_.Start(file_); error != 0) throw EWriteError(path_, error);
 }
 
 void TFileStream::Flush() {
   if (file_ == nullptr || !writing_) return;
-  const int error = std::fflush(file_) != 0 ? errno : SyncCFile(file_);
+  int error = std::fflush(file_) != 0 ? errno : 0;
+  if (const int earlier = background_.Wait(); error == 0) error = earlier;
+  if (error == 0) error = SyncCFile(file_);
   if (error != 0) throw EWriteError(path_, error);
 }
 
 void TFileStream::Close() {
   if (file_ == nullptr) return;
+  // A sync that StartWriteBack began failed: bytes written are not on the disk.
+  const int earlier = background_.Wait();
   std::FILE* file = file_;
   file_ = nullptr;
   if (!writing_) {
@@ -80,6 +85,7 @@ void TFileStream::Close() {
   const bool flushed = std::fflush(file) == 0;
   const bool closed = std::fclose(file) == 0;
   if (!flushed || !closed) throw EWriteError(path_, errno);
+  if (earlier != 0) throw EWriteError(path_, earlier);
 }
 
 }  // namespace dat

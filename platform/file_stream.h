@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/background_sync.h"
 #include "platform/file_system.h"
 #include "platform/stream.h"
 
@@ -36,9 +37,11 @@ class TFileStream : public TStream {
   void Write(std::span<const std::uint8_t> bytes) override;
 
   // Hands every written byte to the operating system and has it start putting them on the
-  // disk; EWriteError when they cannot be handed over.
+  // disk, on a thread of its own while this one goes on (background_sync.h); EWriteError when
+  // they cannot be handed over, or an earlier such sync failed.
   void StartWriteBack() override;
-  // Hands every written byte to the operating system and asks it to put them on the disk.
+  // Hands every written byte to the operating system and asks it to put them on the disk;
+  // EWriteError when that fails, or failed for a sync that StartWriteBack began.
   void Flush();
   // Flushes and closes; EWriteError when the last bytes could not be written. Later calls do
   // nothing. The destructor closes too but cannot report.
@@ -62,6 +65,9 @@ class TFileStream : public TStream {
   std::int64_t size_ = 0;
   std::int64_t position_ = 0;
   bool writing_ = false;
+  // The sync of the bytes written so far that runs beside the writing; waited for before the
+  // file closes.
+  TBackgroundSync background_;
 };
 
 }  // namespace dat

@@ -148,6 +148,14 @@ int SyncCFile(std::FILE* file);
 // once (Linux; elsewhere it does nothing). Only a head start for SyncCFile, which still waits
 // and reports: when many files start first, the disk takes their writes together.
 void StartSyncCFile(std::FILE* file);
+// What the system knows an open file by (its descriptor, or on Windows its handle), for a sync
+// run on another thread than the one writing through the FILE: the FILE itself is not shared.
+using TSyncTarget = std::intptr_t;
+[[nodiscard]] TSyncTarget SyncTargetOf(std::FILE* file);
+// Asks the system to put the bytes handed to it for the file on the disk, and waits; what only
+// the file's times need may be left to SyncCFile. May run while another thread writes to the
+// file. 0 or the system's error number.
+int SyncFileData(TSyncTarget target);
 // Gives `file` the permission bits of the regular file at `like`, when that exists, and its
 // owner and group where the program may set them (POSIX only: a program that may not give a
 // file away keeps it as its own). A link at `like` is not followed and lends nothing: the file

@@ -368,6 +368,17 @@ void StartSyncCFile(std::FILE* file) {
 #endif
 }
 
+TSyncTarget SyncTargetOf(std::FILE* file) { return fileno(file); }
+
+int SyncFileData(TSyncTarget target) {
+  const auto fd = static_cast<int>(target);
+#if defined(__linux__)
+  return ::fdatasync(fd) != 0 ? errno : 0;
+#else
+  return ::fsync(fd) != 0 ? errno : 0;
+#endif
+}
+
 int CopyOwnerAndMode(std::FILE* file, const std::string& like, TSetId set_id) {
   const int fd = fileno(file);
   struct stat info {};

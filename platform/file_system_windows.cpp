@@ -268,6 +268,13 @@ void StartSyncCFile(std::FILE* file) {
   (void)file;
 }
 
+TSyncTarget SyncTargetOf(std::FILE* file) { return _get_osfhandle(_fileno(file)); }
+
+int SyncFileData(TSyncTarget target) {
+  // What _commit does, on the handle alone.
+  return FlushFileBuffers(reinterpret_cast<HANDLE>(target)) ? 0 : ErrnoOf(GetLastError());
+}
+
 int CopyOwnerAndMode(std::FILE* file, const std::string& like, TSetId set_id) {
   // Windows files carry no POSIX owner or mode bits to copy.
   (void)file;

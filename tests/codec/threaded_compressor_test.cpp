@@ -167,6 +167,29 @@ TEST(ThreadedCompressorTest, OneCompressorGivesTheSameBytesOnAnyThreadCount) {
   }
 }
 
+// Packs `input` telling the payload so far, and expects each stretch told to be a longer start
+// of the finished payload, and the section to be the one packed without being told.
+void ExpectPayloadToldSoFarIsTheFinishedPayloadsStart(TDosDatCompressor& compressor,
+                                                      const TBytes& input, std::size_t at_least,
+                                                      const std::string& name) {
+  std::vector<TBytes> told;
+  compressor.SetPayloadSoFar([&](std::span<const std::uint8_t> payload) {
+    told.emplace_back(payload.begin(), payload.end());
+  });
+  const TBytes section = Pack(compressor, input);
+  compressor.SetPayloadSoFar({});
+  EXPECT_EQ(Pack(compressor, input), section) << name;
+  const TBytes payload(section.begin() + 10, section.end());
+  EXPECT_GE(told.size(), at_least) << name;
+  std::size_t before = 0;
+  for (const TBytes& stretch : told) {
+    ASSERT_GE(stretch.size(), before) << name;
+    ASSERT_LE(stretch.size(), payload.size()) << name;
+    ASSERT_TRUE(std::equal(stretch.begin(), stretch.end(), payload.begin())) << name;
+    before = stretch.size();
+  }
+}
+
 // The payload's bytes told as final while the chunks are walked are final: each time a longer
 // stretch from the payload's first byte, and each one is where the finished section has it,
 // whatever the data (chunks that meet at once, runs where the walks never meet, literals).
@@ -178,21 +201,19 @@ TEST(ThreadedCompressorTest, ThePayloadToldSoFarIsTheFinishedPayloadsStart) {
   for (const auto& [name, input] : inputs) {
     for (const TThreadCase& c : kThreadCases) {
       TDosDatCompressor compressor({.threads = c.threads, .chunkSize = c.chunk + 5000});
-      std::vector<TBytes> told;
-      compressor.SetPayloadSoFar([&](std::span<const std::uint8_t> payload) {
-        told.emplace_back(payload.begin(), payload.end());
-      });
-      const TBytes section = Pack(compressor, input);
-      const TBytes payload(section.begin() + 10, section.end());
-      EXPECT_FALSE(told.empty()) << Name(name, c);
-      std::size_t before = 0;
-      for (const TBytes& stretch : told) {
-        ASSERT_GE(stretch.size(), before) << Name(name, c);
-        ASSERT_LE(stretch.size(), payload.size()) << Name(name, c);
-        ASSERT_TRUE(std::equal(stretch.begin(), stretch.end(), payload.begin())) << Name(name, c);
-        before = stretch.size();
-      }
+      ExpectPayloadToldSoFarIsTheFinishedPayloadsStart(compressor, input, 1, Name(name, c));
     }
+  }
+}
+
+// On one thread the walk tells it about every megabyte of input, with the same section.
+TEST(ThreadedCompressorTest, OnOneThreadThePayloadToldSoFarIsTheFinishedPayloadsStart) {
+  const std::vector<test_support::TCorpusCase> inputs = {
+      {"random", test_support::RandomBytes(3500000, 3)},
+      {"level-like", test_support::LevelLike(3500000, 2048, 4)}};
+  for (const auto& [name, input] : inputs) {
+    TDosDatCompressor compressor;
+    ExpectPayloadToldSoFarIsTheFinishedPayloadsStart(compressor, input, 3, name);
   }
 }
 

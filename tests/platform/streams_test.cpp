@@ -2,6 +2,10 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <span>
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
@@ -142,6 +146,67 @@ TEST(FileStream, ReadsWhatWasWrittenWithSizeAndPosition) {
   EXPECT_EQ(in.Position(), 7);
   EXPECT_EQ(in.Remaining(), 3);
 }
+
+// The save writes a large section a stretch at a time, has each synced on a thread of its own
+// while it writes on, and at the end puts the header in its place: every byte must be in the
+// file, whether the stream is flushed and closed or only let go.
+TEST(FileStream, BytesWrittenWhileEarlierOnesAreSyncedAllReachTheFile) {
+  test_support::TTempDir dir;
+  constexpr std::size_t kStretch = 64 * 1024;
+  constexpr int kStretches = 48;
+  TBytes expected(kStretch * kStretches);
+  std::uint32_t state = 12345;
+  for (std::uint8_t& byte : expected) {
+    state = state * 1664525u + 1013904223u;
+    byte = static_cast<std::uint8_t>(state >> 24);
+  }
+  const auto stretch = [&](int k) {
+    return std::span<const std::uint8_t>(expected).subspan(k * kStretch, kStretch);
+  };
+  for (const bool closed : {true, false}) {
+    const std::string path = dir.File(closed ? "closed" : "let-go");
+    {
+      TFileStream out(path, TFileStream::TMode::Create);
+      out.Write(TBytes(kStretch, 0));
+      for (int k = 1; k < kStretches; ++k) {
+        out.Write(stretch(k));
+        out.StartWriteBack();
+      }
+      out.Seek(0);
+      out.Write(stretch(0));
+      out.StartWriteBack();
+      if (closed) {
+        out.Flush();
+        out.Close();
+      }
+    }
+    TFileStream in(path, TFileStream::TMode::OpenRead);
+    TBytes read(expected.size());
+    in.ReadBuffer(read);
+    EXPECT_EQ(in.Size(), static_cast<std::int64_t>(expected.size())) << path;
+    EXPECT_TRUE(read == expected) << path;
+  }
+}
+
+#ifndef _WIN32
+// The system may report a failed write only once, to the first sync that asks: one begun while
+// the stream writes on must not leave its failure unsaid. /dev/null, which no sync accepts,
+// stands in for a failing disk.
+TEST(FileStream, AFailureOfASyncBegunWhileWritingIsReported) {
+  for (const bool flushed : {true, false}) {
+    TFileStream out("/dev/null", TFileStream::TMode::Create);
+    out.Write(BytesOf("payload"));
+    out.StartWriteBack();
+    try {
+      if (flushed) out.Flush();
+      out.Close();
+      FAIL() << "no error reported, flushed " << flushed;
+    } catch (const EWriteError& error) {
+      EXPECT_EQ(error.ErrorNumber(), EINVAL);
+    }
+  }
+}
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace dat
