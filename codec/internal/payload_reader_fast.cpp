@@ -223,8 +223,29 @@ class TFastReader {
     remaining_ -= count;
     if constexpr (Compare) {
       // Byte p must equal byte p + distance for each p of the copy: ranges compared as read.
-      differed_ =
-          std::memcmp(end - count, end - count + distance, static_cast<std::size_t>(count)) != 0;
+      // Where eight bytes lie below the copy's top, in words: a short copy (most of them) is
+      // the top bytes of the one word below its top, a longer one words down from its top and
+      // one more at its bottom, which may overlap the one above. Every word lies between the
+      // output's bottom and the copy's source top, which the caller found inside the output.
+      const TOutput* const low = end - count;
+      if (end - output_ >= 8) {
+        std::uint64_t diff;
+        if (count <= 8) {
+          diff = (LoadLittleEndian64(end - 8) ^ LoadLittleEndian64(end - 8 + distance)) >>
+                 (64 - 8 * count);
+        } else {
+          diff = 0;
+          const TOutput* word = end;
+          do {
+            word -= 8;
+            diff |= LoadLittleEndian64(word) ^ LoadLittleEndian64(word + distance);
+          } while (word - low > 8);
+          diff |= LoadLittleEndian64(low) ^ LoadLittleEndian64(low + distance);
+        }
+        differed_ = diff != 0;
+      } else {
+        differed_ = std::memcmp(low, low + distance, static_cast<std::size_t>(count)) != 0;
+      }
       return !differed_;
     } else {
       if (distance >= 8 && remaining_ >= 8) {

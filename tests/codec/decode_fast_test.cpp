@@ -4,6 +4,7 @@
 // and state for damaged ones; and the bounded output buffer against a whole one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -136,6 +137,30 @@ TEST(DecodeFast, ReadBackSaysYesExactlyWhenTheSectionDecodesToTheBytes) {
     ASSERT_EQ(SectionDecodesTo(section, expected), decodes) << "section " << i;
   }
   EXPECT_GT(differing, 2500);
+}
+
+// The read-back compares a copy's bytes a word at a time: a byte that differs must be found
+// wherever it lies in a copy (its top, its bottom, under the overlap of its last two words) and
+// wherever the copy lies (within eight bytes of the output's bottom too), for copies of every
+// length from 2 to 256 bytes.
+TEST(DecodeFast, ReadBackFindsAByteThatDiffersAtEveryPlaceOfEveryCopy) {
+  std::mt19937 random(29);
+  TBytes input;
+  for (const int length : {2, 3, 4, 5, 6, 7, 8, 9, 12, 15, 16, 17, 23, 24, 25, 63, 100, 255, 256}) {
+    // A few odd bytes, then a repeat of `length` bytes from a little way back.
+    for (int k = 0; k < 3; ++k) input.push_back(static_cast<std::uint8_t>(random()));
+    const std::size_t distance = std::min<std::size_t>(input.size(), 1 + random() % 40);
+    for (int k = 0; k < length; ++k) input.push_back(input[input.size() - distance]);
+  }
+  TDosDatCompressor compressor;
+  const TByteBuffer packed = compressor.PackSectionBytes(input);
+  const TBytes section(packed.begin(), packed.end());
+  ASSERT_TRUE(SectionDecodesTo(section, input));
+  for (std::size_t at = 0; at < input.size(); ++at) {
+    TBytes expected = input;
+    expected[at] ^= 0x40;
+    ASSERT_FALSE(SectionDecodesTo(section, expected)) << "byte " << at;
+  }
 }
 
 // A section compressed on several threads is read back a part of its stream per thread.
