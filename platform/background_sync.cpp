@@ -10,8 +10,9 @@ namespace dat {
 
 TBackgroundSync::~TBackgroundSync() { Join(); }
 
-int TBackgroundSync::Start(std::FILE* file) {
-  if (thread_.joinable() && !done_.load(std::memory_order_acquire)) {
+int TBackgroundSync::Start(std::FILE* file, std::int64_t size) {
+  if ((thread_.joinable() && !done_.load(std::memory_order_acquire)) ||
+      size - synced_ < kSyncAhead) {
     StartSyncCFile(file);
     return error_;
   }
@@ -22,6 +23,7 @@ int TBackgroundSync::Start(std::FILE* file) {
   StartSyncCFile(file);
 #else
   const TSyncTarget target = SyncTargetOf(file);
+  synced_ = size;
   done_.store(false, std::memory_order_relaxed);
   try {
     thread_ = std::thread([this, target] {

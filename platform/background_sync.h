@@ -10,10 +10,14 @@
 // ahead, as the payload is written, lets the disk do it beside the compressing and the
 // read-back.
 //
-// One sync runs at a time; a start while one runs only hurries the system's write-back. An
-// error met by any of them is kept and reported: the system may report a failed write once
-// only, to whichever sync asks first, so the final sync alone could miss it.
+// One sync runs at a time, and only for a megabyte or more written since the last one began:
+// each costs a commit of the file system's journal besides its bytes, which a small file's
+// final sync, alone, pays once (a save of 190 KB took a tenth longer with one ahead of it). A
+// start that does not begin one only hurries the system's write-back. An error met by any
+// of them is kept and reported: the system may report a failed write once only, to
+// whichever sync asks first, so the final sync alone could miss it.
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <thread>
 
@@ -21,16 +25,19 @@ namespace dat {
 
 class TBackgroundSync {
  public:
+  static constexpr std::int64_t kSyncAhead = std::int64_t{1} << 20;
+
   TBackgroundSync() = default;
   // Waits for the running sync.
   ~TBackgroundSync();
   TBackgroundSync(const TBackgroundSync&) = delete;
   TBackgroundSync& operator=(const TBackgroundSync&) = delete;
 
-  // Starts putting what has been handed to the system for `file` on the disk, unless a sync
-  // still runs. `file` stays open until Wait returns. Returns 0, or the error number that an
-  // earlier sync met.
-  int Start(std::FILE* file);
+  // Starts putting what has been handed to the system for `file`, `size` bytes so far, on the
+  // disk, unless a sync still runs or less than kSyncAhead was written since the last began.
+  // `file` stays open until Wait returns. Returns 0, or the error number that an earlier sync
+  // met.
+  int Start(std::FILE* file, std::int64_t size);
   // Waits for the running sync, if any. Returns 0, or the first error number a sync met.
   int Wait();
 
@@ -45,6 +52,8 @@ class TBackgroundSync {
   int result_ = 0;
   // The first error met.
   int error_ = 0;
+  // The file's size when the last sync began.
+  std::int64_t synced_ = 0;
 };
 
 }  // namespace dat

@@ -227,8 +227,11 @@ class TFastReader {
       // the top bytes of the one word below its top, a longer one words down from its top and
       // one more at its bottom, which may overlap the one above. Every word lies between the
       // output's bottom and the copy's source top, which the caller found inside the output.
+      // Copies longer than kWordCompared bytes (a run's 256, mostly) go to the library's
+      // compare, which takes wider steps.
+      constexpr std::int64_t kWordCompared = 32;
       const TOutput* const low = end - count;
-      if (end - output_ >= 8) {
+      if (end - output_ >= 8 && count <= kWordCompared) {
         std::uint64_t diff;
         if (count <= 8) {
           diff = (LoadLittleEndian64(end - 8) ^ LoadLittleEndian64(end - 8 + distance)) >>

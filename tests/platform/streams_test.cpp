@@ -11,6 +11,7 @@
 #include <unistd.h>
 #endif
 
+#include "platform/background_sync.h"
 #include "platform/errors.h"
 #include "platform/file_stream.h"
 #include "platform/memory_stream.h"
@@ -195,7 +196,7 @@ TEST(FileStream, BytesWrittenWhileEarlierOnesAreSyncedAllReachTheFile) {
 TEST(FileStream, AFailureOfASyncBegunWhileWritingIsReported) {
   for (const bool flushed : {true, false}) {
     TFileStream out("/dev/null", TFileStream::TMode::Create);
-    out.Write(BytesOf("payload"));
+    out.Write(TBytes(TBackgroundSync::kSyncAhead, 'p'));
     out.StartWriteBack();
     try {
       if (flushed) out.Flush();
