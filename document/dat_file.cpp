@@ -135,10 +135,10 @@ struct TLargeSection {
 // One large section into a target that a failed save throws away. Its payload is written as
 // the compressor finishes it, behind a header left blank until the end, and each stretch is
 // sent on its way to the disk at once, so that the writing and the disk go on beside the
-// compressing and the save's sync finds little left to wait for. The
-// section is then read back (on several threads beside the last write) before the save goes
-// on, or, given `pending`, left to be read back while the save syncs its file; when it does not
-// give its bytes back the save fails and the target goes.
+// compressing and the save's sync finds little left to wait for. The section is then read
+// back (on several threads beside the last write) before the save goes on, or, given
+// `pending`, left to be read back while the save syncs its file; when it does not give its
+// bytes back the save fails and the target goes.
 void PackWriteAndCheck(int index, const TDatSection& section, int threads,
                        const TPackedSectionHook& before_check, const TCodecProgress& progress,
                        TStream& target, TPendingCheck* pending) {

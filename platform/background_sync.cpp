@@ -8,7 +8,9 @@
 
 namespace dat {
 
-TBackgroundSync::~TBackgroundSync() { Join(); }
+TBackgroundSync::~TBackgroundSync() {
+  Join();
+}
 
 int TBackgroundSync::Start(std::FILE* file, std::int64_t size) {
   if ((thread_.joinable() && !done_.load(std::memory_order_acquire)) ||

@@ -61,7 +61,8 @@ void TFileStream::Write(std::span<const std::uint8_t> bytes) {
 void TFileStream::StartWriteBack() {
   if (file_ == nullptr || !writing_) return;
   if (std::fflush(file_) != 0) throw EWriteError(path_, errno);
-  if (const int error = background_.Start(file_, size_); error != 0) throw EWriteError(path_, error);
+  if (const int error = background_.Start(file_, size_); error != 0)
+    throw EWriteError(path_, error);
 }
 
 void TFileStream::Flush() {

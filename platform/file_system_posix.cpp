@@ -368,7 +368,9 @@ void StartSyncCFile(std::FILE* file) {
 #endif
 }
 
-TSyncTarget SyncTargetOf(std::FILE* file) { return fileno(file); }
+TSyncTarget SyncTargetOf(std::FILE* file) {
+  return fileno(file);
+}
 
 int SyncFileData(TSyncTarget target) {
   const auto fd = static_cast<int>(target);

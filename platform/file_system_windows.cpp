@@ -268,7 +268,9 @@ void StartSyncCFile(std::FILE* file) {
   (void)file;
 }
 
-TSyncTarget SyncTargetOf(std::FILE* file) { return _get_osfhandle(_fileno(file)); }
+TSyncTarget SyncTargetOf(std::FILE* file) {
+  return _get_osfhandle(_fileno(file));
+}
 
 int SyncFileData(TSyncTarget target) {
   // What _commit does, on the handle alone.
