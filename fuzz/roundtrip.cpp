@@ -61,12 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const dat::TMatchLimits tiny = {5, 9, 13, 25, 10, 6};
     // Small blocks of links put block edges all over the input; every other input has the
     // deep chain in every block, with a key below the length cap; every third one keeps its
-    // links in the wide layout.
+    // links in the wide layout; every fifth one has no short links.
     using enum dat::TChainMatchFinder::TDeepChain;
     using enum dat::TChainMatchFinder::TLinkLayout;
+    using TShortChains = dat::TChainMatchFinder::TShortChains;
     dat::TChainMatchFinder fast(
         tiny, static_cast<std::int32_t>(1 + size % 53), size % 2 == 0 ? Always : WherePays,
-        static_cast<std::int32_t>(3 + size % 7), size % 3 == 0 ? Wide : Narrowest);
+        static_cast<std::int32_t>(3 + size % 7), size % 3 == 0 ? Wide : Narrowest,
+        size % 5 == 0 ? TShortChains::Never : TShortChains::WherePays);
     dat::test_support::TLiteralMatchFinder literal(tiny);
     fast.Reset(input);
     literal.Reset(input);

@@ -99,11 +99,13 @@ std::uint32_t TChainMatchFinder::TChain::Link(std::int32_t p, std::uint64_t byte
 }
 
 TChainMatchFinder::TChainMatchFinder(const TMatchLimits& limits, std::int32_t block_size,
-                                     TDeepChain deep, std::int32_t deep_key, TLinkLayout layout)
+                                     TDeepChain deep, std::int32_t deep_key, TLinkLayout layout,
+                                     TShortChains shorts)
     : limits_(limits),
       block_size_(block_size),
       reach_(std::max(
           {limits.longWindow, limits.copy2Window, limits.copy3Window, limits.copy4Window})),
+      short_mode_(shorts),
       deep_mode_(deep),
       deep_key_(std::clamp(deep_key, 1, 16)) {
   assert(limits.longWindow <= kMaxChainWindow && limits.copy2Window <= kMaxChainWindow &&
@@ -135,6 +137,8 @@ void TChainMatchFinder::Reset(std::span<const std::uint8_t> input) {
   block_start_ = 0;
   block_end_ = 0;
   checked_ = -1;
+  // The first block has no walks before it to tell: it has the short links, unless never.
+  short_uses_ = std::numeric_limits<std::int64_t>::max() / 2;
   deep_built_ = false;
   deep_steps_ = 0;
   deeper_built_ = false;
@@ -207,12 +211,18 @@ void TChainMatchFinder::ClearHeads() {
 // positions that it could point to. Heads left from the previous block need no clearing when
 // the blocks go forward: a head below the position is rejected by Link, and a head above it
 // lies within this scan, which has then already overwritten it.
-void TChainMatchFinder::BuildBlock(std::int32_t start) {
+void TChainMatchFinder::BuildBlock(std::int32_t start, bool for_short_matches) {
   if (start < block_start_) ClearHeads();
   // The position NoCandidateAt covered is covered no longer.
   checked_ = -1;
   const auto size = static_cast<std::int32_t>(input_.size());
   const std::int64_t walked = block_end_ - block_start_;
+  short_built_ = short_mode_ == TShortChains::WherePays &&
+                 (for_short_matches || short_uses_ > ShortUsesWorthChains());
+  short_uses_ = 0;
+  short_budget_ = short_built_ || short_mode_ == TShortChains::Never
+                      ? std::numeric_limits<std::int64_t>::max()
+                      : ShortUsesWorthChains();
   deep_built_ = deep_mode_ == TDeepChain::Always ||
                 (deep_mode_ == TDeepChain::WherePays &&
                  deep_steps_ * (deep_built_ ? kKeepDeep : kBuildDeep) > walked);
@@ -233,21 +243,26 @@ void TChainMatchFinder::BuildBlock(std::int32_t start) {
       std::min<std::int64_t>(size, std::int64_t{block_end_} + 2 * std::int64_t{reach_}));
   if (deep_built_) BuildDeepLinks(scan_end);
   if (wide_) {
-    if (exact_pairs_) {
-      BuildLinks<TWideLinks, true>(scan_end);
-    } else {
-      BuildLinks<TWideLinks, false>(scan_end);
-    }
-  } else if (exact_pairs_) {
-    BuildLinks<TNarrowLinks, true>(scan_end);
+    BuildLinksOfLayout<TWideLinks>(scan_end);
   } else {
-    BuildLinks<TNarrowLinks, false>(scan_end);
+    BuildLinksOfLayout<TNarrowLinks>(scan_end);
   }
 }
 
-// BuildBlock's scan of the three chains over the block and the reach after it, into the links of
-// the finder's layout.
-template <typename TLinks, bool kExactPairs>
+template <typename TLinks>
+void TChainMatchFinder::BuildLinksOfLayout(std::int32_t scan_end) {
+  if (!short_built_) {
+    BuildLinks<TLinks, false, false>(scan_end);
+  } else if (exact_pairs_) {
+    BuildLinks<TLinks, true, true>(scan_end);
+  } else {
+    BuildLinks<TLinks, false, true>(scan_end);
+  }
+}
+
+// BuildBlock's scan of the three chains (or of the long one alone, without kShortChains) over
+// the block and the reach after it, into the links of the finder's layout.
+template <typename TLinks, bool kExactPairs, bool kShortChains>
 void TChainMatchFinder::BuildLinks(std::int32_t scan_end) {
   const std::int32_t start = block_start_;
   const auto size = static_cast<std::int32_t>(input_.size());
@@ -260,8 +275,12 @@ void TChainMatchFinder::BuildLinks(std::int32_t scan_end) {
     const std::uint64_t bytes = KeyAt(begin + p, end, size - p);
     std::array<std::uint32_t, kChains> next{};
     if (size - p >= chains_[0].key) next[0] = chains_[0].Link(p, bytes);
-    if (size - p >= chains_[1].key) next[1] = chains_[1].Link<kExactPairs>(p, bytes);
-    if (size - p >= chains_[2].key) next[2] = chains_[2].Link(p, bytes);
+    if constexpr (kShortChains) {
+      if (size - p >= chains_[1].key) next[1] = chains_[1].Link<kExactPairs>(p, bytes);
+      if (size - p >= chains_[2].key) next[2] = chains_[2].Link(p, bytes);
+    } else {
+      next[1] = next[2] = 1;
+    }
     links[p].Set(next[0], next[1], next[2]);
   }
   // Inside a run of one byte every key equals the next position's, so each link is 1 and the
@@ -290,20 +309,26 @@ void TChainMatchFinder::BuildLinks(std::int32_t scan_end) {
     if (p >= kPrefetchAhead) {
       const std::uint64_t ahead = KeyAt(begin + p - kPrefetchAhead, end, 8);
       PrefetchForWrite(&long_chain.heads[HashKey(ahead & long_chain.mask, long_chain.bits)]);
-      if constexpr (kExactPairs) {
+      if constexpr (kExactPairs && kShortChains) {
         PrefetchForWrite(&chains[1].heads[static_cast<std::uint32_t>(ahead & 0xFFFF)]);
       }
     }
     if (in_run) {
       const std::uint64_t run = KeyAt(begin + p + 1, end, 8);
       static_cast<void>(chains[0].Link(p + 1, run));
-      static_cast<void>(chains[1].Link<kExactPairs>(p + 1, run));
-      static_cast<void>(chains[2].Link(p + 1, run));
+      if constexpr (kShortChains) {
+        static_cast<void>(chains[1].Link<kExactPairs>(p + 1, run));
+        static_cast<void>(chains[2].Link(p + 1, run));
+      }
       in_run = false;
     }
     const std::uint32_t long_link = chains[0].Link(p, bytes);
-    const std::uint32_t link2 = chains[1].Link<kExactPairs>(p, bytes);
-    here.Set(long_link, link2, chains[2].Link(p, bytes));
+    if constexpr (kShortChains) {
+      const std::uint32_t link2 = chains[1].Link<kExactPairs>(p, bytes);
+      here.Set(long_link, link2, chains[2].Link(p, bytes));
+    } else {
+      here.Set(long_link, 1, 1);
+    }
   }
 }
 

@@ -81,6 +81,18 @@
 // chain. (On 16 MiB of cells drawn from 2 records this took a seventh off the whole time; on
 // 8 records, whose walks seldom reach 32 bytes, the blocks do not build it.)
 //
+// Records of a few kinds cover a file with long copies: on 16 MiB drawn from 2, 8 or 64 records
+// the walk asks for a short match 0, 0 and 322 times, and never finds a position without a
+// candidate, so the 2- and 3-byte links, a good part of each block's scan, go unused. So a
+// block whose walks used them fewer than one time in kShortUsesPer positions (short searches,
+// and stretches of positions found to have no candidate) leaves them out of the next block's
+// scan and sets every short link to 1: each position is then a candidate for the one before,
+// so a short search visits every position in its window, nearest first, as the exhaustive
+// search does, and no position is said to have no candidate. Should such a block's walks ask
+// more often than that after all, the block is built again from there with the short links (so
+// a block's searches without them stay few). Whether a block has the short links changes only
+// the time, never the answer.
+//
 // Short match: walk the chain of the asked length (for 4 bytes the 3-byte chain: every
 // 4-byte repeat lies on it) nearest first and return the first exact repeat of the asked
 // length (usually the first candidate); the walk ends at the asked length's window edge or
@@ -92,6 +104,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <span>
 #include <type_traits>
@@ -119,6 +132,16 @@ class TChainMatchFinder final : public TMatchFinder {
   // choice), or always in three 16-bit links. Tests force the wide one to hold it to the same
   // answers.
   enum class TLinkLayout : std::uint8_t { Narrowest, Wide };
+  // When the 2- and 3-byte links are built for a block: where the previous block's walks used
+  // them (the program's choice), or never (a short search then visits every position of its
+  // window). Tests force the second.
+  enum class TShortChains : std::uint8_t { WherePays, Never };
+  // A block's walks must use the short links about once in this many positions for the next
+  // block to build them. A search without them visits up to 1,789 positions (the three
+  // windows), so that many searches cost about what building them for the block costs (on 16
+  // MiB drawn from 64 records, with some 80 searches a block of 256 Ki, leaving them out took
+  // 0.93 of the time).
+  static constexpr std::int32_t kShortUsesPer = 2048;
 
   // Windows up to 65536 (the wide layout stores distances in 16 bits) and any lengths. Tests
   // pass small blocks to cross block edges often, and a short deep key to meet it under tiny
@@ -126,7 +149,8 @@ class TChainMatchFinder final : public TMatchFinder {
   explicit TChainMatchFinder(const TMatchLimits& limits = {}, std::int32_t block_size = kBlockSize,
                              TDeepChain deep = TDeepChain::WherePays,
                              std::int32_t deep_key = kDeepKey,
-                             TLinkLayout layout = TLinkLayout::Narrowest);
+                             TLinkLayout layout = TLinkLayout::Narrowest,
+                             TShortChains shorts = TShortChains::WherePays);
 
   [[nodiscard]] const TMatchLimits& Limits() const override { return limits_; }
   void Reset(std::span<const std::uint8_t> input) override;
@@ -145,6 +169,7 @@ class TChainMatchFinder final : public TMatchFinder {
   }
 
   // True when no chain goes on from `position`: then there is no long match and no short one.
+  // Never true in a block without the short links, whose links are all 1.
   [[nodiscard]] bool NoCandidateAt(std::int32_t position) {
     if (RepeatsNextAt(position)) return false;
     Cover(position);
@@ -158,7 +183,9 @@ class TChainMatchFinder final : public TMatchFinder {
   // word, a position repeating the next one has a link of 1 (see zero_links_exclude_repeat_),
   // so a word of 0 says all that NoCandidateAt says. The links are looked at within the block
   // built.
-  [[nodiscard]] std::int32_t NoCandidateRun(std::int32_t position, std::int32_t stop) const {
+  [[nodiscard]] std::int32_t NoCandidateRun(std::int32_t position, std::int32_t stop) {
+    // The stretch is a use of the short links, which said no candidate.
+    ++short_uses_;
     if (!zero_links_exclude_repeat_) return 1;
     const TNarrowLinks* links = LinksOf<TNarrowLinks>() - block_start_;
     const std::int32_t end = std::min(stop, block_end_);
@@ -286,9 +313,17 @@ class TChainMatchFinder final : public TMatchFinder {
   void Cover(std::int32_t position) {
     if (position < block_start_ || position >= block_end_) BuildBlock(position);
   }
-  void BuildBlock(std::int32_t start);
-  template <typename TLinks, bool kExactPairs>
+  // Builds the links from `start`, the short ones too when `for_short_matches` (the block's
+  // walks ask for them more than it was built for).
+  void BuildBlock(std::int32_t start, bool for_short_matches = false);
+  template <typename TLinks, bool kExactPairs, bool kShortChains>
   void BuildLinks(std::int32_t scan_end);
+  template <typename TLinks>
+  void BuildLinksOfLayout(std::int32_t scan_end);
+  // The short links' uses that pay for building them in a block of `block_size_` positions.
+  [[nodiscard]] std::int64_t ShortUsesWorthChains() const {
+    return std::max<std::int64_t>(1, block_size_ / kShortUsesPer);
+  }
   // FindLongMatch's walk along the chains, for a position whose long chain goes on. Kept out of
   // the greedy walk, which it would make too large for the compiler to inline the rest.
   template <typename TLinks>
@@ -344,6 +379,15 @@ class TChainMatchFinder final : public TMatchFinder {
   // The position NoCandidateAt last found covered and not repeating the next one, while its
   // block's links stay; -1 none.
   std::int32_t checked_ = -1;
+
+  // Whether the block's links include the 2- and 3-byte ones, and how often its walks used
+  // them (short searches and stretches without a candidate): that decides for the next block.
+  TShortChains short_mode_;
+  bool short_built_ = true;
+  std::int64_t short_uses_ = 0;
+  // The uses past which a block without the short links is built again with them; no limit in
+  // a block that has them.
+  std::int64_t short_budget_ = std::numeric_limits<std::int64_t>::max();
 
   // The deep chain: the next position whose first deep_key_ bytes hash alike, as the long
   // chain's links are, built for a block only where it pays (deep_built_).
@@ -460,6 +504,11 @@ inline std::int32_t TChainMatchFinder::FindShortMatchIn(std::int32_t position,
   const std::uint32_t mask =
       length >= 4 ? ~std::uint32_t{0} : (std::uint32_t{1} << (8 * length)) - 1;
   Cover(position);
+  // The walk asks for 4 bytes first, and for 3 and 2 only after it: a search is counted once.
+  // In a block without the short links, after enough searches the rest of the block is built
+  // again with them.
+  if (length == 4 && ++short_uses_ > short_budget_) [[unlikely]]
+    BuildBlock(position, true);
   for (std::int32_t step = Next<TLinks>(position, chain); step != 0;
        step = Next<TLinks>(i, chain)) {
     i += step;

@@ -277,6 +277,39 @@ TEST(CompressorTest, FastSearchGivesTheExhaustiveSearchsBytesAcrossItsBlocks) {
   EXPECT_EQ(Pack(input), PackLiterally(input));
 }
 
+// Where long copies cover the input (records of two kinds) the finder leaves the short links
+// out of a block's scan, searches every position of the window instead, and builds the rest of
+// a block again with them when short searches come thick (random bytes, text) after all. The
+// bytes must be the exhaustive search's whichever way each block went: for the program's
+// blocks, for small ones whose edges fall everywhere, and with the short links never built.
+TEST(CompressorTest, FastSearchGivesTheExhaustiveSearchsBytesWithAndWithoutTheShortLinks) {
+  TBytes input;
+  for (const TBytes& part :
+       {test_support::RepeatedRecords(70000, 2, 1), test_support::TextLike(6000, 4),
+        test_support::RandomBytes(3000, 2), test_support::RepeatedRecords(20000, 8, 3),
+        test_support::RepeatedRecords(140000, 2, 5), test_support::LevelLike(8000, 2048, 6),
+        test_support::RepeatedRecords(5000, 64, 7)}) {
+    input.insert(input.end(), part.begin(), part.end());
+  }
+  // With the program's blocks, the second block and the fourth start without the short links
+  // (the first and the third are all records) and meet text and level data soon after.
+  ASSERT_GT(input.size(), 3u * TChainMatchFinder::kBlockSize);
+  const TBytes want = PackLiterally(input);
+  using enum TChainMatchFinder::TShortChains;
+  struct TCase {
+    std::int32_t block;
+    TChainMatchFinder::TShortChains shorts;
+  };
+  for (const TCase& c : {TCase{TChainMatchFinder::kBlockSize, WherePays}, TCase{4096, WherePays},
+                         TCase{97, WherePays}, TCase{TChainMatchFinder::kBlockSize, Never}}) {
+    TDosDatCompressor compressor(std::make_unique<TChainMatchFinder>(
+        TMatchLimits{}, c.block, TChainMatchFinder::TDeepChain::WherePays,
+        TChainMatchFinder::kDeepKey, TChainMatchFinder::TLinkLayout::Narrowest, c.shorts));
+    EXPECT_EQ(Pack(compressor, input), want)
+        << "block " << c.block << (c.shorts == Never ? ", never the short links" : "");
+  }
+}
+
 TEST(CompressorTest, FastSearchGivesTheExhaustiveSearchsBytesOnTwoThousandInputs) {
   for (const auto& [name, input] : test_support::SizedCorpus(2000, 2026)) {
     ASSERT_EQ(Pack(input), PackLiterally(input)) << name;

@@ -32,10 +32,11 @@ void ExpectSameAnswersAt(
     std::span<const std::int32_t> positions,
     std::int32_t block_size = TChainMatchFinder::kBlockSize,
     TChainMatchFinder::TDeepChain deep = TChainMatchFinder::TDeepChain::WherePays,
-    std::int32_t deep_key = TChainMatchFinder::kDeepKey) {
+    std::int32_t deep_key = TChainMatchFinder::kDeepKey,
+    TChainMatchFinder::TShortChains shorts = TChainMatchFinder::TShortChains::WherePays) {
   using enum TChainMatchFinder::TLinkLayout;
-  TChainMatchFinder narrowest(limits, block_size, deep, deep_key, Narrowest);
-  TChainMatchFinder wide(limits, block_size, deep, deep_key, Wide);
+  TChainMatchFinder narrowest(limits, block_size, deep, deep_key, Narrowest, shorts);
+  TChainMatchFinder wide(limits, block_size, deep, deep_key, Wide, shorts);
   test_support::TLiteralMatchFinder literal(limits);
   narrowest.Reset(input);
   wide.Reset(input);
@@ -71,10 +72,11 @@ void ExpectSameAnswers(
     const TMatchLimits& limits, std::span<const std::uint8_t> input, const std::string& name,
     std::int32_t block_size = TChainMatchFinder::kBlockSize,
     TChainMatchFinder::TDeepChain deep = TChainMatchFinder::TDeepChain::WherePays,
-    std::int32_t deep_key = TChainMatchFinder::kDeepKey) {
+    std::int32_t deep_key = TChainMatchFinder::kDeepKey,
+    TChainMatchFinder::TShortChains shorts = TChainMatchFinder::TShortChains::WherePays) {
   std::vector<std::int32_t> positions(input.size());
   for (std::size_t p = 0; p < positions.size(); ++p) positions[p] = static_cast<std::int32_t>(p);
-  ExpectSameAnswersAt(limits, input, name, positions, block_size, deep, deep_key);
+  ExpectSameAnswersAt(limits, input, name, positions, block_size, deep, deep_key, shorts);
 }
 
 TEST(MatchFinderTest, AgreesWithTheExhaustiveSearchUnderTinyLimits) {
@@ -94,9 +96,15 @@ TEST(MatchFinderTest, AgreesWithTheExhaustiveSearchUnderTinyLimits) {
       // The links are built a block at a time; small blocks put block edges everywhere.
       const std::int32_t block =
           seed % 4 == 0 ? TChainMatchFinder::kBlockSize : static_cast<std::int32_t>(1 + seed % 37);
-      ExpectSameAnswers(
-          c.limits, test_support::RandomBytes(size, seed, letters),
-          c.name + ", seed " + std::to_string(seed) + ", block " + std::to_string(block), block);
+      // Every fifth input without the short links: each short search then visits every
+      // position of its window.
+      const auto shorts = seed % 5 == 0 ? TChainMatchFinder::TShortChains::Never
+                                        : TChainMatchFinder::TShortChains::WherePays;
+      ExpectSameAnswers(c.limits, test_support::RandomBytes(size, seed, letters),
+                        c.name + ", seed " + std::to_string(seed) + ", block " +
+                            std::to_string(block) + (seed % 5 == 0 ? ", no short links" : ""),
+                        block, TChainMatchFinder::TDeepChain::WherePays,
+                        TChainMatchFinder::kDeepKey, shorts);
       if (HasFatalFailure()) return;
     }
   }
@@ -232,6 +240,10 @@ TEST(MatchFinderTest, AgreesWithTheExhaustiveSearchWhereKeysRecurMost) {
                         TChainMatchFinder::kBlockSize, deep);
       if (HasFatalFailure()) return;
     }
+    ExpectSameAnswers(TMatchLimits{}, bytes, name + ", no short links",
+                      TChainMatchFinder::kBlockSize, WherePays, TChainMatchFinder::kDeepKey,
+                      TChainMatchFinder::TShortChains::Never);
+    if (HasFatalFailure()) return;
   }
 }
 
