@@ -217,10 +217,10 @@ void TChainMatchFinder::BuildBlock(std::int32_t start, bool for_short_matches) {
   checked_ = -1;
   const auto size = static_cast<std::int32_t>(input_.size());
   const std::int64_t walked = block_end_ - block_start_;
-  short_built_ = short_mode_ == TShortChains::WherePays &&
-                 (for_short_matches || short_uses_ > ShortUsesWorthChains());
+  const bool short_chains = short_mode_ == TShortChains::WherePays &&
+                            (for_short_matches || short_uses_ > ShortUsesWorthChains());
   short_uses_ = 0;
-  short_budget_ = short_built_ || short_mode_ == TShortChains::Never
+  short_budget_ = short_chains || short_mode_ == TShortChains::Never
                       ? std::numeric_limits<std::int64_t>::max()
                       : ShortUsesWorthChains();
   deep_built_ = deep_mode_ == TDeepChain::Always ||
@@ -243,15 +243,15 @@ void TChainMatchFinder::BuildBlock(std::int32_t start, bool for_short_matches) {
       std::min<std::int64_t>(size, std::int64_t{block_end_} + 2 * std::int64_t{reach_}));
   if (deep_built_) BuildDeepLinks(scan_end);
   if (wide_) {
-    BuildLinksOfLayout<TWideLinks>(scan_end);
+    BuildLinksOfLayout<TWideLinks>(scan_end, short_chains);
   } else {
-    BuildLinksOfLayout<TNarrowLinks>(scan_end);
+    BuildLinksOfLayout<TNarrowLinks>(scan_end, short_chains);
   }
 }
 
 template <typename TLinks>
-void TChainMatchFinder::BuildLinksOfLayout(std::int32_t scan_end) {
-  if (!short_built_) {
+void TChainMatchFinder::BuildLinksOfLayout(std::int32_t scan_end, bool short_chains) {
+  if (!short_chains) {
     BuildLinks<TLinks, false, false>(scan_end);
   } else if (exact_pairs_) {
     BuildLinks<TLinks, true, true>(scan_end);

@@ -319,7 +319,7 @@ class TChainMatchFinder final : public TMatchFinder {
   template <typename TLinks, bool kExactPairs, bool kShortChains>
   void BuildLinks(std::int32_t scan_end);
   template <typename TLinks>
-  void BuildLinksOfLayout(std::int32_t scan_end);
+  void BuildLinksOfLayout(std::int32_t scan_end, bool short_chains);
   // The short links' uses that pay for building them in a block of `block_size_` positions.
   [[nodiscard]] std::int64_t ShortUsesWorthChains() const {
     return std::max<std::int64_t>(1, block_size_ / kShortUsesPer);
@@ -380,10 +380,9 @@ class TChainMatchFinder final : public TMatchFinder {
   // block's links stay; -1 none.
   std::int32_t checked_ = -1;
 
-  // Whether the block's links include the 2- and 3-byte ones, and how often its walks used
-  // them (short searches and stretches without a candidate): that decides for the next block.
+  // How often the block's walks used the 2- and 3-byte links (short searches and stretches
+  // without a candidate): that decides for the next block whether it builds them.
   TShortChains short_mode_;
-  bool short_built_ = true;
   std::int64_t short_uses_ = 0;
   // The uses past which a block without the short links is built again with them; no limit in
   // a block that has them.
